@@ -1,0 +1,56 @@
+// Cover geometry over a table window: scales, fitted area and the cover
+// rectangle, computed from plain numbers so it runs without any window.
+#pragma once
+
+#include <cstdint>
+
+// Updater flag bits that decide how a cover is fitted to its table.
+constexpr uint32_t kCoverFitWidth = 0x1;
+constexpr uint32_t kCoverFitHeight = 0x2;
+constexpr uint32_t kCoverDpiTypeMask = 0xC00;  // 0 unaware, 0x400 legacy, 0x800 system, 0xC00 per monitor
+
+// X forbids windows of size 0, and a cover larger than this would need a
+// picture of hundreds of megabytes.
+constexpr int kCoverMinSize = 1;
+constexpr int kCoverMaxSize = 16384;
+// An overlap beyond this is a configuration mistake, not a wish.
+constexpr int kCoverMaxOverlap = 1024;
+
+struct CoverLayoutInput {
+  int clientWidth = 0;   // table client area, in the table's own pixels
+  int clientHeight = 0;
+  int originX = 0;       // client origin on the screen
+  int originY = 0;
+  int baseWidth = 0;     // reference size of the tracker's layout
+  int baseHeight = 0;
+  uint32_t flags = 0;    // updater flags
+  double dpiScale = 1.0; // the table window's DPI scale
+  int dpiMode = 0;       // the process's DPI mode
+  int overlap = 0;       // option "CoverOverlap" when the cover was built
+};
+
+struct CoverLayout {
+  double dpiScale = 1.0;
+  double tableScale = 1.0;
+  double fontScale = 1.0;
+  double imageScale = 1.0;
+  int fittedWidth = kCoverMinSize;
+  int fittedHeight = kCoverMinSize;
+  double halfWidth = 0.5;  // unit of the items' normalized positions
+  double halfHeight = 0.5;
+  int overlapX = 0;
+  int overlapY = 0;
+  int x = 0;               // cover rectangle on the screen
+  int y = 0;
+  int width = kCoverMinSize;
+  int height = kCoverMinSize;
+  bool baseRefused = false;  // the base size was unusable; the client size stood in for it
+};
+
+// Scales, fitted size and cover rectangle for one table state. Never divides
+// by zero and never yields a cover outside kCoverMinSize..kCoverMaxSize.
+CoverLayout ComputeLayout(const CoverLayoutInput& in);
+
+// A double truncated toward zero into an int; NaN gives 0 and values beyond
+// +-1e9 are held at that bound, so wire values cannot overflow the cast.
+int TruncToInt(double value);
