@@ -1,0 +1,129 @@
+#include "platform/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+enum class ReadResult { Read, Missing, Failed };
+
+struct FileText {
+  ReadResult result = ReadResult::Missing;
+  std::string text;
+  mode_t mode = 0;
+};
+
+FileText ReadWholeFile(const std::string& path) {
+  FileText file;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    file.result = errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    return file;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    file.result = ReadResult::Failed;
+    return file;
+  }
+  file.mode = st.st_mode & 07777;
+  file.text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      file.result = ReadResult::Failed;
+      return file;
+    }
+    if (n == 0) break;
+    file.text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  file.result = ReadResult::Read;
+  return file;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes data beside target and renames it over target, so that the file is
+// always either the old or the new text.
+bool ReplaceFile(const std::string& target, std::string_view data, std::optional<mode_t> mode) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp = target + ".tmp-" + std::to_string(getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1));
+  // 0666 lets the umask decide for a new file, as for any file a program creates.
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, data) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced.
+std::string WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  }
+  return path;
+}
+
+std::mutex& WriteLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section,
+                                            std::string_view key) {
+  FileText file = ReadWholeFile(path);
+  if (file.result != ReadResult::Read) return std::nullopt;
+  return FindIniValue(file.text, section, key);
+}
+
+IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section,
+                                 std::string_view key, std::string_view value) {
+  switch (CheckIniEdit(section, key, value)) {
+    case IniEditStatus::BadSection: return IniWriteStatus::BadSection;
+    case IniEditStatus::BadKey: return IniWriteStatus::BadKey;
+    case IniEditStatus::BadValue: return IniWriteStatus::BadValue;
+    case IniEditStatus::Ok: break;
+  }
+  if (path.empty()) return IniWriteStatus::Unwritable;
+
+  std::lock_guard<std::mutex> hold(WriteLock());
+  const std::string target = WriteTarget(path);
+  FileText file = ReadWholeFile(target);
+  if (file.result == ReadResult::Failed) return IniWriteStatus::Unreadable;
+
+  std::string updated = SetIniValue(file.text, section, key, value);
+  if (file.result == ReadResult::Read && updated == file.text) return IniWriteStatus::Written;
+  std::optional<mode_t> mode;
+  if (file.result == ReadResult::Read) mode = file.mode;
+  return ReplaceFile(target, updated, mode) ? IniWriteStatus::Written
+                                            : IniWriteStatus::Unwritable;
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_tree.h"
+
+using platform::IniWriteStatus;
+using platform::ReadIniFileValue;
+using platform::WriteIniFileValue;
+
+namespace {
+
+TEST(IniFile, MissingFileReadsNothingAndWriteCreatesIt) {
+  TempTree tree;
+  const std::string path = tree.Path("hud.ini");
+  EXPECT_EQ(ReadIniFileValue(path, "HudGui", "NotesWindowX"), std::nullopt);
+  EXPECT_EQ(WriteIniFileValue(path, "HudGui", "NotesWindowX", "450"), IniWriteStatus::Written);
+  EXPECT_EQ(tree.Read("hud.ini"), "[HudGui]\nNotesWindowX=450\n");
+  EXPECT_EQ(ReadIniFileValue(path, "hudgui", "notesWindowX"), "450");
+}
+
+TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
+  TempTree tree;
+  const std::string path = tree.Write("hud.ini", "[A]\nk=1\n");
+  EXPECT_EQ(ReadIniFileValue(path, "A", "k"), "1");
+  tree.Write("hud.ini", "[A]\r\nk=2\r\n");
+  EXPECT_EQ(ReadIniFileValue(path, "A", "k"), "2");
+  // A write also starts from what is on disk, so the outside edit survives.
+  tree.Write("hud.ini", "[A]\nk=2\n; added by hand\nj=3\n");
+  ASSERT_EQ(WriteIniFileValue(path, "A", "k", "4"), IniWriteStatus::Written);
+  EXPECT_EQ(tree.Read("hud.ini"), "[A]\nk=4\n; added by hand\nj=3\n");
+}
+
+TEST(IniFile, RefusedWritesLeaveTheFileAlone) {
+  TempTree tree;
+  const std::string path = tree.Write("hud.ini", "[A]\nk=1\n");
+  EXPECT_EQ(WriteIniFileValue(path, "A", "k", "2\n[B]\nx=1"), IniWriteStatus::BadValue);
+  EXPECT_EQ(WriteIniFileValue(path, "A", "k\r", "2"), IniWriteStatus::BadKey);
+  EXPECT_EQ(WriteIniFileValue(path, "A\n", "k", "2"), IniWriteStatus::BadSection);
+  EXPECT_EQ(tree.Read("hud.ini"), "[A]\nk=1\n");
+}
+
+TEST(IniFile, MissingFolderFailsWithoutCreatingIt) {
+  TempTree tree;
+  EXPECT_EQ(WriteIniFileValue(tree.Path("no/hud.ini"), "A", "k", "v"),
+            IniWriteStatus::Unwritable);
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("no")));
+  EXPECT_EQ(WriteIniFileValue("", "A", "k", "v"), IniWriteStatus::Unwritable);
+}
+
+TEST(IniFile, ReplacementKeepsModeAndLeavesNoTemporaryFile) {
+  TempTree tree;
+  const std::string path = tree.Write("hud.ini", "[A]\nk=1\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(WriteIniFileValue(path, "A", "k", "2"), IniWriteStatus::Written);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tree.root())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(IniFile, SymbolicLinkStaysALink) {
+  TempTree tree;
+  const std::string real = tree.Write("real.ini", "[A]\nk=1\n");
+  const std::string link = tree.Path("link.ini");
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_EQ(WriteIniFileValue(link, "A", "k", "2"), IniWriteStatus::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(tree.Read("real.ini"), "[A]\nk=2\n");
+}
+
+TEST(IniFile, UnreadableFileIsNotOverwritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempTree tree;
+  const std::string path = tree.Write("hud.ini", "[A]\nk=1\n");
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  EXPECT_EQ(ReadIniFileValue(path, "A", "k"), std::nullopt);
+  EXPECT_EQ(WriteIniFileValue(path, "A", "j", "2"), IniWriteStatus::Unreadable);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(tree.Read("hud.ini"), "[A]\nk=1\n");
+}
+
+TEST(IniFile, FolderInPlaceOfFileReadsNothing) {
+  TempTree tree;
+  const std::string path = tree.MakeDir("hud.ini");
+  EXPECT_EQ(ReadIniFileValue(path, "A", "k"), std::nullopt);
+  EXPECT_EQ(WriteIniFileValue(path, "A", "k", "v"), IniWriteStatus::Unreadable);
+}
+
+TEST(IniFileThreaded, ConcurrentWritersLoseNoUpdate) {
+  TempTree tree;
+  const std::string path = tree.Path("hud.ini");
+  constexpr int kThreads = 4;
+  constexpr int kKeys = 20;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      for (int k = 0; k < kKeys; ++k) {
+        // Every thread writes its own section and a shared one.
+        WriteIniFileValue(path, "T" + std::to_string(t), "k" + std::to_string(k), "v");
+        WriteIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k),
+                          std::to_string(k));
+      }
+    });
+  }
+  // A reader meanwhile only ever sees whole files.
+  std::thread reader([&] {
+    for (int i = 0; i < 200; ++i) {
+      auto v = ReadIniFileValue(path, "Shared", "t0k0");
+      if (v) {
+        EXPECT_EQ(*v, "0");
+      }
+    }
+  });
+  for (auto& w : writers) w.join();
+  reader.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kKeys; ++k) {
+      EXPECT_EQ(ReadIniFileValue(path, "T" + std::to_string(t), "k" + std::to_string(k)), "v");
+      EXPECT_EQ(ReadIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k)),
+                std::to_string(k));
+    }
+  }
+}
+
+}  // namespace
