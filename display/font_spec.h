@@ -1,0 +1,27 @@
+#pragma once
+// A font request as plain data: what the tracker asks for (item create) or
+// what an item measured with. The painter turns it into a wx font through the
+// font cache on the GUI thread, so items never own wx font objects.
+
+#include <wx/string.h>
+
+struct FontSpec {
+  int pointSize = 0;
+  int family = 70;   // wxFONTFAMILY_DEFAULT
+  int style = 90;    // wxFONTSTYLE_NORMAL
+  int weight = 90;   // wxFONTWEIGHT_NORMAL
+  bool underlined = false;
+  wxString face;
+  // The system's default GUI font instead of the fields above.
+  bool systemGui = false;
+
+  bool operator==(const FontSpec&) const = default;
+};
+
+// Largest point size accepted from the tracker; a larger request would make
+// the font machinery allocate huge glyph caches for nothing.
+inline constexpr int kMaxFontPointSize = 200;
+
+// The bold "Tahoma" font of buttons and group separators at a font scale:
+// max(5, int(8 x scale)) points.
+FontSpec HudBoldFontSpec(double scale);
