@@ -1,0 +1,75 @@
+#include "core/image_path.h"
+
+#include <vector>
+
+namespace {
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+
+// digits, digits "." digits, or "." digits
+bool IsPlainNumber(const wxString& text) {
+  size_t digits = 0;
+  bool point = false;
+  for (wxUniChar c : text) {
+    if (IsDigit(c)) {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
+}  // namespace
+
+OpacitySuffix SplitOpacitySuffix(const wxString& name) {
+  OpacitySuffix split;
+  split.path = name;
+  size_t colon = name.rfind(':');
+  if (colon == wxString::npos) return split;
+  wxString number = name.Mid(colon + 1);
+  double percent = 0;
+  if (!IsPlainNumber(number) || !number.ToCDouble(&percent)) return split;
+  split.path = name.Left(colon);
+  split.suffix = name.Mid(colon);
+  split.percent = percent;
+  return split;
+}
+
+wxString NormalizeImagePath(const wxString& path) {
+  wxString text = path;
+  text.Replace("\\", "/");
+  const bool absolute = text.StartsWith("/");
+  std::vector<wxString> parts;
+  size_t start = 0;
+  while (start <= text.length()) {
+    size_t slash = text.find('/', start);
+    if (slash == wxString::npos) slash = text.length();
+    wxString part = text.Mid(start, slash - start);
+    start = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);  // a relative path keeps its climb; callers refuse it
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  wxString out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += "/";
+    out += parts[i];
+  }
+  return out;
+}
+
+bool IsInsideFolder(const wxString& path, const wxString& folder) {
+  if (folder.empty() || !folder.StartsWith("/") || !path.StartsWith("/")) return false;
+  if (folder == "/") return true;
+  return path == folder || path.StartsWith(folder + "/");
+}
