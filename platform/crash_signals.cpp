@@ -40,6 +40,8 @@ std::atomic<uint32_t> g_owner{0};
 std::atomic<int> g_reporting{0};
 std::atomic<int> g_last_signal{0};
 
+uint32_t KernelThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
 void SleepMs(long ms) {
   timespec ts{0, ms * 1000000L};
   nanosleep(&ts, nullptr);
@@ -138,7 +140,7 @@ void FillRegisters(CrashSignalInfo& info, const ucontext_t* uc) {
 
 void OnFatalSignal(int sig, siginfo_t* si, void* context) {
   const int saved_errno = errno;
-  const uint32_t me = CurrentThreadId();
+  const uint32_t me = KernelThreadId();
   g_reporting.fetch_add(1);
   uint32_t expected = 0;
   if (!g_owner.compare_exchange_strong(expected, me)) {
@@ -236,11 +238,9 @@ _Unwind_Reason_Code CollectFrame(_Unwind_Context* ctx, void* arg) {
 
 }  // namespace
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
-
 void InstallCrashSignals(CrashSignalHandler handler) {
   g_handler = handler;
-  g_main_thread = CurrentThreadId();
+  g_main_thread = KernelThreadId();
   time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);

@@ -79,7 +79,6 @@ bool CrashSignalsInstalled();
 // when the thread ends.
 void PrepareThreadForCrashes();
 
-uint32_t CurrentThreadId();
 CrashTime CrashLocalTime();
 
 // Text builder on a caller's fixed buffer; output that does not fit is cut.
