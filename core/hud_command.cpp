@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/log.h"
 #include "core/utf8.h"
 #include "core/wire_bytes.h"
 
@@ -23,7 +24,12 @@ HudCommand::HudCommand(int32_t code, uint8_t action, uint32_t key) : HudCommand(
 
 bool HudCommand::AddArg(HudCommandArg arg)
 {
-    if (args_.size() >= kMaxArgs || arg.tag < 0 || arg.tag > 255)
+    if (args_.size() >= kMaxArgs) {
+        LogFormatted("HudCommand", "Command %d refused its argument %zu (the limit is %zu)", code_,
+                     args_.size() + 1, kMaxArgs);
+        return false;
+    }
+    if (arg.tag < 0 || arg.tag > 255)
         return false;
     if (arg.tag == HUD_ARG_STRING
         && (arg.text.size() > kMaxStringBytes || !IsValidUtf8(arg.text)))
@@ -46,8 +52,12 @@ bool HudCommand::AddUtf8Arg(std::string_view utf8)
 {
     if (!IsValidUtf8(utf8))
         utf8 = {};
-    if (utf8.size() > kMaxStringBytes)
-        utf8 = utf8.substr(0, Utf8PrefixLength(utf8, kMaxStringBytes));
+    if (utf8.size() > kMaxStringBytes) {
+        const size_t cut = Utf8PrefixLength(utf8, kMaxStringBytes);
+        LogFormatted("HudCommand", "Command %d: string argument of %zu bytes cut to %zu bytes", code_,
+                     utf8.size(), cut);
+        utf8 = utf8.substr(0, cut);
+    }
     return AddArg(HudCommandArg::Utf8(utf8));
 }
 

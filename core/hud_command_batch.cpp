@@ -1,12 +1,12 @@
 #include "core/hud_command_batch.h"
 
 #include "core/hud_command.h"
+#include "core/log.h"
 
 HudBatchResult DecodeHudCommands(const uint8_t* begin, const uint8_t* end,
                                  const std::function<void(HudCommand&)>& handle,
                                  const char* category)
 {
-    (void)category;
     HudBatchResult result;
     const uint8_t* p = begin;
     while (p < end) {
@@ -14,6 +14,9 @@ HudBatchResult DecodeHudCommands(const uint8_t* begin, const uint8_t* end,
         const uint8_t* next = command.Deserialize(p, end);
         if (next == nullptr) {
             result.malformed = true;
+            LogFormatted(category, "Malformed command record at byte %zu of a %zu-byte batch; "
+                                   "the rest of the batch is dropped",
+                         static_cast<size_t>(p - begin), static_cast<size_t>(end - begin));
             break;
         }
         p = next;
