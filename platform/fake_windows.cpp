@@ -1,0 +1,149 @@
+#include "platform/fake_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/input_shape.h"
+
+namespace platform {
+
+FakeOwnWindow::FakeOwnWindow(FakeWindowSystem& system, uint32_t id, const OwnWindowSpec& spec,
+                             OwnWindowListener* listener)
+    : system_(system), id_(id), spec_(spec), listener_(listener),
+      rect_{spec.rect.x, spec.rect.y, ClampWindowSize(spec.rect.width), ClampWindowSize(spec.rect.height)} {
+  system_.windows_.push_back(this);
+}
+
+FakeOwnWindow::~FakeOwnWindow() {
+  UngrabPointer();
+  std::erase(system_.windows_, this);
+}
+
+bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int stride) {
+  if (pixels == nullptr || width < 1 || height < 1 || width > kMaxWindowSize || height > kMaxWindowSize ||
+      stride < width * 4)
+    return false;
+  ++pushCalls;
+  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                pixels + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(width) * 4);
+  rect_.width = width;
+  rect_.height = height;
+  inputShape_ = InputShapeFromAlpha(pixels, width, height, stride);
+  return true;
+}
+
+uint32_t FakeOwnWindow::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= rect_.width || y >= rect_.height || pixels_.empty()) return 0;
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(rect_.width) + static_cast<size_t>(x)];
+}
+
+void FakeOwnWindow::Show() {
+  ++showCalls;
+  shown_ = true;
+}
+
+void FakeOwnWindow::Hide() {
+  ++hideCalls;
+  shown_ = false;
+}
+
+void FakeOwnWindow::Move(int x, int y) {
+  ++moveCalls;
+  rect_.x = x;
+  rect_.y = y;
+}
+
+void FakeOwnWindow::MoveResize(const ScreenRect& rect) {
+  ++moveCalls;
+  rect_ = {rect.x, rect.y, ClampWindowSize(rect.width), ClampWindowSize(rect.height)};
+}
+
+void FakeOwnWindow::RestackAbove(uint32_t sibling) {
+  ++restackCalls;
+  stackedAbove_ = sibling;
+}
+
+bool FakeOwnWindow::GrabPointer() {
+  grabbed_ = true;
+  system_.grabOwner = id_;
+  return true;
+}
+
+void FakeOwnWindow::UngrabPointer() {
+  if (!grabbed_) return;
+  grabbed_ = false;
+  if (system_.grabOwner == id_) system_.grabOwner = 0;
+}
+
+void FakeOwnWindow::StartTimer(int timerId, unsigned ms) { timers_[timerId] = ms; }
+
+void FakeOwnWindow::StopTimer(int timerId) { timers_.erase(timerId); }
+
+void FakeOwnWindow::SendPointer(const PointerEvent& event) {
+  if (listener_) listener_->OnPointer(event);
+}
+
+bool FakeOwnWindow::FireTimer(int timerId) {
+  if (!timers_.erase(timerId)) return false;
+  if (listener_) listener_->OnTimer(timerId);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<OwnWindow> FakeWindowSystem::CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) {
+  if (refuseWindows) return nullptr;
+  return std::make_unique<FakeOwnWindow>(*this, nextId_++, spec, listener);
+}
+
+FakeOwnWindow* FakeWindowSystem::Find(uint32_t id) const {
+  auto it = std::find_if(windows_.begin(), windows_.end(), [id](FakeOwnWindow* w) { return w->Id() == id; });
+  return it == windows_.end() ? nullptr : *it;
+}
+
+void FakeWindowSystem::FollowTable(uint32_t table) {
+  if (std::find(followed_.begin(), followed_.end(), table) == followed_.end()) followed_.push_back(table);
+}
+
+void FakeWindowSystem::UnfollowTable(uint32_t table) { std::erase(followed_, table); }
+
+const FakeWindowSystem::Table* FakeWindowSystem::Lookup(uint32_t table) {
+  ++tableQueries;
+  auto it = tables.find(table);
+  if (it == tables.end() || !it->second.exists) return nullptr;
+  return &it->second;
+}
+
+bool FakeWindowSystem::TableExists(uint32_t table) { return Lookup(table) != nullptr; }
+
+bool FakeWindowSystem::TableMinimised(uint32_t table) {
+  const Table* t = Lookup(table);
+  return t && t->minimised;
+}
+
+std::optional<ScreenRect> FakeWindowSystem::TableClientRect(uint32_t table) {
+  const Table* t = Lookup(table);
+  if (!t) return std::nullopt;
+  return t->client;
+}
+
+std::optional<ScreenRect> FakeWindowSystem::TableWindowRect(uint32_t table) {
+  const Table* t = Lookup(table);
+  if (!t) return std::nullopt;
+  return t->window;
+}
+
+uint32_t FakeWindowSystem::TableFrame(uint32_t table) {
+  const Table* t = Lookup(table);
+  if (!t) return 0;
+  return t->frame ? t->frame : table;
+}
+
+std::string FakeWindowSystem::TableTitle(uint32_t table) {
+  const Table* t = Lookup(table);
+  return t ? t->title : std::string();
+}
+
+}  // namespace platform

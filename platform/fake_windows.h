@@ -1,0 +1,119 @@
+#pragma once
+
+// A window system without a screen, for headless tests: windows of our own
+// record what was done to them, table windows are plain records that a test
+// changes, and a test plays pointer events and timers by hand.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+class FakeWindowSystem;
+
+class FakeOwnWindow final : public OwnWindow {
+ public:
+  FakeOwnWindow(FakeWindowSystem& system, uint32_t id, const OwnWindowSpec& spec, OwnWindowListener* listener);
+  ~FakeOwnWindow() override;
+
+  uint32_t Id() const override { return id_; }
+  bool Push(const uint8_t* pixels, int width, int height, int stride) override;
+  void Show() override;
+  void Hide() override;
+  void Move(int x, int y) override;
+  void MoveResize(const ScreenRect& rect) override;
+  void RestackAbove(uint32_t sibling) override;
+  bool GrabPointer() override;
+  void UngrabPointer() override;
+  void StartTimer(int timerId, unsigned ms) override;
+  void StopTimer(int timerId) override;
+
+  // What the window shows and how it was named.
+  const OwnWindowSpec& spec() const { return spec_; }
+  const ScreenRect& rect() const { return rect_; }
+  bool shown() const { return shown_; }
+  bool grabbed() const { return grabbed_; }
+  uint32_t stackedAbove() const { return stackedAbove_; }
+  const std::vector<ScreenRect>& inputShape() const { return inputShape_; }
+  // The last pushed picture, one ARGB value per pixel, row by row.
+  const std::vector<uint32_t>& pixels() const { return pixels_; }
+  uint32_t PixelAt(int x, int y) const;
+  // Running timers: id -> delay in ms.
+  const std::map<int, unsigned>& timers() const { return timers_; }
+  int showCalls = 0;
+  int hideCalls = 0;
+  int pushCalls = 0;
+  int moveCalls = 0;
+  int restackCalls = 0;
+
+  // Play the pointer over the window.
+  void SendPointer(const PointerEvent& event);
+  // Let a running timer run out; false when it is not running.
+  bool FireTimer(int timerId);
+
+ private:
+  FakeWindowSystem& system_;
+  uint32_t id_;
+  OwnWindowSpec spec_;
+  OwnWindowListener* listener_;
+  ScreenRect rect_;
+  bool shown_ = false;
+  bool grabbed_ = false;
+  uint32_t stackedAbove_ = 0;
+  std::vector<ScreenRect> inputShape_;
+  std::vector<uint32_t> pixels_;
+  std::map<int, unsigned> timers_;
+};
+
+class FakeWindowSystem final : public WindowSystem {
+ public:
+  struct Table {
+    bool exists = true;
+    bool minimised = false;
+    ScreenRect client;
+    ScreenRect window;  // the frame's rectangle
+    uint32_t frame = 0; // 0: the table is its own frame
+    std::string title;
+  };
+
+  // Tables the test sets up and changes; keyed by window id.
+  std::map<uint32_t, Table> tables;
+  // Refuse to create windows (to test failures).
+  bool refuseWindows = false;
+  // Count of table queries, so tests can see that closed tables are left alone.
+  int tableQueries = 0;
+
+  std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) override;
+  void FollowTable(uint32_t table) override;
+  void UnfollowTable(uint32_t table) override;
+  bool TableExists(uint32_t table) override;
+  bool TableMinimised(uint32_t table) override;
+  std::optional<ScreenRect> TableClientRect(uint32_t table) override;
+  std::optional<ScreenRect> TableWindowRect(uint32_t table) override;
+  uint32_t TableFrame(uint32_t table) override;
+  std::string TableTitle(uint32_t table) override;
+
+  // Windows of our own that exist now, in creation order.
+  const std::vector<FakeOwnWindow*>& windows() const { return windows_; }
+  FakeOwnWindow* Find(uint32_t id) const;
+  // Tables being followed.
+  const std::vector<uint32_t>& followed() const { return followed_; }
+  // The grab the server would hold: the window that grabbed last, or 0.
+  uint32_t grabOwner = 0;
+
+ private:
+  friend class FakeOwnWindow;
+  const Table* Lookup(uint32_t table);
+
+  std::vector<FakeOwnWindow*> windows_;
+  std::vector<uint32_t> followed_;
+  uint32_t nextId_ = 0x4000001;
+};
+
+}  // namespace platform

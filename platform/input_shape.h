@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen_rect.h"
+
+namespace platform {
+
+// The part of a premultiplied ARGB32 picture that should take the mouse: every
+// pixel with alpha > 0. The result is a list of rectangles in y-x banded order
+// (sorted by top, then left; rectangles of one band share top and height, and
+// do not overlap), as X's shape extension accepts with YXBanded ordering.
+// Rows with the same runs as the row above extend that row's rectangles, so a
+// solid block becomes one rectangle. `stride` is the distance between rows in
+// bytes; pixels are native-endian uint32 values with alpha in the top byte.
+std::vector<ScreenRect> InputShapeFromAlpha(const uint8_t* pixels, int width, int height, int stride);
+
+}  // namespace platform

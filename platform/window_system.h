@@ -1,0 +1,109 @@
+#pragma once
+
+// The HUD's view of the window system: windows of our own (covers, popups,
+// tooltips) and the table windows of other programs that the covers follow.
+// The X11 implementation is in x11_window_system.h, a fake for headless tests
+// in fake_windows.h. Everything here runs on the GUI thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/screen_rect.h"
+
+namespace platform {
+
+// Largest width or height of a window of our own; X forbids 0.
+inline constexpr int kMaxWindowSize = 16384;
+int ClampWindowSize(int size);
+
+// What the pointer did over a window of our own.
+struct PointerEvent {
+  enum class Action { Move, Press, Release };
+  Action action = Action::Move;
+  int button = 0;      // 1 left, 2 middle, 3 right; 0 for moves
+  int x = 0;           // window coordinates
+  int y = 0;
+  int rootX = 0;       // screen coordinates
+  int rootY = 0;
+  bool control = false;  // the CTRL key was down
+  uint64_t timeMs = 0;   // event time in milliseconds, never wraps
+};
+
+// Receives what happens to a window of our own.
+class OwnWindowListener {
+ public:
+  virtual void OnPointer(const PointerEvent& event) = 0;
+  // A one-shot timer started with OwnWindow::StartTimer ran out.
+  virtual void OnTimer(int timerId) = 0;
+
+ protected:
+  ~OwnWindowListener() = default;
+};
+
+// How a window of our own is named on the screen.
+struct OwnWindowSpec {
+  std::string title;        // WM_NAME and _NET_WM_NAME
+  std::string className;    // WM_CLASS class
+  std::string instanceName; // WM_CLASS instance; the title when empty
+  ScreenRect rect;          // sizes are clamped to 1..kMaxWindowSize
+};
+
+// A transparent, never focused window that shows a pushed picture. It starts
+// hidden and catches no mouse input until a picture with visible pixels is
+// pushed. Destroying the object destroys the window, stops its timers and
+// releases a pointer grab it holds.
+class OwnWindow {
+ public:
+  virtual ~OwnWindow() = default;
+
+  // The window's id on the screen (the X window id).
+  virtual uint32_t Id() const = 0;
+  // Show a premultiplied ARGB32 picture (native-endian uint32 per pixel,
+  // `stride` bytes per row) and make the window its size. Only pixels with
+  // alpha > 0 take the mouse; the rest let it through to what lies below.
+  virtual bool Push(const uint8_t* pixels, int width, int height, int stride) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Move(int x, int y) = 0;
+  virtual void MoveResize(const ScreenRect& rect) = 0;
+  // Stack the window directly above `sibling` (a top-level window); 0 raises it above all.
+  virtual void RestackAbove(uint32_t sibling) = 0;
+  // Send every pointer event to this window until UngrabPointer.
+  virtual bool GrabPointer() = 0;
+  virtual void UngrabPointer() = 0;
+  // One-shot timer: OnTimer(timerId) after `ms` milliseconds. Starting a
+  // running timer restarts it.
+  virtual void StartTimer(int timerId, unsigned ms) = 0;
+  virtual void StopTimer(int timerId) = 0;
+};
+
+// The window system: makes our windows and looks at table windows.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // A new hidden window; nullptr when the window system refuses it. The
+  // listener must outlive the window.
+  virtual std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) = 0;
+
+  // Start watching a table window, so that its end is noticed at once.
+  virtual void FollowTable(uint32_t table) = 0;
+  virtual void UnfollowTable(uint32_t table) = 0;
+  // The table window still exists.
+  virtual bool TableExists(uint32_t table) = 0;
+  // The table window is minimised or otherwise not on screen.
+  virtual bool TableMinimised(uint32_t table) = 0;
+  // The table's own area in screen coordinates (its client area).
+  virtual std::optional<ScreenRect> TableClientRect(uint32_t table) = 0;
+  // The table's outer rectangle, decorations included, in screen coordinates.
+  virtual std::optional<ScreenRect> TableWindowRect(uint32_t table) = 0;
+  // The top-level window that holds the table (its frame, or the table itself
+  // when it has none); our windows stack above it. 0 when the table is gone.
+  virtual uint32_t TableFrame(uint32_t table) = 0;
+  // The table's title in UTF-8, empty when it has none or is gone.
+  virtual std::string TableTitle(uint32_t table) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,561 @@
+#include "platform/x11_window_system.h"
+
+#include <bit>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <glib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include "platform/input_shape.h"
+
+namespace platform {
+
+namespace {
+
+class X11WindowSystem;
+
+// Runs X calls whose errors (a window that went away) must not end the program.
+class ErrorTrap {
+ public:
+  ErrorTrap() : display_(gdk_display_get_default()) { gdk_x11_display_error_trap_push(display_); }
+  ~ErrorTrap() {
+    if (!checked_) gdk_x11_display_error_trap_pop_ignored(display_);
+  }
+  // Waits for the server's answer; true when no call failed.
+  bool Ok() {
+    checked_ = true;
+    return gdk_x11_display_error_trap_pop(display_) == 0;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  GdkDisplay* display_;
+  bool checked_ = false;
+};
+
+class X11OwnWindow final : public OwnWindow {
+ public:
+  X11OwnWindow(X11WindowSystem& system, Window window, Colormap colormap, OwnWindowListener* listener,
+               const ScreenRect& rect);
+  ~X11OwnWindow() override;
+
+  uint32_t Id() const override { return static_cast<uint32_t>(window_); }
+  bool Push(const uint8_t* pixels, int width, int height, int stride) override;
+  void Show() override;
+  void Hide() override;
+  void Move(int x, int y) override;
+  void MoveResize(const ScreenRect& rect) override;
+  void RestackAbove(uint32_t sibling) override;
+  bool GrabPointer() override;
+  void UngrabPointer() override;
+  void StartTimer(int timerId, unsigned ms) override;
+  void StopTimer(int timerId) override;
+
+  OwnWindowListener* listener() const { return listener_; }
+  void TimerFired(int timerId);
+
+ private:
+  struct TimerContext {
+    X11OwnWindow* window;
+    int timerId;
+  };
+  static gboolean OnTimeout(gpointer data);
+
+  X11WindowSystem& system_;
+  Display* display_;
+  Window window_;
+  Colormap colormap_;
+  OwnWindowListener* listener_;
+  ScreenRect rect_;
+  Pixmap pixmap_ = 0;
+  int pixmapWidth_ = 0;
+  int pixmapHeight_ = 0;
+  GC gc_ = nullptr;
+  bool grabbed_ = false;
+  std::unordered_map<int, guint> timers_;  // timer id -> GLib source id
+};
+
+class X11WindowSystem final : public WindowSystem {
+ public:
+  X11WindowSystem(Display* display, Visual* visual);
+  ~X11WindowSystem() override;
+
+  std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) override;
+  void FollowTable(uint32_t table) override;
+  void UnfollowTable(uint32_t table) override;
+  bool TableExists(uint32_t table) override;
+  bool TableMinimised(uint32_t table) override;
+  std::optional<ScreenRect> TableClientRect(uint32_t table) override;
+  std::optional<ScreenRect> TableWindowRect(uint32_t table) override;
+  uint32_t TableFrame(uint32_t table) override;
+  std::string TableTitle(uint32_t table) override;
+
+  Display* display() const { return display_; }
+  Visual* visual() const { return visual_; }
+  Window root() const { return root_; }
+  bool CompositorRunning();
+  void Forget(Window window) { ownWindows_.erase(window); }
+
+ private:
+  static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
+  GdkFilterReturn HandleEvent(XEvent& event);
+  uint64_t ExtendTime(Time time);
+  std::optional<std::vector<unsigned char>> ReadProperty(Window window, Atom property, Atom type, int format);
+
+  Display* display_;
+  Visual* visual_;
+  Window root_;
+  Atom compositorSelection_;
+  Atom wmState_;
+  Atom netWmState_;
+  Atom netWmStateHidden_;
+  Atom netWmName_;
+  Atom utf8String_;
+  std::unordered_map<Window, X11OwnWindow*> ownWindows_;
+  std::unordered_set<Window> followed_;
+  std::unordered_set<Window> closed_;  // followed tables that sent DestroyNotify
+  uint32_t lastTime_ = 0;
+  uint64_t timeHigh_ = 0;
+
+  friend class X11OwnWindow;
+};
+
+// ---------------------------------------------------------------------------
+
+X11OwnWindow::X11OwnWindow(X11WindowSystem& system, Window window, Colormap colormap, OwnWindowListener* listener,
+                           const ScreenRect& rect)
+    : system_(system), display_(system.display()), window_(window), colormap_(colormap), listener_(listener),
+      rect_(rect) {
+  system_.ownWindows_[window_] = this;
+}
+
+X11OwnWindow::~X11OwnWindow() {
+  while (!timers_.empty()) StopTimer(timers_.begin()->first);
+  UngrabPointer();
+  system_.Forget(window_);
+  XDestroyWindow(display_, window_);
+  if (pixmap_) XFreePixmap(display_, pixmap_);
+  if (gc_) XFreeGC(display_, gc_);
+  XFreeColormap(display_, colormap_);
+  XFlush(display_);
+}
+
+bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride) {
+  if (pixels == nullptr || width < 1 || height < 1 || width > kMaxWindowSize || height > kMaxWindowSize ||
+      stride < width * 4)
+    return false;
+
+  // Keep one pixmap of the picture's size as the window's background: the
+  // server then repaints exposed parts itself.
+  if (pixmap_ == 0 || pixmapWidth_ != width || pixmapHeight_ != height) {
+    if (pixmap_) XFreePixmap(display_, pixmap_);
+    pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
+    pixmapWidth_ = width;
+    pixmapHeight_ = height;
+    if (gc_ == nullptr) gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+  }
+
+  XImage* image = XCreateImage(display_, system_.visual(), 32, ZPixmap, 0,
+                               const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, stride);
+  if (image == nullptr) return false;
+  // The pixels are native-endian words; Xlib swaps them if the server differs.
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  XPutImage(display_, pixmap_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  image->data = nullptr;  // not ours to free
+  XDestroyImage(image);
+
+  if (rect_.width != width || rect_.height != height) {
+    rect_.width = width;
+    rect_.height = height;
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
+  XSetWindowBackgroundPixmap(display_, window_, pixmap_);
+  XClearWindow(display_, window_);
+
+  // Only visible pixels take the mouse. Without a compositing manager the
+  // window's alpha means nothing on screen, so its shape must cut the
+  // transparent pixels out as well.
+  const std::vector<ScreenRect> runs = InputShapeFromAlpha(pixels, width, height, stride);
+  std::vector<XRectangle> rects;
+  rects.reserve(runs.size());
+  for (const ScreenRect& r : runs)
+    rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                     static_cast<unsigned short>(r.height)});
+  XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                          ShapeSet, YXBanded);
+  if (system_.CompositorRunning())
+    XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
+  else
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                            ShapeSet, YXBanded);
+  XFlush(display_);
+  return true;
+}
+
+void X11OwnWindow::Show() {
+  XMapWindow(display_, window_);
+  XFlush(display_);
+}
+
+void X11OwnWindow::Hide() {
+  XUnmapWindow(display_, window_);
+  XFlush(display_);
+}
+
+void X11OwnWindow::Move(int x, int y) {
+  rect_.x = x;
+  rect_.y = y;
+  XMoveWindow(display_, window_, x, y);
+  XFlush(display_);
+}
+
+void X11OwnWindow::MoveResize(const ScreenRect& rect) {
+  rect_ = {rect.x, rect.y, ClampWindowSize(rect.width), ClampWindowSize(rect.height)};
+  XMoveResizeWindow(display_, window_, rect_.x, rect_.y, static_cast<unsigned>(rect_.width),
+                    static_cast<unsigned>(rect_.height));
+  XFlush(display_);
+}
+
+void X11OwnWindow::RestackAbove(uint32_t sibling) {
+  if (sibling == 0) {
+    XRaiseWindow(display_, window_);
+  } else {
+    // The sibling may be gone or not a top-level window: ignore the error.
+    ErrorTrap trap;
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = Above;
+    XConfigureWindow(display_, window_, CWSibling | CWStackMode, &changes);
+  }
+  XFlush(display_);
+}
+
+bool X11OwnWindow::GrabPointer() {
+  const int result = XGrabPointer(display_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  grabbed_ = result == GrabSuccess;
+  XFlush(display_);
+  return grabbed_;
+}
+
+void X11OwnWindow::UngrabPointer() {
+  if (!grabbed_) return;
+  grabbed_ = false;
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+}
+
+void X11OwnWindow::StartTimer(int timerId, unsigned ms) {
+  StopTimer(timerId);
+  auto* context = new TimerContext{this, timerId};
+  timers_[timerId] = g_timeout_add_full(G_PRIORITY_DEFAULT, ms, &X11OwnWindow::OnTimeout, context,
+                                        [](gpointer data) { delete static_cast<TimerContext*>(data); });
+}
+
+void X11OwnWindow::StopTimer(int timerId) {
+  auto it = timers_.find(timerId);
+  if (it == timers_.end()) return;
+  g_source_remove(it->second);
+  timers_.erase(it);
+}
+
+gboolean X11OwnWindow::OnTimeout(gpointer data) {
+  auto* context = static_cast<TimerContext*>(data);
+  context->window->TimerFired(context->timerId);
+  return G_SOURCE_REMOVE;
+}
+
+void X11OwnWindow::TimerFired(int timerId) {
+  // The source ends itself after this call; forget it first so that the
+  // listener may start the timer again.
+  timers_.erase(timerId);
+  if (listener_) listener_->OnTimer(timerId);
+}
+
+// ---------------------------------------------------------------------------
+
+X11WindowSystem::X11WindowSystem(Display* display, Visual* visual)
+    : display_(display), visual_(visual), root_(DefaultRootWindow(display)) {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  compositorSelection_ = XInternAtom(display_, selection.c_str(), False);
+  wmState_ = XInternAtom(display_, "WM_STATE", False);
+  netWmState_ = XInternAtom(display_, "_NET_WM_STATE", False);
+  netWmStateHidden_ = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+  netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+  utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+  gdk_window_add_filter(nullptr, &X11WindowSystem::Filter, this);
+}
+
+X11WindowSystem::~X11WindowSystem() {
+  gdk_window_remove_filter(nullptr, &X11WindowSystem::Filter, this);
+  for (Window table : followed_) {
+    ErrorTrap trap;
+    XSelectInput(display_, table, NoEventMask);
+  }
+  XFlush(display_);
+}
+
+std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) {
+  const ScreenRect rect{spec.rect.x, spec.rect.y, ClampWindowSize(spec.rect.width), ClampWindowSize(spec.rect.height)};
+  ErrorTrap trap;
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display_, root_, visual_, AllocNone);
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+  attributes.override_redirect = True;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  const Window window =
+      XCreateWindow(display_, root_, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                    static_cast<unsigned>(rect.height), 0, 32, InputOutput, visual_,
+                    CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+
+  // Names: the title in WM_NAME (Latin-1 where it fits, as Xutf8 converts it)
+  // and _NET_WM_NAME (UTF-8); class and instance in WM_CLASS. The window
+  // never takes the keyboard focus.
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = False;
+  XClassHint classHint{};
+  std::string instance = spec.instanceName.empty() ? spec.title : spec.instanceName;
+  std::string className = spec.className;
+  classHint.res_name = instance.data();
+  classHint.res_class = className.data();
+  Xutf8SetWMProperties(display_, window, spec.title.c_str(), spec.title.c_str(), nullptr, 0, nullptr, &hints,
+                       &classHint);
+  XChangeProperty(display_, window, netWmName_, utf8String_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(spec.title.data()), static_cast<int>(spec.title.size()));
+  // No picture yet, so nothing to click.
+  XShapeCombineRectangles(display_, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  if (!trap.Ok()) {
+    ErrorTrap cleanup;
+    if (window) XDestroyWindow(display_, window);
+    XFreeColormap(display_, attributes.colormap);
+    return nullptr;
+  }
+  return std::make_unique<X11OwnWindow>(*this, window, attributes.colormap, listener, rect);
+}
+
+bool X11WindowSystem::CompositorRunning() {
+  return XGetSelectionOwner(display_, compositorSelection_) != None;
+}
+
+void X11WindowSystem::FollowTable(uint32_t table) {
+  if (table == 0 || followed_.count(table)) return;
+  ErrorTrap trap;
+  XSelectInput(display_, table, StructureNotifyMask);
+  if (trap.Ok())
+    followed_.insert(table);
+  else
+    closed_.insert(table);
+}
+
+void X11WindowSystem::UnfollowTable(uint32_t table) {
+  if (followed_.erase(table)) {
+    ErrorTrap trap;
+    XSelectInput(display_, table, NoEventMask);
+  }
+  closed_.erase(table);
+}
+
+bool X11WindowSystem::TableExists(uint32_t table) {
+  if (table == 0 || closed_.count(table)) return false;
+  XWindowAttributes attributes;
+  ErrorTrap trap;
+  const Status status = XGetWindowAttributes(display_, table, &attributes);
+  return trap.Ok() && status != 0;
+}
+
+std::optional<std::vector<unsigned char>> X11WindowSystem::ReadProperty(Window window, Atom property, Atom type,
+                                                                        int format) {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap;
+  const int result = XGetWindowProperty(display_, window, property, 0, 65536, False, type, &actualType,
+                                        &actualFormat, &count, &after, &data);
+  const bool ok = trap.Ok() && result == Success && data != nullptr && actualType == type && actualFormat == format;
+  std::optional<std::vector<unsigned char>> bytes;
+  if (ok) {
+    // Xlib hands 32-bit items as longs.
+    const size_t itemSize = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    bytes.emplace(data, data + count * itemSize);
+  }
+  if (data) XFree(data);
+  return bytes;
+}
+
+bool X11WindowSystem::TableMinimised(uint32_t table) {
+  if (!TableExists(table)) return false;
+  XWindowAttributes attributes;
+  {
+    ErrorTrap trap;
+    const Status status = XGetWindowAttributes(display_, table, &attributes);
+    if (!trap.Ok() || status == 0) return false;
+  }
+  if (attributes.map_state != IsViewable) return true;
+  if (auto state = ReadProperty(table, wmState_, wmState_, 32); state && state->size() >= sizeof(long)) {
+    long value;
+    std::memcpy(&value, state->data(), sizeof value);
+    if (value == IconicState) return true;
+  }
+  if (auto states = ReadProperty(table, netWmState_, XA_ATOM, 32)) {
+    for (size_t i = 0; i + sizeof(long) <= states->size(); i += sizeof(long)) {
+      long atom;
+      std::memcpy(&atom, states->data() + i, sizeof atom);
+      if (static_cast<Atom>(atom) == netWmStateHidden_) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<ScreenRect> X11WindowSystem::TableClientRect(uint32_t table) {
+  if (table == 0 || closed_.count(table)) return std::nullopt;
+  Window root;
+  int x, y;
+  unsigned width, height, border, depth;
+  int screenX, screenY;
+  Window child;
+  ErrorTrap trap;
+  const Status status = XGetGeometry(display_, table, &root, &x, &y, &width, &height, &border, &depth);
+  const Bool translated = status ? XTranslateCoordinates(display_, table, root_, 0, 0, &screenX, &screenY, &child)
+                                 : False;
+  if (!trap.Ok() || !status || !translated) return std::nullopt;
+  return ScreenRect{screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
+}
+
+uint32_t X11WindowSystem::TableFrame(uint32_t table) {
+  if (table == 0 || closed_.count(table)) return 0;
+  Window window = table;
+  ErrorTrap trap;
+  for (int depth = 0; depth < 64; ++depth) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == None || parent == root) return trap.Ok() ? static_cast<uint32_t>(window) : 0;
+    window = parent;
+  }
+  return 0;
+}
+
+std::optional<ScreenRect> X11WindowSystem::TableWindowRect(uint32_t table) {
+  const uint32_t frame = TableFrame(table);
+  if (frame == 0) return std::nullopt;
+  Window root;
+  int x, y;
+  unsigned width, height, border, depth;
+  ErrorTrap trap;
+  const Status status = XGetGeometry(display_, frame, &root, &x, &y, &width, &height, &border, &depth);
+  if (!trap.Ok() || !status) return std::nullopt;
+  // The frame is a child of the root, so its position is a screen position.
+  return ScreenRect{x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
+std::string X11WindowSystem::TableTitle(uint32_t table) {
+  if (table == 0 || closed_.count(table)) return {};
+  if (auto name = ReadProperty(table, netWmName_, utf8String_, 8)) return std::string(name->begin(), name->end());
+  std::string title;
+  XTextProperty property{};
+  ErrorTrap trap;
+  if (XGetWMName(display_, table, &property) && property.value) {
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) >= Success && list) {
+      if (count > 0 && list[0]) title = list[0];
+      XFreeStringList(list);
+    }
+    XFree(property.value);
+  }
+  return trap.Ok() ? title : std::string();
+}
+
+uint64_t X11WindowSystem::ExtendTime(Time time) {
+  // Server time is a 32-bit millisecond counter that wraps after 49 days.
+  const auto now = static_cast<uint32_t>(time);
+  if (now < lastTime_ && lastTime_ - now > 0x80000000u) timeHigh_ += uint64_t{1} << 32;
+  lastTime_ = now;
+  return timeHigh_ | now;
+}
+
+GdkFilterReturn X11WindowSystem::Filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  return static_cast<X11WindowSystem*>(data)->HandleEvent(*static_cast<XEvent*>(xevent));
+}
+
+GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
+  if (event.type == DestroyNotify) {
+    const Window gone = event.xdestroywindow.window;
+    if (followed_.count(gone)) closed_.insert(gone);
+    return GDK_FILTER_CONTINUE;
+  }
+  auto it = ownWindows_.find(event.xany.window);
+  if (it == ownWindows_.end()) return GDK_FILTER_CONTINUE;
+  OwnWindowListener* listener = it->second->listener();
+
+  PointerEvent pointer;
+  switch (event.type) {
+    case MotionNotify:
+      pointer.action = PointerEvent::Action::Move;
+      pointer.x = event.xmotion.x;
+      pointer.y = event.xmotion.y;
+      pointer.rootX = event.xmotion.x_root;
+      pointer.rootY = event.xmotion.y_root;
+      pointer.control = (event.xmotion.state & ControlMask) != 0;
+      pointer.timeMs = ExtendTime(event.xmotion.time);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      if (event.xbutton.button < Button1 || event.xbutton.button > Button3) return GDK_FILTER_REMOVE;
+      pointer.action = event.type == ButtonPress ? PointerEvent::Action::Press : PointerEvent::Action::Release;
+      pointer.button = static_cast<int>(event.xbutton.button);
+      pointer.x = event.xbutton.x;
+      pointer.y = event.xbutton.y;
+      pointer.rootX = event.xbutton.x_root;
+      pointer.rootY = event.xbutton.y_root;
+      pointer.control = (event.xbutton.state & ControlMask) != 0;
+      pointer.timeMs = ExtendTime(event.xbutton.time);
+      break;
+    default:
+      return GDK_FILTER_REMOVE;
+  }
+  if (listener) listener->OnPointer(pointer);
+  return GDK_FILTER_REMOVE;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::string* error) {
+  auto fail = [error](const char* why) -> std::unique_ptr<WindowSystem> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (gdkDisplay == nullptr || !GDK_IS_X11_DISPLAY(gdkDisplay)) return fail("no X11 display");
+  Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return fail("the X server has no shape extension");
+  int major = 0;
+  int minor = 0;
+  if (!XShapeQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 1))
+    return fail("the X server's shape extension has no input shapes");
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info))
+    return fail("the X server has no 32-bit TrueColor visual");
+  return std::make_unique<X11WindowSystem>(display, info.visual);
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+// The window system of the X display that GTK (and so wx) uses. Events of our
+// windows arrive through a GDK event filter, so they are handled on the GUI
+// thread by the library's own event loop. Needs an initialised GDK X11
+// display; returns nullptr and says why in `error` otherwise (no X11 display,
+// no 32-bit TrueColor visual, no shape extension).
+std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+// The X11 window layer on a real (private Xvfb) server, next to hud-testtable.
+
+#include "platform/x11_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+#include "support/x_test_server.h"
+
+namespace {
+
+using platform::PointerEvent;
+using platform::ScreenRect;
+
+class RecordingListener : public platform::OwnWindowListener {
+ public:
+  void OnPointer(const PointerEvent& event) override { events.push_back(event); }
+  void OnTimer(int timerId) override { timers.push_back(timerId); }
+  std::vector<PointerEvent> events;
+  std::vector<int> timers;
+};
+
+std::unique_ptr<platform::WindowSystem> MakeSystem() {
+  std::string error;
+  auto system = platform::CreateX11WindowSystem(&error);
+  EXPECT_NE(system, nullptr) << error;
+  return system;
+}
+
+// A picture of `width` x `height` whose left half is opaque `argb`, right half transparent.
+std::vector<uint32_t> HalfPicture(int width, int height, uint32_t argb) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width / 2; ++x) pixels[static_cast<size_t>(y * width + x)] = argb;
+  return pixels;
+}
+
+TEST(X11Tables, FollowsATableWindow) {
+  XTEST_REQUIRE_SERVER();
+  xtest::TestTable table({"--geometry", "400x300+120+80"});
+  ASSERT_NE(table.id(), 0u);
+  auto system = MakeSystem();
+  system->FollowTable(table.id());
+
+  EXPECT_TRUE(system->TableExists(table.id()));
+  EXPECT_FALSE(system->TableMinimised(table.id()));
+  EXPECT_EQ(system->TableTitle(table.id()), "Tisch Zürich ♠ Nr. 1");
+  EXPECT_EQ(system->TableClientRect(table.id()), (ScreenRect{120, 80, 400, 300}));
+  // No window manager: the table is its own frame.
+  EXPECT_EQ(system->TableFrame(table.id()), table.id());
+  EXPECT_EQ(system->TableWindowRect(table.id()), (ScreenRect{120, 80, 400, 300}));
+
+  ASSERT_TRUE(table.Command("move 200 150"));
+  ASSERT_TRUE(table.Command("resize 500 320"));
+  EXPECT_EQ(system->TableClientRect(table.id()), (ScreenRect{200, 150, 500, 320}));
+
+  ASSERT_TRUE(table.Command("minimise"));
+  EXPECT_TRUE(system->TableMinimised(table.id()));
+  ASSERT_TRUE(table.Command("restore"));
+  EXPECT_FALSE(system->TableMinimised(table.id()));
+
+  ASSERT_TRUE(table.Command("close"));
+  // DestroyNotify arrives through the GDK filter; after it the table is
+  // known closed without asking the server.
+  EXPECT_TRUE(xtest::PumpUntil([&] { return !system->TableExists(table.id()); }));
+  EXPECT_FALSE(system->TableClientRect(table.id()).has_value());
+  EXPECT_EQ(system->TableFrame(table.id()), 0u);
+  EXPECT_EQ(system->TableTitle(table.id()), "");
+}
+
+TEST(X11Tables, UnknownWindowIsNotATable) {
+  XTEST_REQUIRE_SERVER();
+  auto system = MakeSystem();
+  const uint32_t bogus = 0x1FFFFFF;  // never a client's window id on a fresh server
+  system->FollowTable(bogus);
+  EXPECT_FALSE(system->TableExists(bogus));
+  EXPECT_FALSE(system->TableMinimised(bogus));
+  EXPECT_FALSE(system->TableWindowRect(bogus).has_value());
+}
+
+TEST(X11OwnWindows, NamedOverrideRedirectAndNeverFocused) {
+  XTEST_REQUIRE_SERVER();
+  auto system = MakeSystem();
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"avTableCover", "avTableCoverClass", "", {10, 20, 0, 99999}}, &listener);
+  ASSERT_NE(window, nullptr);
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(display, window->Id(), &name));
+  EXPECT_STREQ(name, "avTableCover");
+  XFree(name);
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(display, window->Id(), &hint));
+  EXPECT_STREQ(hint.res_class, "avTableCoverClass");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, window->Id(), &attributes));
+  EXPECT_TRUE(attributes.override_redirect);
+  EXPECT_EQ(attributes.depth, 32);
+  // Sizes clamp to 1..16384.
+  EXPECT_EQ(attributes.width, 1);
+  EXPECT_EQ(attributes.height, 16384);
+  XWMHints* hints = XGetWMHints(display, window->Id());
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->flags & InputHint);
+  EXPECT_FALSE(hints->input);
+  XFree(hints);
+  XCloseDisplay(display);
+}
+
+TEST(X11OwnWindows, ShowsPixelsAndPassesClicksThroughTransparentOnes) {
+  XTEST_REQUIRE_SERVER();
+  xtest::TestTable table({"--geometry", "400x300+100+100", "--colour", "2E7D32"});
+  ASSERT_NE(table.id(), 0u);
+  auto system = MakeSystem();
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"avTableCover", "avTableCoverClass", "", {100, 100, 200, 100}}, &listener);
+  ASSERT_NE(window, nullptr);
+  const auto pixels = HalfPicture(200, 100, 0xFFC02010u);
+  ASSERT_TRUE(window->Push(reinterpret_cast<const uint8_t*>(pixels.data()), 200, 100, 200 * 4));
+  window->Show();
+  window->RestackAbove(table.id());
+  xtest::Pump(100);
+
+  EXPECT_EQ(xtest::ScreenPixel(150, 150), 0xC02010u);  // opaque half
+  EXPECT_EQ(xtest::ScreenPixel(250, 150), 0x2E7D32u);  // transparent half shows the table
+
+  ASSERT_TRUE(xtest::Click(250, 150));
+  auto click = table.WaitFor("click ", 3000);
+  ASSERT_TRUE(click.has_value());
+  EXPECT_EQ(*click, "click 1 150 50");
+
+  ASSERT_TRUE(xtest::Click(120, 130));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return listener.events.size() >= 2 && listener.events.back().action ==
+                                                                               PointerEvent::Action::Release; }));
+  const PointerEvent& press = listener.events[listener.events.size() - 2];
+  EXPECT_EQ(press.action, PointerEvent::Action::Press);
+  EXPECT_EQ(press.button, 1);
+  EXPECT_EQ(press.x, 20);
+  EXPECT_EQ(press.y, 30);
+  EXPECT_EQ(press.rootX, 120);
+  EXPECT_FALSE(press.control);
+  EXPECT_LE(press.timeMs, listener.events.back().timeMs);
+  table.Drain(200);
+  EXPECT_TRUE(table.seen().empty()) << "the opaque click reached the table too";
+}
+
+TEST(X11OwnWindows, TimersFireOnceUnlessStopped) {
+  XTEST_REQUIRE_SERVER();
+  auto system = MakeSystem();
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"t", "c", "", {0, 0, 10, 10}}, &listener);
+  ASSERT_NE(window, nullptr);
+  window->StartTimer(7, 20);
+  window->StartTimer(8, 20);
+  window->StopTimer(8);
+  EXPECT_TRUE(xtest::PumpUntil([&] { return !listener.timers.empty(); }));
+  xtest::Pump(80);
+  EXPECT_EQ(listener.timers, std::vector<int>{7});
+  // A timer still running when its window goes must not fire afterwards.
+  window->StartTimer(9, 10);
+  window.reset();
+  xtest::Pump(60);
+  EXPECT_EQ(listener.timers, std::vector<int>{7});
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#pragma once
+
+// Support for tests that need a real X server: a private Xvfb per test
+// process (so tests that click do not disturb each other under one shared
+// server), GDK started on it, a hud-testtable process to talk to, and small
+// helpers to read screen pixels and click. Tests that use it skip when no
+// DISPLAY is set.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xtest {
+
+// Reads one line from `fd` within `timeoutMs`; nullopt on timeout or end of file.
+inline std::optional<std::string> ReadLine(int fd, std::string& buffer, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (auto end = buffer.find('\n'); end != std::string::npos) {
+      std::string line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[256];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return std::nullopt;
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+// A private Xvfb for this test process, started on first use, and GDK opened
+// on it. Empty `error()` means the server and GDK are ready.
+class Server {
+ public:
+  static Server& Get() {
+    static Server server;
+    return server;
+  }
+  const std::string& error() const { return error_; }
+  ~Server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  Server() {
+    if (std::getenv("DISPLAY") == nullptr) {
+      error_ = "no DISPLAY";
+      return;
+    }
+    StartXvfb();
+    if (!gtk_init_check(nullptr, nullptr)) error_ = "GTK cannot open the display";
+  }
+
+  void StartXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string buffer;
+    auto number = ReadLine(fds[0], buffer, 10000);
+    close(fds[0]);
+    if (pid_ > 0 && number && !number->empty()) {
+      // Use the private server; keep the outer one when Xvfb is missing.
+      setenv("DISPLAY", (":" + *number).c_str(), 1);
+    } else if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  std::string error_;
+};
+
+// Runs the GLib main loop until `done` holds or `timeoutMs` passed.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    usleep(2000);
+  }
+  return true;
+}
+
+// Runs the GLib main loop for `ms` milliseconds.
+inline void Pump(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+// A running hud-testtable, talked to through its standard input and output.
+class TestTable {
+ public:
+  explicit TestTable(std::vector<std::string> args = {}) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      std::string program = HUD_BINARY_DIR "/tracker/testtable/hud-testtable";
+      argv.push_back(program.data());
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+    if (auto ready = WaitFor("ready ", 10000)) id_ = static_cast<uint32_t>(std::stoul(ready->substr(6)));
+  }
+  ~TestTable() {
+    if (toChild_ >= 0) close(toChild_);
+    if (fromChild_ >= 0) close(fromChild_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  TestTable(const TestTable&) = delete;
+  TestTable& operator=(const TestTable&) = delete;
+
+  // The table's X window id; 0 when it did not start.
+  uint32_t id() const { return id_; }
+
+  // Sends a command and waits for its "ok" line (other lines are kept).
+  bool Command(const std::string& command) {
+    const std::string line = command + "\n";
+    if (write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    const std::string verb = command.substr(0, command.find(' '));
+    return WaitFor(verb == "close" ? "closed" : "ok " + verb, 5000).has_value();
+  }
+
+  // Waits for a line that starts with `prefix`; lines seen on the way are kept in seen().
+  std::optional<std::string> WaitFor(const std::string& prefix, int timeoutMs) {
+    for (auto it = seen_.begin(); it != seen_.end(); ++it) {
+      if (it->rfind(prefix, 0) == 0) {
+        std::string line = *it;
+        seen_.erase(it);
+        return line;
+      }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      auto line = ReadLine(fromChild_, buffer_, static_cast<int>(left.count()));
+      if (!line) return std::nullopt;
+      if (line->rfind(prefix, 0) == 0) return line;
+      seen_.push_back(*line);
+    }
+  }
+
+  // Lines read so far that no WaitFor took.
+  void Drain(int ms) {
+    while (auto line = ReadLine(fromChild_, buffer_, ms)) seen_.push_back(*line);
+  }
+  const std::vector<std::string>& seen() const { return seen_; }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  uint32_t id_ = 0;
+  std::string buffer_;
+  std::vector<std::string> seen_;
+};
+
+// The RGB colour of one screen pixel, read from the root window.
+inline unsigned long ScreenPixel(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0xFFFFFFFF;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
+  if (image) XDestroyImage(image);
+  XCloseDisplay(display);
+  return pixel;
+}
+
+// Moves the pointer to a screen point and clicks a button there.
+inline bool Click(int x, int y, int button = 1) {
+  const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                              " click " + std::to_string(button) + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace xtest
+
+// Starts the private server (or skips the test) at the top of a test body.
+#define XTEST_REQUIRE_SERVER()                                  \
+  do {                                                          \
+    const std::string& xtestError = ::xtest::Server::Get().error(); \
+    if (!xtestError.empty()) GTEST_SKIP() << xtestError;        \
+  } while (0)
