@@ -1,0 +1,54 @@
+#include "display/table_window_classes.h"
+
+#include <memory>
+
+#include "platform/x11_window_system.h"
+
+namespace {
+
+// Written on the GUI thread at start-up and exit, read on the GUI thread.
+std::unique_ptr<platform::WindowSystem> g_ownedSystem;
+platform::WindowSystem* g_system = nullptr;
+
+platform::OwnWindowSpec Spec(const char* title, const char* className, const platform::ScreenRect& rect) {
+  platform::OwnWindowSpec spec;
+  spec.title = title;
+  spec.className = className;
+  spec.instanceName = title;
+  spec.rect = rect;
+  return spec;
+}
+
+}  // namespace
+
+platform::OwnWindowSpec CoverWindowSpec(const platform::ScreenRect& rect) {
+  return Spec(kCoverWindowTitle, kCoverClassName, rect);
+}
+
+platform::OwnWindowSpec PopupWindowSpec(const platform::ScreenRect& rect) {
+  return Spec(kPopupWindowTitle, kPopupClassName, rect);
+}
+
+platform::OwnWindowSpec TooltipWindowSpec(const platform::ScreenRect& rect) {
+  return Spec(kTooltipWindowTitle, kTooltipClassName, rect);
+}
+
+bool RegisterTableWindowClasses(std::string* error) {
+  if (g_system) return true;
+  g_ownedSystem = platform::CreateX11WindowSystem(error);
+  g_system = g_ownedSystem.get();
+  return g_system != nullptr;
+}
+
+void UnregisterTableWindowClasses() {
+  if (g_system == g_ownedSystem.get()) g_system = nullptr;
+  g_ownedSystem.reset();
+}
+
+platform::WindowSystem* TableWindowSystem() { return g_system; }
+
+platform::WindowSystem* SetTableWindowSystem(platform::WindowSystem* system) {
+  platform::WindowSystem* previous = g_system;
+  g_system = system;
+  return previous;
+}
