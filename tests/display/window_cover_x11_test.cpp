@@ -1,0 +1,108 @@
+// A real cover window over a hud-testtable window on a private Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include "display/table_window_classes.h"
+#include "display/window_cover.h"
+#include "support/x_test_server.h"
+
+namespace {
+
+class CoverOnX11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    std::string error;
+    ASSERT_TRUE(RegisterTableWindowClasses(&error)) << error;
+  }
+  void TearDown() override { UnregisterTableWindowClasses(); }
+};
+
+// Paints an opaque block at (x, y, w, h) of the cover's picture; the rest stays transparent.
+void PushBlock(WindowCover& cover, int x, int y, int w, int h, double r, double g, double b) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cover.layout().width, cover.layout().height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(cover.UpdateLayered(surface));
+  cairo_surface_destroy(surface);
+}
+
+TEST_F(CoverOnX11, ShowsPixelsPassesTransparentClicksAndRecordsOpaqueOnes) {
+  xtest::TestTable table({"--geometry", "400x300+100+100", "--colour", "2E7D32"});
+  ASSERT_NE(table.id(), 0u);
+  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  ASSERT_TRUE(cover.Create());
+  EXPECT_EQ(cover.coverRect(), (platform::ScreenRect{100, 100, 400, 300}));
+  cover.TrackTable();
+  PushBlock(cover, 20, 20, 60, 40, 1.0, 0.0, 0.0);
+  xtest::Pump(100);
+
+  EXPECT_EQ(xtest::ScreenPixel(140, 140), 0xFF0000u) << "the cover's opaque block";
+  EXPECT_EQ(xtest::ScreenPixel(300, 250), 0x2E7D32u) << "the table through transparent pixels";
+
+  ASSERT_TRUE(xtest::Click(300, 250));
+  auto click = table.WaitFor("click ", 3000);
+  ASSERT_TRUE(click.has_value()) << "a click on a transparent pixel must reach the table";
+  EXPECT_EQ(*click, "click 1 200 150");
+
+  // xdotool's press and release come within 200 ms: a quick click, which the
+  // click timer hands over 200 ms later.
+  ASSERT_TRUE(xtest::Click(130, 150));
+  std::vector<MouseEventRecord> events;
+  ASSERT_TRUE(xtest::PumpUntil([&] {
+    std::vector<MouseEventRecord> batch;
+    cover.TakeMouseEvents(batch);
+    events.insert(events.end(), batch.begin(), batch.end());
+    return !events.empty() && events.back().kind == kMouseClick;
+  }));
+  std::vector<MouseEventRecord> buttons;
+  for (const auto& e : events)
+    if (e.kind != kMouseMove) buttons.push_back(e);
+  EXPECT_EQ(buttons, (std::vector<MouseEventRecord>{{kMouseLeftPress, 30, 50, 0}, {kMouseClick, 30, 50, 0}}));
+  table.Drain(200);
+  EXPECT_TRUE(table.seen().empty()) << "the opaque click reached the table too";
+}
+
+TEST_F(CoverOnX11, FollowsTheTableAndGoesWithIt) {
+  xtest::TestTable table({"--geometry", "400x300+100+100"});
+  ASSERT_NE(table.id(), 0u);
+  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  ASSERT_TRUE(cover.Create());
+  cover.TrackTable();
+  EXPECT_FALSE(cover.hidden());
+
+  ASSERT_TRUE(table.Command("move 300 200"));
+  EXPECT_FALSE(cover.TrackTable());
+  EXPECT_EQ(cover.coverRect(), (platform::ScreenRect{300, 200, 400, 300}));
+  ASSERT_TRUE(table.Command("resize 200 150"));
+  EXPECT_TRUE(cover.TrackTable());
+  EXPECT_EQ(cover.coverRect(), (platform::ScreenRect{300, 200, 200, 150}));
+
+  ASSERT_TRUE(table.Command("minimise"));
+  cover.TrackTable();
+  EXPECT_TRUE(cover.hidden());
+  ASSERT_TRUE(table.Command("restore"));
+  cover.TrackTable();
+  EXPECT_FALSE(cover.hidden());
+
+  const uint32_t coverId = cover.WindowId();
+  ASSERT_TRUE(table.Command("close"));
+  xtest::Pump(50);
+  cover.TrackTable();
+  EXPECT_FALSE(cover.HasWindow());
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XSync(display, False);
+  XWindowAttributes attributes;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  EXPECT_FALSE(XGetWindowAttributes(display, coverId, &attributes)) << "the cover window is gone";
+  XCloseDisplay(display);
+}
+
+}  // namespace
