@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/log.h"
 #include "platform/x11_window_system.h"
 
 namespace {
@@ -35,9 +36,17 @@ platform::OwnWindowSpec TooltipWindowSpec(const platform::ScreenRect& rect) {
 
 bool RegisterTableWindowClasses(std::string* error) {
   if (g_system) return true;
-  g_ownedSystem = platform::CreateX11WindowSystem(error);
+  std::string why;
+  g_ownedSystem = platform::CreateX11WindowSystem(&why);
   g_system = g_ownedSystem.get();
-  return g_system != nullptr;
+  if (g_system) return true;
+  // One window system makes all three kinds of window, so all three fail.
+  Log("WindowCover", "(Error) Unable to register window cover class");
+  Log("WindowPopup", "(Error) Unable to register window popup class");
+  Log("WindowTooltip", "(Error) Unable to register window tooltip class");
+  Log("WindowCover", wxString::FromUTF8("X11: " + why));
+  if (error) *error = why;
+  return false;
 }
 
 void UnregisterTableWindowClasses() {

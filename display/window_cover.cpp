@@ -4,7 +4,28 @@
 
 #include <cairo.h>
 
+#include "core/log.h"
+#include "core/tracker_options.h"
 #include "display/table_window_classes.h"
+
+namespace {
+
+const char* DpiTypeText(uint32_t flags) {
+  switch (flags & kCoverDpiTypeMask) {
+    case 0x400: return "HDPI Legacy";
+    case 0x800: return "HDPI System";
+    case 0xC00: return "HDPI per Monitor";
+    default: return "HDPI Unaware";
+  }
+}
+
+}  // namespace
+
+CoverSettings CoverSettings::FromOptions() {
+  CoverSettings settings;
+  settings.overlap = GetCoverOverlap();
+  return settings;
+}
 
 WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight,
                          uint32_t flags, const CoverSettings& settings, platform::WindowSystem* system)
@@ -13,7 +34,7 @@ WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int ba
   queue_.reserve(256);
 }
 
-WindowCover::~WindowCover() { gui_destroy(); }
+WindowCover::~WindowCover() { DestroyWindow(); }
 
 uint32_t WindowCover::WindowId() const { return window_ ? window_->Id() : 0; }
 
@@ -42,11 +63,19 @@ bool WindowCover::Create() {
   if (system_ == nullptr || !system_->TableExists(tableWindow_)) return false;
   system_->FollowTable(tableWindow_);
   ComputeLayout();
+  if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
   window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
   if (!window_) {
+    // X reports no error number here; the window system refused the window.
+    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
+                 tableWindow_);
     system_->UnfollowTable(tableWindow_);
     return false;
   }
+  LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
+               wxString::FromUTF8(system_->TableTitle(tableWindow_)));
+  LogFormatted("WindowCover", "Create: DPI: %.2f, Table Scale: %.2f, Font Scale: %.2f, Image Scale: %.2f, Type: %s",
+               layout_.dpiScale, layout_.tableScale, layout_.fontScale, layout_.imageScale, DpiTypeText(flags_));
   lastTableRect_ = system_->TableWindowRect(tableWindow_);
   hidden_ = true;
   // A transparent picture of the cover's size: the window has its size and
@@ -64,6 +93,7 @@ bool WindowCover::TrackTable() {
   if (!window_) return false;
   if (!system_->TableExists(tableWindow_)) {
     // The table is gone: so is everything the cover showed over it.
+    LogFormatted("WindowCover", "Table Closed: cover = 0x%08X, table = 0x%08X", WindowId(), tableWindow_);
     DestroyWindow();
     return false;
   }
@@ -112,7 +142,10 @@ void WindowCover::RestackChildren() {
 
 bool WindowCover::UpdateLayered(const uint8_t* pixels, int width, int height, int stride) {
   if (!window_) return false;
-  return window_->Push(pixels, width, height, stride);
+  if (window_->Push(pixels, width, height, stride)) return true;
+  // X reports no error number for a refused picture.
+  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  return false;
 }
 
 bool WindowCover::UpdateLayered(cairo_surface_t* surface) {
@@ -120,7 +153,7 @@ bool WindowCover::UpdateLayered(cairo_surface_t* surface) {
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
     return false;
   cairo_surface_flush(surface);
-  return window_->Push(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+  return UpdateLayered(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
 }
 
@@ -215,6 +248,7 @@ void WindowCover::DestroyWindow() {
   HideTooltip();
   clickRule_.Reset();
   if (window_) {
+    Log("WindowCover", "DestroyWindow");
     // Destroying the window stops its timers and releases its grab.
     window_.reset();
     system_->UnfollowTable(tableWindow_);
@@ -223,4 +257,7 @@ void WindowCover::DestroyWindow() {
   hidden_ = true;
 }
 
-void WindowCover::gui_destroy() { DestroyWindow(); }
+void WindowCover::gui_destroy() {
+  Log("WindowCover", "gui_destroy()");
+  DestroyWindow();
+}

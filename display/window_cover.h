@@ -28,6 +28,9 @@ struct CoverSettings {
   int overlap = 0;        // option "CoverOverlap"
   double dpiScale = 1.0;  // the screen's DPI scale
   int dpiMode = 0;        // the process's DPI mode
+
+  // The overlap from the tracker options as they are now; DPI left at 1.0.
+  static CoverSettings FromOptions();
 };
 
 class WindowCover : private platform::OwnWindowListener {

@@ -6,7 +6,12 @@
 
 #include <cairo.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "core/log.h"
+#include "support/temp_tree.h"
 
 #include "display/table_window_classes.h"
 #include "platform/fake_windows.h"
@@ -353,6 +358,45 @@ TEST_F(WindowCoverTest, UsesTheRegisteredWindowSystemWhenGivenNone) {
   EXPECT_NE(system.Find(cover.WindowId()), nullptr);
   cover.gui_destroy();
   SetTableWindowSystem(previous);
+}
+
+// How many lines of the log file end with `text`.
+int CountLogLines(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) ++count;
+  }
+  return count;
+}
+
+TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
+  TempTree tree;
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(tree.Path("hud.log"), "");
+  auto cover = MakeCover(0x3 | kCoverTopmost | 0x800);
+  ASSERT_TRUE(cover->Create());
+  const uint32_t id = cover->WindowId();
+  table().exists = false;
+  cover->TrackTable();
+  cover->TrackTable();
+  cover->gui_destroy();
+  ResetLoggingForTests();
+
+  const std::string log = tree.Path("hud.log");
+  EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: Window will be always on top."), 1);
+  EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: Cover object created for table 'Tisch ♠'."), 1);
+  EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: DPI: 1.00, Table Scale: 0.83, Font Scale: 0.83, "
+                               "Image Scale: 0.83, Type: HDPI System"),
+            1);
+  char closed[80];
+  std::snprintf(closed, sizeof closed, "[WindowCover] Table Closed: cover = 0x%08X, table = 0x%08X", id, kTable);
+  EXPECT_EQ(CountLogLines(log, closed), 1);
+  EXPECT_EQ(CountLogLines(log, "[WindowCover] DestroyWindow"), 1) << "the window goes once";
+  EXPECT_EQ(CountLogLines(log, "[WindowCover] gui_destroy()"), 1);
 }
 
 TEST(CoverQueueThreaded, RecordsFromAnotherThreadArriveOnceInOrder) {
