@@ -1,0 +1,68 @@
+// Cost of showing a cover picture: the input shape from alpha alone, and a
+// whole push (pixels, background, shapes) to a real X window when a display
+// is at hand.
+
+#include <benchmark/benchmark.h>
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/input_shape.h"
+#include "platform/x11_window_system.h"
+
+namespace {
+
+// A 1024 x 768 cover with ten opaque 180 x 90 panels, as a table with ten players shows.
+std::vector<uint32_t> HudPicture(int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int panel = 0; panel < 10; ++panel) {
+    const int left = 40 + (panel % 5) * 195;
+    const int top = 100 + (panel / 5) * 400;
+    for (int y = top; y < top + 90; ++y)
+      for (int x = left; x < left + 180; ++x) pixels[static_cast<size_t>(y * width + x)] = 0xE0202020u;
+  }
+  return pixels;
+}
+
+void BM_InputShapeFromAlpha(benchmark::State& state) {
+  const int w = 1024, h = 768;
+  const auto pixels = HudPicture(w, h);
+  for (auto _ : state) {
+    auto rects = platform::InputShapeFromAlpha(reinterpret_cast<const uint8_t*>(pixels.data()), w, h, w * 4);
+    benchmark::DoNotOptimize(rects);
+  }
+}
+BENCHMARK(BM_InputShapeFromAlpha)->Unit(benchmark::kMicrosecond);
+
+struct NoListener : platform::OwnWindowListener {
+  void OnPointer(const platform::PointerEvent&) override {}
+  void OnTimer(int) override {}
+};
+
+void BM_X11Push(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  std::unique_ptr<platform::WindowSystem> system = gtk ? platform::CreateX11WindowSystem(nullptr) : nullptr;
+  if (!system) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  const int w = 1024, h = 768;
+  const auto pixels = HudPicture(w, h);
+  NoListener listener;
+  auto window = system->CreateOwnWindow({"bench", "bench", "", {0, 0, w, h}}, &listener);
+  window->Show();
+  for (auto _ : state) {
+    window->Push(reinterpret_cast<const uint8_t*>(pixels.data()), w, h, w * 4);
+    // Wait for the server, so the figure includes its work.
+    window->RestackAbove(0);
+    gdk_display_sync(gdk_display_get_default());
+  }
+}
+BENCHMARK(BM_X11Push)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
