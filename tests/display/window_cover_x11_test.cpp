@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "display/table_window_classes.h"
 #include "display/window_cover.h"
@@ -103,6 +106,71 @@ TEST_F(CoverOnX11, FollowsTheTableAndGoesWithIt) {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   EXPECT_FALSE(XGetWindowAttributes(display, coverId, &attributes)) << "the cover window is gone";
   XCloseDisplay(display);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs xcompmgr on the test's display while it lives.
+class Compositor {
+ public:
+  Compositor() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Compositor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Waits until the compositing manager owns its selection.
+  bool WaitRunning() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    const bool running = xtest::PumpUntil([&] { return XGetSelectionOwner(display, selection) != None; }, 3000);
+    XCloseDisplay(display);
+    return running;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
+  xtest::TestTable table({"--geometry", "300x200+100+100", "--colour", "00FF00"});
+  ASSERT_NE(table.id(), 0u);
+  Compositor compositor;
+  if (!compositor.WaitRunning()) GTEST_SKIP() << "xcompmgr is not available";
+  WindowCover cover(nullptr, table.id(), 300, 200, 0x3, CoverSettings{});
+  ASSERT_TRUE(cover.Create());
+  cover.TrackTable();
+  // Half-transparent red over the green table.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 200);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgba(cr, 1.0, 0.0, 0.0, 0.5);
+  cairo_rectangle(cr, 0, 0, 100, 100);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  ASSERT_TRUE(cover.UpdateLayered(surface));
+  cairo_surface_destroy(surface);
+
+  unsigned long pixel = 0;
+  const bool blended = xtest::PumpUntil([&] {
+    pixel = xtest::ScreenPixel(150, 150);
+    const unsigned long red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF;
+    return red > 0x60 && red < 0xA0 && green > 0x60 && green < 0xA0;
+  });
+  EXPECT_TRUE(blended) << std::hex << pixel;
+  EXPECT_EQ(xtest::ScreenPixel(300, 250), 0x00FF00u) << "the table where the cover is transparent";
+  // With a compositor the window keeps its full size; input still follows alpha.
+  ASSERT_TRUE(xtest::Click(300, 250));
+  EXPECT_TRUE(table.WaitFor("click ", 3000).has_value());
 }
 
 }  // namespace
