@@ -377,17 +377,16 @@ bool X11WindowSystem::TableExists(uint32_t table) {
 
 std::optional<std::vector<unsigned char>> X11WindowSystem::ReadProperty(Window window, Atom property, Atom type,
                                                                         int format) {
+  // The caller holds an error trap: the window may be gone.
   Atom actualType = None;
   int actualFormat = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  ErrorTrap trap;
   const int result = XGetWindowProperty(display_, window, property, 0, 65536, False, type, &actualType,
                                         &actualFormat, &count, &after, &data);
-  const bool ok = trap.Ok() && result == Success && data != nullptr && actualType == type && actualFormat == format;
   std::optional<std::vector<unsigned char>> bytes;
-  if (ok) {
+  if (result == Success && data != nullptr && actualType == type && actualFormat == format) {
     // Xlib hands 32-bit items as longs.
     const size_t itemSize = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
     bytes.emplace(data, data + count * itemSize);
@@ -397,27 +396,29 @@ std::optional<std::vector<unsigned char>> X11WindowSystem::ReadProperty(Window w
 }
 
 bool X11WindowSystem::TableMinimised(uint32_t table) {
-  if (!TableExists(table)) return false;
+  if (table == 0 || closed_.count(table)) return false;
+  // One trap, so one wait for the server, for the whole question.
+  ErrorTrap trap;
   XWindowAttributes attributes;
-  {
-    ErrorTrap trap;
-    const Status status = XGetWindowAttributes(display_, table, &attributes);
-    if (!trap.Ok() || status == 0) return false;
-  }
-  if (attributes.map_state != IsViewable) return true;
-  if (auto state = ReadProperty(table, wmState_, wmState_, 32); state && state->size() >= sizeof(long)) {
-    long value;
-    std::memcpy(&value, state->data(), sizeof value);
-    if (value == IconicState) return true;
-  }
-  if (auto states = ReadProperty(table, netWmState_, XA_ATOM, 32)) {
-    for (size_t i = 0; i + sizeof(long) <= states->size(); i += sizeof(long)) {
-      long atom;
-      std::memcpy(&atom, states->data() + i, sizeof atom);
-      if (static_cast<Atom>(atom) == netWmStateHidden_) return true;
+  if (XGetWindowAttributes(display_, table, &attributes) == 0) return false;
+  bool minimised = attributes.map_state != IsViewable;
+  if (!minimised) {
+    if (auto state = ReadProperty(table, wmState_, wmState_, 32); state && state->size() >= sizeof(long)) {
+      long value;
+      std::memcpy(&value, state->data(), sizeof value);
+      minimised = value == IconicState;
     }
   }
-  return false;
+  if (!minimised) {
+    if (auto states = ReadProperty(table, netWmState_, XA_ATOM, 32)) {
+      for (size_t i = 0; i + sizeof(long) <= states->size(); i += sizeof(long)) {
+        long atom;
+        std::memcpy(&atom, states->data() + i, sizeof atom);
+        if (static_cast<Atom>(atom) == netWmStateHidden_) minimised = true;
+      }
+    }
+  }
+  return trap.Ok() && minimised;
 }
 
 std::optional<ScreenRect> X11WindowSystem::TableClientRect(uint32_t table) {
@@ -467,10 +468,11 @@ std::optional<ScreenRect> X11WindowSystem::TableWindowRect(uint32_t table) {
 
 std::string X11WindowSystem::TableTitle(uint32_t table) {
   if (table == 0 || closed_.count(table)) return {};
-  if (auto name = ReadProperty(table, netWmName_, utf8String_, 8)) return std::string(name->begin(), name->end());
+  ErrorTrap trap;
+  if (auto name = ReadProperty(table, netWmName_, utf8String_, 8))
+    return trap.Ok() ? std::string(name->begin(), name->end()) : std::string();
   std::string title;
   XTextProperty property{};
-  ErrorTrap trap;
   if (XGetWMName(display_, table, &property) && property.value) {
     char** list = nullptr;
     int count = 0;

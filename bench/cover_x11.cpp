@@ -1,16 +1,21 @@
-// Cost of showing a cover picture: the input shape from alpha alone, and a
-// whole push (pixels, background, shapes) to a real X window when a display
-// is at hand.
+// Cost of showing a cover picture (the input shape from alpha alone, and a
+// whole push of pixels, background and shapes to a real X window) and of one
+// cover's table tracking per render tick, idle and while the table moves.
+// The X figures need a display (run under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/input_shape.h"
+#include "display/table_window_classes.h"
+#include "display/window_cover.h"
 #include "platform/x11_window_system.h"
 
 namespace {
@@ -62,6 +67,41 @@ void BM_X11Push(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_X11Push)->Unit(benchmark::kMicrosecond);
+
+// A plain mapped top-level window on GDK's display, standing in for a table.
+Window MakeTable(Display* display) {
+  Window table = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 800, 600, 0, 0, 0x2E7D32);
+  XMapWindow(display, table);
+  XSync(display, False);
+  return table;
+}
+
+void BM_X11TrackTable(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  if (!gtk || !RegisterTableWindowClasses()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  const bool moving = state.range(0) != 0;
+  Display* display = gdk_x11_get_default_xdisplay();
+  const Window table = MakeTable(display);
+  {
+    WindowCover cover(nullptr, static_cast<uint32_t>(table), 800, 600, 0x3, CoverSettings{});
+    cover.Create();
+    cover.TrackTable();
+    int step = 0;
+    for (auto _ : state) {
+      if (moving) {
+        XMoveWindow(display, table, 100 + (++step % 50), 100);
+        XSync(display, False);
+      }
+      benchmark::DoNotOptimize(cover.TrackTable());
+    }
+  }
+  XDestroyWindow(display, table);
+  XSync(display, False);
+}
+BENCHMARK(BM_X11TrackTable)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
