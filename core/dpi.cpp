@@ -1,0 +1,51 @@
+#include "core/dpi.h"
+
+#include "core/log.h"
+
+namespace {
+
+struct DpiState {
+  bool aware = false;
+  DpiMode mode = kDpiNotAware;
+  const char* status = "NOT DPI Aware";
+  double dpi = platform::kBaseDpi;
+};
+
+DpiState& State() {
+  static DpiState state;
+  return state;
+}
+
+}  // namespace
+
+void DetectDpiAwareness() { ApplyDpiProbe(platform::ProbeDisplayDpi()); }
+
+void ApplyDpiProbe(const platform::DisplayDpiProbe& probe) {
+  DpiState& s = State();
+  if (!probe.displayReached) {
+    s = DpiState{};
+    return;
+  }
+  s.aware = true;
+  s.mode = kDpiAware;
+  s.status = "Windows 8.1: DPI Aware (System Aware)";
+  s.dpi = probe.xftDpi.value_or(platform::kBaseDpi);
+}
+
+bool IsDpiAware() { return State().aware; }
+
+DpiMode GetDpiMode() { return State().mode; }
+
+wxString GetDpiStatusText() { return State().status; }
+
+double GetDisplayDpi() { return State().dpi; }
+
+double GetDpiScale(uint32_t /*window*/, bool /*perMonitor*/) {
+  if (State().mode == kDpiNotAware) return 1.0;
+  return State().dpi / platform::kBaseDpi;
+}
+
+void LogDpiState() {
+  Log("System", "DPI Status: " + GetDpiStatusText());
+  Log("System", wxString::Format("DPI Scale: %.2f", GetDpiScale(0, true)));
+}

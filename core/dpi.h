@@ -1,0 +1,49 @@
+#pragma once
+// How the process is DPI-aware and the scale of its windows.
+//
+// On X11 the whole display has one resolution ("Xft.dpi", 96 when unset) and
+// windows are never stretched by the system, so the process is always aware
+// with one system-wide scale: mode 2, "Windows 8.1: DPI Aware (System Aware)".
+// Without a reachable display the mode is 0, "NOT DPI Aware", scale 1.0.
+//
+// The state is set once at start-up (GUI thread, before other threads exist)
+// and only read afterwards.
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "platform/display_dpi.h"
+
+enum DpiMode : int32_t {
+  kDpiNotAware = 0,      // not aware, or not determinable
+  kDpiSystemAware = 1,   // aware through the older interface
+  kDpiAware = 2,         // aware through the newer interface
+};
+
+// Probes the display and sets the state. Start-up, once.
+void DetectDpiAwareness();
+
+// Sets the state from a probe result (what DetectDpiAwareness does after
+// probing; tests pass their own).
+void ApplyDpiProbe(const platform::DisplayDpiProbe& probe);
+
+bool IsDpiAware();
+DpiMode GetDpiMode();
+// One of "Windows 8.1: DPI Aware (System Aware)", "Windows 8.1: DPI Aware
+// (Per Monitor Aware)", "Windows Vista: DPI Aware", "NOT DPI Aware",
+// "UNSUPPORTED".
+wxString GetDpiStatusText();
+
+// The display's dots per inch (96 in mode 0).
+double GetDisplayDpi();
+
+// The scale factor of a window (1.0 = 96 dots per inch). The window (an X
+// window id) and the per-monitor flag select nothing on X11, where every
+// window has the display's one scale; they are kept so callers say what they
+// ask for.
+double GetDpiScale(uint32_t window = 0, bool perMonitor = false);
+
+// Logs under "System" "DPI Status: <status text>" and "DPI Scale: <scale, two
+// decimals>" (start-up, after DetectDpiAwareness).
+void LogDpiState();

@@ -1,0 +1,118 @@
+#include "core/data_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/tracker_options.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+wxString U(const std::string& s) { return wxString::FromUTF8(s); }
+
+TEST(DataFolders, EachHostModeHasItsFolder) {
+  EXPECT_EQ(UserDataFolderUnder("/home/u/.local/share", false), "/home/u/.local/share/Ardentview 4/");
+  EXPECT_EQ(UserDataFolderUnder("/home/u/.local/share", true),
+            "/home/u/.local/share/Orrindale Software/Brightledger/3.0/Hud/");
+  EXPECT_EQ(UserDataFolderUnder("", true), "");
+}
+
+TEST(DataFolders, MissingFolderIsLookedUpAgainUntilItExists) {
+  TempTree tree;
+  bool second = false;
+  UserDataFolders folders([&] { return U(tree.root()); }, [&] { return second; });
+  EXPECT_EQ(folders.Directory(), "");
+  EXPECT_EQ(folders.Subdirectory(), "");  // never "/Data" at the root
+
+  // The host mode of the moment counts while nothing was found.
+  second = true;
+  tree.MakeDir("Orrindale Software/Brightledger/3.0/Hud");
+  const wxString found = U(tree.Path("Orrindale Software/Brightledger/3.0/Hud/"));
+  EXPECT_EQ(folders.Directory(), found);
+  EXPECT_EQ(folders.Subdirectory(), found + "Data");
+
+  // Once found it is kept, whatever happens later.
+  second = false;
+  tree.MakeDir("Ardentview 4");
+  EXPECT_EQ(folders.Directory(), found);
+}
+
+TEST(DataFolders, HostModeZeroFolder) {
+  TempTree tree;
+  tree.MakeDir("Ardentview 4");
+  UserDataFolders folders([&] { return U(tree.root()); }, [] { return false; });
+  EXPECT_EQ(folders.Directory(), U(tree.Path("Ardentview 4/")));
+  EXPECT_EQ(folders.Subdirectory(), U(tree.Path("Ardentview 4/Data")));
+}
+
+TEST(DataFolders, ProcessFolderFollowsXdgAndTheHostMode) {
+  TempTree tree;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", tree.root().c_str(), 1);
+  SetSecondHostMode(true);
+  tree.MakeDir("Orrindale Software/Brightledger/3.0/Hud");
+  const wxString directory = GetUserDataDirectory();
+  const wxString subdirectory = GetUserDataSubdirectory();
+  ResetTrackerOptions();
+  if (old) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(directory, U(tree.root()) + "/Orrindale Software/Brightledger/3.0/Hud/");
+  EXPECT_EQ(subdirectory, directory + "Data");
+}
+
+// A data directory with the Default theme and a shared "Blue" theme, and a
+// user folder with its own "Blue" and "Red" themes.
+class ThemeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Write("data/Themes/Default/card.png", "d");
+    tree_.Write("data/Themes/Default/back.png", "d");
+    tree_.Write("data/Themes/Blue/card.png", "b");
+    tree_.Write("data/Themes/Green/card.png", "g");
+    tree_.MakeDir("data/Themes/Green/cards");
+    tree_.Write("user/Themes/Blue/card.png", "ub");
+    tree_.MakeDir("user/Themes/Red");
+    data_ = U(tree_.Path("data"));
+    user_ = U(tree_.Path("user/"));
+  }
+
+  wxString Theme(const char* file, const char* deck, bool withUser = true) {
+    return ThemeFilePath(file, data_, deck, withUser ? user_ : wxString());
+  }
+
+  TempTree tree_;
+  wxString data_, user_;
+};
+
+TEST_F(ThemeTest, FallbackRows) {
+  struct Row {
+    const char* file;
+    const char* deck;
+    bool withUser;
+    const char* expected;  // relative to the temporary tree
+  };
+  const Row rows[] = {
+      {"card.png", "", true, "data/Themes/Default/card.png"},
+      {"card.png", "Blue", true, "user/Themes/Blue/card.png"},
+      {"card.png", "Blue", false, "data/Themes/Blue/card.png"},
+      {"card.png", "Green", true, "data/Themes/Green/card.png"},
+      {"cards", "Green", true, "data/Themes/Green/cards"},  // a folder counts too
+      {"back.png", "Green", true, "data/Themes/Default/back.png"},
+      {"card.png", "Red", true, "data/Themes/Default/card.png"},  // empty user theme
+      {"card.png", "Missing", true, "data/Themes/Default/card.png"},
+      {"none.png", "Blue", true, "data/Themes/Default/none.png"},  // not tested further
+      {"card.png", "../../user/Themes/Blue", true, "data/Themes/Default/card.png"},
+      {"card.png", "..", true, "data/Themes/Default/card.png"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Theme(r.file, r.deck, r.withUser), data_.BeforeLast('/') + "/" + r.expected)
+        << r.deck << " / " << r.file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "core/dpi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Dpi, ProbeTable) {
+  struct Row {
+    bool displayReached;
+    std::optional<double> xftDpi;
+    bool aware;
+    DpiMode mode;
+    const char* status;
+    double scale;
+  };
+  const char* kAware = "Windows 8.1: DPI Aware (System Aware)";
+  const Row rows[] = {
+      {true, std::nullopt, true, kDpiAware, kAware, 1.0},
+      {true, 96.0, true, kDpiAware, kAware, 1.0},
+      {true, 144.0, true, kDpiAware, kAware, 1.5},
+      {true, 192.0, true, kDpiAware, kAware, 2.0},
+      {true, 120.0, true, kDpiAware, kAware, 1.25},
+      {false, std::nullopt, false, kDpiNotAware, "NOT DPI Aware", 1.0},
+  };
+  for (const Row& r : rows) {
+    ApplyDpiProbe({r.displayReached, r.xftDpi});
+    EXPECT_EQ(IsDpiAware(), r.aware);
+    EXPECT_EQ(GetDpiMode(), r.mode);
+    EXPECT_EQ(GetDpiStatusText(), r.status);
+    // One scale for every window, per monitor or not.
+    EXPECT_DOUBLE_EQ(GetDpiScale(), r.scale) << r.xftDpi.value_or(0);
+    EXPECT_DOUBLE_EQ(GetDpiScale(0x1234, true), r.scale);
+  }
+  ApplyDpiProbe({true, platform::XftDpiFromResources("Xft.dpi:\t144\n")});
+  EXPECT_DOUBLE_EQ(GetDpiScale(0, true), 1.5);
+  EXPECT_DOUBLE_EQ(GetDisplayDpi(), 144.0);
+}
+
+}  // namespace
+
+#include "core/log.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+TEST(Dpi, StartUpLinesWaitForTheLogFile) {
+  TempTree tree;
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  ApplyDpiProbe({true, 144.0});
+  LogDpiState();
+  StartLogging(wxString::FromUTF8(tree.Path("hud.log")), "1.0");
+  const std::string log = tree.Read("hud.log");
+  ResetLoggingForTests();
+  const size_t status = log.find("[System] DPI Status: Windows 8.1: DPI Aware (System Aware)\r\n");
+  const size_t scale = log.find("[System] DPI Scale: 1.50\r\n");
+  ASSERT_NE(status, std::string::npos) << log;
+  ASSERT_NE(scale, std::string::npos) << log;
+  EXPECT_LT(log.find("Dumping Cached Log Entries"), status);
+  EXPECT_LT(status, scale);
+
+  ApplyDpiProbe({false, std::nullopt});
+  SetLoggingEnabled(true);
+  StartLogging(wxString::FromUTF8(tree.Path("second.log")), "1.0");
+  LogDpiState();
+  const std::string second = tree.Read("second.log");
+  ResetLoggingForTests();
+  EXPECT_NE(second.find("[System] DPI Status: NOT DPI Aware\r\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("[System] DPI Scale: 1.00\r\n"), std::string::npos) << second;
+}
+
+}  // namespace
