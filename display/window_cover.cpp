@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include "core/dpi.h"
 #include "core/log.h"
 #include "core/tracker_options.h"
 #include "display/table_window_classes.h"
@@ -24,6 +25,9 @@ const char* DpiTypeText(uint32_t flags) {
 CoverSettings CoverSettings::FromOptions() {
   CoverSettings settings;
   settings.overlap = GetCoverOverlap();
+  // X11 gives every window the display's one scale, whatever the table.
+  settings.dpiScale = GetDpiScale();
+  settings.dpiMode = GetDpiMode();
   return settings;
 }
 

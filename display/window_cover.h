@@ -29,7 +29,8 @@ struct CoverSettings {
   double dpiScale = 1.0;  // the screen's DPI scale
   int dpiMode = 0;        // the process's DPI mode
 
-  // The overlap from the tracker options as they are now; DPI left at 1.0.
+  // The overlap from the tracker options as they are now, and the process's
+  // DPI scale and mode.
   static CoverSettings FromOptions();
 };
 

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <thread>
 
+#include "core/dpi.h"
 #include "core/log.h"
+#include "core/tracker_options.h"
 #include "support/temp_tree.h"
 
 #include "display/table_window_classes.h"
@@ -397,6 +399,20 @@ TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
   EXPECT_EQ(CountLogLines(log, closed), 1);
   EXPECT_EQ(CountLogLines(log, "[WindowCover] DestroyWindow"), 1) << "the window goes once";
   EXPECT_EQ(CountLogLines(log, "[WindowCover] gui_destroy()"), 1);
+}
+
+TEST(CoverSettings, TakeOverlapAndDpiFromTheProgramsState) {
+  SetCoverOverlap(12);
+  platform::DisplayDpiProbe probe;
+  probe.displayReached = true;
+  probe.xftDpi = 144.0;
+  ApplyDpiProbe(probe);
+  const CoverSettings settings = CoverSettings::FromOptions();
+  EXPECT_EQ(settings.overlap, 12);
+  EXPECT_DOUBLE_EQ(settings.dpiScale, 1.5);
+  EXPECT_EQ(settings.dpiMode, GetDpiMode());
+  ResetTrackerOptions();
+  ApplyDpiProbe(platform::DisplayDpiProbe{});
 }
 
 TEST(CoverQueueThreaded, RecordsFromAnotherThreadArriveOnceInOrder) {
