@@ -1,0 +1,38 @@
+#pragma once
+// An auto-reset event on a 32-bit word at offset 0 of a 64-byte named
+// shared-memory object: 0 clear, 1 signalled. Setting it wakes one waiter,
+// and the waiter that sees it set clears it again.
+
+#include <chrono>
+#include <string>
+
+#include "platform/ipc_result.h"
+#include "platform/shared_memory_object.h"
+
+enum class EventWait { kSignalled, kTimedOut, kFailed };
+
+class FutexEvent {
+ public:
+  static constexpr std::size_t kObjectSize = 64;
+
+  // Tracker side: a new, clear event (mode 0600), unlinked when this wrapper dies.
+  static IpcResult<FutexEvent> Create(const std::string& name);
+  // HUD side: an existing event; never created, never unlinked.
+  static IpcResult<FutexEvent> Open(const std::string& name);
+
+  FutexEvent() = default;
+
+  bool is_open() const { return object_.data() != nullptr; }
+
+  void Set();
+  // Blocks until the event is set, then clears it.
+  EventWait Wait();
+  // As Wait, but gives up after `timeout`.
+  EventWait WaitFor(std::chrono::nanoseconds timeout);
+
+ private:
+  explicit FutexEvent(SharedMemoryObject object) : object_(std::move(object)) {}
+  EventWait WaitUntil(const std::chrono::steady_clock::time_point* deadline);
+
+  SharedMemoryObject object_;
+};

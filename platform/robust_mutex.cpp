@@ -1,0 +1,52 @@
+#include "platform/robust_mutex.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstring>
+
+static_assert(sizeof(pthread_mutex_t) <= RobustMutex::kObjectSize);
+
+namespace {
+
+pthread_mutex_t* MutexIn(const SharedMemoryObject& object) {
+  return static_cast<pthread_mutex_t*>(object.data());
+}
+
+}  // namespace
+
+IpcResult<RobustMutex> RobustMutex::Create(const std::string& name) {
+  auto object = SharedMemoryObject::Create(name, kObjectSize);
+  if (!object) return object.error();
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  int rc = pthread_mutex_init(MutexIn(object.value()), &attr);
+  pthread_mutexattr_destroy(&attr);
+  if (rc != 0) return IpcError{rc, name + ": cannot initialise mutex: " + std::strerror(rc)};
+  return RobustMutex(std::move(object.value()));
+}
+
+IpcResult<RobustMutex> RobustMutex::Open(const std::string& name) {
+  auto object = SharedMemoryObject::Open(name, sizeof(pthread_mutex_t));
+  if (!object) return object.error();
+  return RobustMutex(std::move(object.value()));
+}
+
+MutexWait RobustMutex::Lock() {
+  if (!is_open()) return MutexWait::kFailed;
+  pthread_mutex_t* mutex = MutexIn(object_);
+  int rc = pthread_mutex_lock(mutex);
+  if (rc == 0) return MutexWait::kAcquired;
+  if (rc == EOWNERDEAD) {
+    pthread_mutex_consistent(mutex);
+    pthread_mutex_unlock(mutex);
+    return MutexWait::kAbandoned;
+  }
+  return MutexWait::kFailed;
+}
+
+void RobustMutex::Unlock() {
+  if (is_open()) pthread_mutex_unlock(MutexIn(object_));
+}

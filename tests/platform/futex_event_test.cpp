@@ -1,0 +1,78 @@
+#include "platform/futex_event.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "shm_names.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(FutexEvent, SetWakesOneWaitAndResetsItself) {
+  std::string name = UniqueShmName("event");
+  auto created = FutexEvent::Create(name);
+  ASSERT_TRUE(created) << created.error().message;
+  auto opened = FutexEvent::Open(name);
+  ASSERT_TRUE(opened);
+
+  EXPECT_EQ(opened.value().WaitFor(1ms), EventWait::kTimedOut);  // created clear
+  created.value().Set();
+  created.value().Set();  // an event, not a counter: two sets give one wake-up
+  EXPECT_EQ(opened.value().Wait(), EventWait::kSignalled);
+  EXPECT_EQ(opened.value().WaitFor(1ms), EventWait::kTimedOut);
+}
+
+TEST(FutexEvent, ClosedEventFailsTheWait) {
+  FutexEvent none;
+  EXPECT_EQ(none.Wait(), EventWait::kFailed);
+  none.Set();  // harmless
+}
+
+TEST(FutexEvent, SetInAnotherProcessWakesAWaiter) {
+  std::string name = UniqueShmName("event");
+  auto created = FutexEvent::Create(name);
+  ASSERT_TRUE(created);
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto opened = FutexEvent::Open(name);
+    _exit(opened && opened.value().WaitFor(10s) == EventWait::kSignalled ? 0 : 1);
+  }
+  std::this_thread::sleep_for(20ms);  // most likely asleep in the futex by now
+  created.value().Set();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FutexEventThreaded, EverySetIsSeenByAWaiterThatKeepsWaiting) {
+  std::string name = UniqueShmName("event");
+  auto created = FutexEvent::Create(name);
+  ASSERT_TRUE(created);
+  auto opened = FutexEvent::Open(name);
+  ASSERT_TRUE(opened);
+  FutexEvent& setter = created.value();
+  FutexEvent& waiter = opened.value();
+  std::atomic<int> acknowledged{0};
+  std::thread thread([&] {
+    for (int i = 0; i < 1000; ++i) {
+      if (waiter.WaitFor(10s) != EventWait::kSignalled) return;
+      acknowledged.store(i + 1);
+    }
+  });
+  // Ping-pong: each set happens only after the previous wake-up was seen,
+  // so no set can be merged with another and none may be lost.
+  for (int i = 0; i < 1000; ++i) {
+    setter.Set();
+    while (acknowledged.load() != i + 1) std::this_thread::yield();
+  }
+  thread.join();
+  EXPECT_EQ(acknowledged.load(), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "platform/shared_memory_object.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shm_names.h"
+
+namespace {
+
+std::string DevShmPath(const std::string& name) { return "/dev/shm" + name; }
+
+TEST(SharedMemoryObject, OpenSeesTheCreatorsBytesAndTheCreatorUnlinks) {
+  std::string name = UniqueShmName("obj");
+  {
+    auto created = SharedMemoryObject::Create(name, 100);
+    ASSERT_TRUE(created) << created.error().message;
+    std::memcpy(created.value().data(), "hello", 5);
+
+    struct stat st {};
+    ASSERT_EQ(stat(DevShmPath(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    {
+      auto opened = SharedMemoryObject::Open(name, 100);
+      ASSERT_TRUE(opened) << opened.error().message;
+      EXPECT_EQ(opened.value().length(), 100u);
+      EXPECT_EQ(std::memcmp(opened.value().data(), "hello", 5), 0);
+    }
+    // The opener going away leaves the name in place.
+    EXPECT_TRUE(SharedMemoryObject::Open(name, 1));
+  }
+  auto gone = SharedMemoryObject::Open(name, 1);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().code, ENOENT);
+}
+
+TEST(SharedMemoryObject, CreateRefusesAnExistingName) {
+  std::string name = UniqueShmName("obj");
+  auto first = SharedMemoryObject::Create(name, 64);
+  ASSERT_TRUE(first);
+  auto second = SharedMemoryObject::Create(name, 64);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().code, EEXIST);
+  // The failed second creator must not have removed the first one's name.
+  EXPECT_TRUE(SharedMemoryObject::Open(name, 64));
+}
+
+TEST(SharedMemoryObject, OpenRefusesUnsafeOrShortObjects) {
+  struct Case {
+    mode_t mode;
+    std::size_t min_length;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0620, 1, "writable by group or others"},
+      {0602, 1, "writable by group or others"},
+      {0600, 65, "too small"},
+  };
+  for (const Case& c : cases) {
+    std::string name = UniqueShmName("obj");
+    auto created = SharedMemoryObject::Create(name, 64);
+    ASSERT_TRUE(created);
+    ASSERT_EQ(chmod(DevShmPath(name).c_str(), c.mode), 0);
+    auto opened = SharedMemoryObject::Open(name, c.min_length);
+    ASSERT_FALSE(opened) << c.expected;
+    EXPECT_NE(opened.error().message.find(c.expected), std::string::npos)
+        << opened.error().message;
+    EXPECT_NE(opened.error().message.find(name), std::string::npos);
+  }
+}
+
+TEST(SharedMemoryObject, OpenRefusesAnotherUsersObject) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing an object's owner needs root";
+  std::string name = UniqueShmName("obj");
+  auto created = SharedMemoryObject::Create(name, 64);
+  ASSERT_TRUE(created);
+  ASSERT_EQ(chown(DevShmPath(name).c_str(), 65534, 65534), 0);
+  auto opened = SharedMemoryObject::Open(name, 1);
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.error().message.find("not owned by the current user"), std::string::npos);
+}
+
+TEST(SharedMemoryObject, MovedFromObjectReleasesNothing) {
+  std::string name = UniqueShmName("obj");
+  auto created = SharedMemoryObject::Create(name, 64);
+  ASSERT_TRUE(created);
+  SharedMemoryObject owner = std::move(created.value());
+  { SharedMemoryObject moved_from = std::move(owner); owner = std::move(moved_from); }
+  EXPECT_TRUE(owner.is_creator());
+  EXPECT_TRUE(SharedMemoryObject::Open(name, 64));
+}
+
+}  // namespace
