@@ -46,11 +46,11 @@ TEST_F(CoverOnX11, ShowsPixelsPassesTransparentClicksAndRecordsOpaqueOnes) {
   PushBlock(cover, 20, 20, 60, 40, 1.0, 0.0, 0.0);
   xtest::Pump(100);
 
-  EXPECT_EQ(xtest::ScreenPixel(140, 140), 0xFF0000u) << "the cover's opaque block";
-  EXPECT_EQ(xtest::ScreenPixel(300, 250), 0x2E7D32u) << "the table through transparent pixels";
+  EXPECT_EQ(xtest::WaitForPixel(140, 140, 0xFF0000u), 0xFF0000u) << "the cover's opaque block";
+  EXPECT_EQ(xtest::WaitForPixel(300, 250, 0x2E7D32u), 0x2E7D32u) << "the table through transparent pixels";
 
   ASSERT_TRUE(xtest::Click(300, 250));
-  auto click = table.WaitFor("click ", 3000);
+  auto click = table.WaitFor("click ", 10000);
   ASSERT_TRUE(click.has_value()) << "a click on a transparent pixel must reach the table";
   EXPECT_EQ(*click, "click 1 200 150");
 
@@ -133,7 +133,7 @@ class Compositor {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
-    const bool running = xtest::PumpUntil([&] { return XGetSelectionOwner(display, selection) != None; }, 3000);
+    const bool running = xtest::PumpUntil([&] { return XGetSelectionOwner(display, selection) != None; }, 10000);
     XCloseDisplay(display);
     return running;
   }
@@ -160,17 +160,19 @@ TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
   ASSERT_TRUE(cover.UpdateLayered(surface));
   cairo_surface_destroy(surface);
 
+  // The compositing manager paints on its own schedule: wait for each picture.
   unsigned long pixel = 0;
   const bool blended = xtest::PumpUntil([&] {
     pixel = xtest::ScreenPixel(150, 150);
     const unsigned long red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF;
     return red > 0x60 && red < 0xA0 && green > 0x60 && green < 0xA0;
-  });
-  EXPECT_TRUE(blended) << std::hex << pixel;
-  EXPECT_EQ(xtest::ScreenPixel(300, 250), 0x00FF00u) << "the table where the cover is transparent";
+  }, 10000);
+  EXPECT_TRUE(blended) << "translucent red over green, got " << std::hex << pixel;
+  const bool tableShows = xtest::PumpUntil([&] { return (pixel = xtest::ScreenPixel(300, 250)) == 0x00FF00u; }, 10000);
+  EXPECT_TRUE(tableShows) << "the table where the cover is transparent, got " << std::hex << pixel;
   // With a compositor the window keeps its full size; input still follows alpha.
   ASSERT_TRUE(xtest::Click(300, 250));
-  EXPECT_TRUE(table.WaitFor("click ", 3000).has_value());
+  EXPECT_TRUE(table.WaitFor("click ", 10000).has_value()) << "the click on a transparent pixel";
 }
 
 }  // namespace

@@ -129,11 +129,11 @@ TEST(X11OwnWindows, ShowsPixelsAndPassesClicksThroughTransparentOnes) {
   window->RestackAbove(table.id());
   xtest::Pump(100);
 
-  EXPECT_EQ(xtest::ScreenPixel(150, 150), 0xC02010u);  // opaque half
-  EXPECT_EQ(xtest::ScreenPixel(250, 150), 0x2E7D32u);  // transparent half shows the table
+  EXPECT_EQ(xtest::WaitForPixel(150, 150, 0xC02010u), 0xC02010u);  // opaque half
+  EXPECT_EQ(xtest::WaitForPixel(250, 150, 0x2E7D32u), 0x2E7D32u);  // transparent half shows the table
 
   ASSERT_TRUE(xtest::Click(250, 150));
-  auto click = table.WaitFor("click ", 3000);
+  auto click = table.WaitFor("click ", 10000);
   ASSERT_TRUE(click.has_value());
   EXPECT_EQ(*click, "click 1 150 50");
 

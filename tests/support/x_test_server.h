@@ -102,7 +102,7 @@ class Server {
 };
 
 // Runs the GLib main loop until `done` holds or `timeoutMs` passed.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -211,6 +211,13 @@ inline unsigned long ScreenPixel(int x, int y) {
   unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
   if (image) XDestroyImage(image);
   XCloseDisplay(display);
+  return pixel;
+}
+
+// Waits until a screen pixel has the colour `rgb`; returns the last colour seen.
+inline unsigned long WaitForPixel(int x, int y, unsigned long rgb, int timeoutMs = 5000) {
+  unsigned long pixel = 0;
+  PumpUntil([&] { return (pixel = ScreenPixel(x, y)) == rgb; }, timeoutMs);
   return pixel;
 }
 
