@@ -22,6 +22,8 @@ IpcResult<RobustMutex> RobustMutex::Create(const std::string& name) {
   pthread_mutexattr_init(&attr);
   pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
   pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  // A thread that takes the mutex twice gets a failed wait instead of hanging for ever.
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
   int rc = pthread_mutex_init(MutexIn(object.value()), &attr);
   pthread_mutexattr_destroy(&attr);
   if (rc != 0) return IpcError{rc, name + ": cannot initialise mutex: " + std::strerror(rc)};

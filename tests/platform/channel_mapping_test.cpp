@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/channel_names.h"
-#include "shm_names.h"
+#include "support/shm_names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shm_names.h"
+#include "support/shm_names.h"
 
 using namespace std::chrono_literals;
 

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "shm_names.h"
+#include "support/shm_names.h"
 
 namespace {
 
@@ -53,6 +53,14 @@ TEST(RobustMutex, OwnerDyingInAnotherProcessGivesOneAbandonedWaitThenWorksAgain)
             0);
   EXPECT_EQ(mutex.Lock(), MutexWait::kAcquired);
   mutex.Unlock();
+}
+
+TEST(RobustMutex, TakingItTwiceOnOneThreadFailsInsteadOfHanging) {
+  auto created = RobustMutex::Create(UniqueShmName("mutex"));
+  ASSERT_TRUE(created);
+  ASSERT_EQ(created.value().Lock(), MutexWait::kAcquired);
+  EXPECT_EQ(created.value().Lock(), MutexWait::kFailed);
+  created.value().Unlock();
 }
 
 TEST(RobustMutex, ClosedMutexFailsTheWait) {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shm_names.h"
+#include "support/shm_names.h"
 
 namespace {
 
