@@ -1,0 +1,46 @@
+#pragma once
+// Handing work to the GUI thread.
+//
+// Work that must touch windows is packed into a GuiThreadExecutor subclass,
+// created with new and posted with PostGuiExecutor from any thread:
+//
+//   PostGuiExecutor(new MyExecutor(args));   // never from its constructor
+//
+// Posting emits GuiExecutorSignal; the main frame's slot (made with
+// ConnectGuiExecutorQueue) queues a HUD_EVT_EXECUTE event that owns the
+// executor; the GUI thread's handler (RunGuiExecutorEvent) runs it once and
+// deletes it. Executors run in posting order, always later from the event
+// loop, even when posted on the GUI thread. An executor whose event is
+// destroyed unprocessed, or posted while no slot is connected, is deleted
+// without running.
+
+#include <memory>
+
+#include <wx/event.h>
+
+#include "core/signal.h"
+
+class GuiThreadExecutor {
+public:
+    virtual ~GuiThreadExecutor() = default;
+    // The work, on the GUI thread. Must never wait for the posting thread.
+    virtual void Execute() {}
+};
+
+// The event that carries one executor to the GUI thread.
+wxDECLARE_EVENT(HUD_EVT_EXECUTE, wxThreadEvent);
+
+// Post an executor (any thread); ownership passes.
+void PostGuiExecutor(GuiThreadExecutor* executor);
+
+// Queue the executor on `handler` as a HUD_EVT_EXECUTE event that owns it
+// (thread-safe; the main frame's slot).
+void QueueGuiExecutor(wxEvtHandler* handler, GuiThreadExecutor* executor);
+
+// Connect GuiExecutorSignal to QueueGuiExecutor on `handler`. The handler
+// must Bind(HUD_EVT_EXECUTE, RunGuiExecutorEvent) and keep the connection
+// no longer than it lives.
+Connection ConnectGuiExecutorQueue(wxEvtHandler* handler);
+
+// Run and delete the executor that the event carries (GUI thread).
+void RunGuiExecutorEvent(wxThreadEvent& event);
