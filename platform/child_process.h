@@ -11,11 +11,14 @@ class ChildProcess {
  public:
   // Starts `program` (a path) with `args` (not including argv[0]) and the
   // environment of this process plus `extra_env` entries ("NAME=value").
-  // Returns nothing and sets `error` when it cannot be started.
+  // Its standard output goes to the file `stdout_path` (created or
+  // truncated) when that is not empty. Returns nothing and sets `error`
+  // when it cannot be started.
   static std::optional<ChildProcess> Start(const std::string& program,
                                            const std::vector<std::string>& args,
                                            const std::vector<std::string>& extra_env,
-                                           std::string* error);
+                                           std::string* error,
+                                           const std::string& stdout_path = "");
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
