@@ -1,0 +1,25 @@
+#pragma once
+// Keeping windows on a display (GUI thread for the wxDisplay forms).
+
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+// Where a window of `size` at `pos` goes to stay on one of `displays`
+// (geometries, display 0 first). On the display that contains `pos`: left
+// and top edges are kept exactly, right and bottom with a 2-pixel gap; a
+// window already inside stays; one too big for the gap starts at the left
+// or top edge. When no display contains `pos`, the window
+// is centred on display 0.
+wxPoint KeepRectOnDisplays(wxPoint pos, wxSize size, const std::vector<wxRect>& displays);
+
+// For a dialog on display `geometry`: `size` shrinks to the display, then
+// the position is clamped as above (even when already inside), or centred
+// when the window has no display of its own (`own_display` false).
+void FitDialogOnDisplay(wxPoint& pos, wxSize& size, const wxRect& geometry, bool own_display);
+
+// The same, on the machine's displays.
+void KeepOnDisplay(wxPoint& pos, const wxSize& size);
+void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size);
