@@ -40,8 +40,8 @@ OpacitySuffix SplitOpacitySuffix(const wxString& name) {
 
 wxString NormalizeImagePath(const wxString& path) {
   wxString text = path;
-  text.Replace("\\", "/");
-  const bool absolute = text.StartsWith("/");
+  text.Replace(wxS("\\"), wxS("/"));
+  const bool absolute = text.StartsWith(wxS("/"));
   std::vector<wxString> parts;
   size_t start = 0;
   while (start <= text.length()) {
@@ -49,9 +49,9 @@ wxString NormalizeImagePath(const wxString& path) {
     if (slash == wxString::npos) slash = text.length();
     wxString part = text.Mid(start, slash - start);
     start = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
+    if (part.empty() || part == wxS(".")) continue;
+    if (part == wxS("..")) {
+      if (!parts.empty() && parts.back() != wxS("..")) {
         parts.pop_back();
       } else if (!absolute) {
         parts.push_back(part);  // a relative path keeps its climb; callers refuse it
@@ -60,16 +60,17 @@ wxString NormalizeImagePath(const wxString& path) {
     }
     parts.push_back(part);
   }
-  wxString out = absolute ? "/" : "";
+  wxString out = absolute ? wxS("/") : wxS("");
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += "/";
+    if (i > 0) out += wxS('/');
     out += parts[i];
   }
   return out;
 }
 
 bool IsInsideFolder(const wxString& path, const wxString& folder) {
-  if (folder.empty() || !folder.StartsWith("/") || !path.StartsWith("/")) return false;
-  if (folder == "/") return true;
-  return path == folder || path.StartsWith(folder + "/");
+  if (folder.empty() || folder[0] != '/' || path.empty() || path[0] != '/') return false;
+  if (folder.length() == 1) return true;
+  return path.StartsWith(folder) &&
+         (path.length() == folder.length() || path[folder.length()] == '/');
 }

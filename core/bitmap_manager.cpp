@@ -1,0 +1,171 @@
+#include "core/bitmap_manager.h"
+
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+#include <cassert>
+#include <cmath>
+#include <exception>
+
+#include "core/data_folders.h"
+#include "core/image_ops.h"
+#include "core/image_path.h"
+#include "core/log.h"
+#include "core/text_utils.h"
+#include "core/tracker_options.h"
+
+namespace {
+
+// Larger scaled copies are refused: a tracker-given dpi must not be able to
+// ask for gigabytes of pixels.
+constexpr double kMaxScaledSide = 16384;
+
+void AssertGuiThread() { assert(wxIsMainThread() && "wx bitmaps are used on the GUI thread only"); }
+
+}  // namespace
+
+ImageSpec ParseImageMarkup(const wxString& text) {
+  ImageSpec spec;
+  SharedArray<wxString> pieces = SplitTokens(TextBetween(text, "{IMG:", "}"), "|");
+  if (pieces.size() == 0) return spec;
+  spec.imageName = pieces.at(0);
+  for (int i = 1; i < pieces.size(); ++i) {
+    const wxString& piece = pieces.at(i);
+    const wxString key = piece.BeforeFirst('=');
+    const wxString value = piece.AfterFirst('=');
+    double number = 0;
+    if (!value.ToCDouble(&number) || !std::isfinite(number)) continue;
+    if (key == "alpha") {
+      spec.alpha = static_cast<int>(std::clamp(number, 0.0, 1.0) * 255);
+    } else if (key == "dpi") {
+      spec.dpi = number;
+    }
+  }
+  return spec;
+}
+
+wxBitmap AddCheckMark(const wxBitmap& bitmap) {
+  AssertGuiThread();
+  if (!bitmap.IsOk()) return wxNullBitmap;
+  wxBitmap mark = BitmapManager::Instance().Get("Icons/sml_check.png");
+  if (!mark.IsOk()) return bitmap;
+  wxImage target = bitmap.ConvertToImage();
+  OverlayCheckMark(target, mark.ConvertToImage());
+  return wxBitmap(target);
+}
+
+BitmapManager& BitmapManager::Instance() {
+  static BitmapManager manager(Folders{[] { return GetDataDirectory(); },
+                                       [] { return GetUserDataDirectory(); },
+                                       [] { return GetUserDataSubdirectory(); }});
+  return manager;
+}
+
+BitmapManager::BitmapManager(Folders folders) : folders_(std::move(folders)) {}
+
+wxString BitmapManager::ResolveImagePath(const wxString& name, bool local) {
+  const OpacitySuffix split = SplitOpacitySuffix(name);
+  wxString path = split.path;
+  path.Replace(wxS("\\"), wxS("/"));
+  if (!path.StartsWith(wxS("/"))) {
+    const wxString root = local ? folders_.userSubdirectory() : folders_.dataDirectory();
+    if (root.empty()) return {};
+    path = root + wxS("/Images/") + path;
+  }
+  path = NormalizeImagePath(path);
+  // The user's folder is looked at only when the data directory does not hold
+  // the path (it may cost a look at the disk while the folder is missing).
+  if (!IsInsideFolder(path, NormalizeImagePath(folders_.dataDirectory())) &&
+      !IsInsideFolder(path, NormalizeImagePath(folders_.userDirectory()))) {
+    if (refusedNames_.insert(name).second) {
+      Log("BitmapManager", "Refused image outside the data folders: " + name);
+    }
+    return {};
+  }
+  return path + split.suffix;
+}
+
+wxBitmap BitmapManager::GetBitmap(const wxString& name, bool local) {
+  AssertGuiThread();
+  const wxString key = ResolveImagePath(name, local);
+  if (key.empty()) return wxNullBitmap;
+  auto found = loaded_.find(key);
+  if (found != loaded_.end()) return found->second.bitmap;
+  if (!LoadBitmap(key)) return wxNullBitmap;
+  found = loaded_.find(key);
+  return found != loaded_.end() ? found->second.bitmap : wxNullBitmap;
+}
+
+wxBitmap BitmapManager::GetPreferLocal(const wxString& name) {
+  wxBitmap local = GetBitmap(name, true);
+  return local.IsOk() ? local : GetBitmap(name, false);
+}
+
+wxBitmap BitmapManager::GetAtScale(const wxString& name, double scale) {
+  return scale == 1.0 ? Get(name) : GetScaledBitmap(name, scale);
+}
+
+wxBitmap BitmapManager::GetScaledBitmap(const wxString& name, double scale) {
+  AssertGuiThread();
+  if (!std::isfinite(scale) || scale <= 0) return wxNullBitmap;
+  const wxString resolved = ResolveImagePath(name, false);
+  if (resolved.empty()) return wxNullBitmap;
+  const wxString key = wxString::Format("%s_%1.2f", resolved, scale);
+  auto found = scaled_.find(key);
+  if (found != scaled_.end()) return found->second.bitmap;
+
+  wxBitmap original = Get(name);
+  if (!original.IsOk()) return wxNullBitmap;
+  const double width = std::trunc(original.GetWidth() * scale);
+  const double height = std::trunc(original.GetHeight() * scale);
+  if (width > kMaxScaledSide || height > kMaxScaledSide) return wxNullBitmap;
+  wxImage image = original.ConvertToImage();
+  image.Rescale(std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height)),
+                wxIMAGE_QUALITY_HIGH);
+  wxBitmap bitmap(image);
+  scaled_[key] = BitmapEntry{resolved, bitmap, original.GetWidth(), original.GetHeight(), scale};
+  return bitmap;
+}
+
+BitmapManager::ScaledImage BitmapManager::GetForSpec(const ImageSpec& spec) {
+  return {GetAtScale(spec.imageName, spec.dpi), spec.dpi};
+}
+
+bool BitmapManager::LoadBitmap(const wxString& resolvedName) {
+  AssertGuiThread();
+  const wxString key = ResolveImagePath(resolvedName, false);
+  if (key.empty()) return false;
+  const OpacitySuffix split = SplitOpacitySuffix(key);
+  if (!wxFileExists(split.path)) return false;
+  // More than 100 % cannot make an image more opaque than its file.
+  const double factor = std::min(split.percent * 0.01, 1.0);
+  try {
+    wxImage image;
+    {
+      wxLogNull quiet;  // the failure is logged below, once, in our own words
+      image.LoadFile(split.path, wxBITMAP_TYPE_ANY);
+    }
+    if (image.IsOk()) {
+      if (factor > 0 && factor < 1.0) FadeImageAlpha(image, factor);
+      wxBitmap bitmap(image);
+      if (bitmap.IsOk()) {
+        loaded_[key] = BitmapEntry{key, bitmap, bitmap.GetWidth(), bitmap.GetHeight(), 1.0};
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  // Items ask again on every tick; one line per name is enough.
+  if (unloadableNames_.insert(key).second) {
+    Log("BitmapManager", "Unable to load bitmap: " + resolvedName);
+  }
+  return false;
+}
+
+void BitmapManager::Clear() {
+  AssertGuiThread();
+  loaded_.clear();
+  scaled_.clear();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// BitmapManager: the process's image cache. Items, menus, tags and dialogs ask
+// for images by name; a name resolves under the tracker's data directory
+// (option "DataDirectory") or, for local requests, under the user's data
+// subdirectory, always as <root>/Images/<name>. Each file is loaded once per
+// name (a name with an opacity suffix ":<percent>" is a faded copy cached
+// apart), scaled copies are kept per scale, and nothing is reloaded while the
+// program runs.
+//
+// Image names come from the tracker, so they resolve only inside the data
+// folders: an absolute path or a ".." that leaves the data directory and the
+// user's data folder is refused (logged once per name) and gives no image.
+//
+// GUI thread only (wx bitmaps are not safe to create or copy elsewhere). The
+// program empties the cache in its OnExit, before the GUI library shuts down.
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+// What "{IMG:name|alpha=0.5|dpi=2}" asks for.
+struct ImageSpec {
+  wxString imageName;
+  int alpha = 255;   // 0 to 255
+  double dpi = 1.0;  // the scale the image is drawn at
+};
+
+// Reads the text between "{IMG:" and the next "}": the name, then "|"-separated
+// "key=value" pieces; "alpha" (0 to 1, times 255, cut to 0..255) and "dpi" are
+// read as numbers, other keys and unreadable numbers are ignored.
+ImageSpec ParseImageMarkup(const wxString& text);
+
+// A copy of the bitmap with the check mark "Icons/sml_check.png" in its
+// bottom-left corner (clipped to the bitmap); the bitmap unchanged when the
+// mark is missing; the null bitmap for an invalid bitmap.
+wxBitmap AddCheckMark(const wxBitmap& bitmap);
+
+class BitmapManager {
+ public:
+  // Where images are looked for.
+  struct Folders {
+    std::function<wxString()> dataDirectory;     // the tracker's data folder
+    std::function<wxString()> userDirectory;     // the user's data folder
+    std::function<wxString()> userSubdirectory;  // root of local images
+  };
+
+  // The one instance, on the options and the process's per-user folders.
+  static BitmapManager& Instance();
+
+  explicit BitmapManager(Folders folders);
+
+  // The cache key of a name: <root>/Images/<name> for a relative name,
+  // normalized ("/" only, no "." or ".."), opacity suffix kept. Empty when the
+  // name is refused or its root is not known yet.
+  wxString ResolveImagePath(const wxString& name, bool local);
+
+  // The image, or the null bitmap when it cannot be had.
+  wxBitmap GetBitmap(const wxString& name, bool local);
+  wxBitmap Get(const wxString& name) { return GetBitmap(name, false); }
+  // From the user's data folder when it is there, else from the data directory.
+  wxBitmap GetPreferLocal(const wxString& name);
+  // Get at scale 1.0 exactly, else GetScaledBitmap.
+  wxBitmap GetAtScale(const wxString& name, double scale);
+  // The image scaled by scale (high quality; sizes truncated, at least 1 pixel,
+  // at most 16384); scales that round to the same two decimals share a copy.
+  wxBitmap GetScaledBitmap(const wxString& name, double scale);
+
+  struct ScaledImage {
+    wxBitmap bitmap;
+    double dpi;
+  };
+  // The spec's image at the spec's dpi, and that dpi. The alpha is not applied.
+  ScaledImage GetForSpec(const ImageSpec& spec);
+
+  // Loads a resolved name into the cache; false when the file is missing
+  // (silently) or cannot be loaded (logged the first time). A failed load is
+  // tried again on the next request.
+  bool LoadBitmap(const wxString& resolvedName);
+
+  // Drops every image.
+  void Clear();
+
+  size_t LoadedCount() const { return loaded_.size(); }
+  size_t ScaledCount() const { return scaled_.size(); }
+
+ private:
+  struct BitmapEntry {
+    wxString key;
+    wxBitmap bitmap;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+  };
+
+  Folders folders_;
+  std::map<wxString, BitmapEntry> loaded_;
+  std::map<wxString, BitmapEntry> scaled_;
+  std::set<wxString> refusedNames_;
+  std::set<wxString> unloadableNames_;
+};
