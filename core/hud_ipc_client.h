@@ -1,0 +1,82 @@
+#pragma once
+// HudIpcClient: the HUD's end of the tracker link.
+//
+// It opens the two channels of the host mode (the HUD never creates them),
+// runs the receive thread, which takes the tracker's commands out of the
+// receive channel and dispatches each by its code, and appends the HUD's own
+// commands to the send channel from whatever thread sends them.
+//
+//   GUI thread:  HudIpcClient client;  client.StopSignal().connect(...);
+//                client.OpenChannels();   ...   client.CloseChannels();
+//   any thread:  client.SendCommand(command);
+//
+// Dispatch on the receive thread: 1 ping (answered at once with code 9),
+// 2 option (ApplyTrackerOption), 3 stop (StopSignal emitted with
+// GUI_SIGNAL_STOP), 4 to 8 the handlers registered in hud_command_handlers.h,
+// anything else ignored. Every command leaves two entries in the thread trace.
+//
+// Channel base names: "av4_hud_client_ipc" (send) and "av4_hud_server_ipc"
+// (receive) in host mode 0, the "bl3_" names in host mode 1. When the
+// environment holds HUD_CHANNEL_PREFIX (letters, digits, '_', '-', '.'), it
+// is put before both names, so test runs can use channels of their own.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "core/ipc_buffer.h"
+#include "core/receive_buffer.h"
+#include "core/signal.h"
+
+class HudCommand;
+class worker_thread;
+
+enum gui_signal_e {
+    GUI_SIGNAL_STOP = 0,
+};
+
+class HudIpcClient {
+public:
+    HudIpcClient();
+    // Call CloseChannels first; a receive thread still running is stopped
+    // here rather than left using a dead client.
+    ~HudIpcClient();
+    HudIpcClient(const HudIpcClient&) = delete;
+    HudIpcClient& operator=(const HudIpcClient&) = delete;
+
+    // Open both channels of the current host mode and start the receive
+    // thread (GUI thread, once). False, logged, when a channel is missing or
+    // refused; the program then ends.
+    bool OpenChannels();
+    // The same with explicit base names.
+    bool OpenChannels(const std::string& send_base, const std::string& receive_base);
+    // Stop and join the receive thread, then close both channels (GUI thread).
+    void CloseChannels();
+
+    // Append a command to the send channel on the calling thread (any
+    // thread). A command that does not fit is dropped; nothing is reported.
+    void SendCommand(const HudCommand& command);
+
+    // Emitted on the receive thread when the tracker asks the HUD to stop.
+    Signal_1<gui_signal_e>& StopSignal() { return stop_signal_; }
+
+    // The receive thread's body; ends when CloseChannels asks it to.
+    void ReceiveLoop();
+    // Handle one received command (receive thread).
+    void thread_dispatch_command(HudCommand& command);
+    void ReplyPing(const HudCommand& ping);
+    void SetOption(const HudCommand& option);
+    void EmitStop();
+
+    // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
+    static std::string SendChannelName();
+    static std::string ReceiveChannelName();
+
+private:
+    std::atomic<bool> stop_{false};
+    Signal_1<gui_signal_e> stop_signal_;
+    std::unique_ptr<IpcBuffer> send_;
+    std::unique_ptr<IpcBuffer> receive_;
+    worker_thread* thread_ = nullptr;
+    ReceiveBuffer buffer_;
+};
