@@ -1,0 +1,35 @@
+#include "platform/process_setup.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace platform {
+
+void UseX11Backend() {
+  setenv("GDK_BACKEND", "x11", 1);
+  setenv("GDK_SCALE", "1", 1);
+}
+
+bool X11DisplayAvailable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+void UseProgramLocale() {
+  std::setlocale(LC_ALL, "C");
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+const char* ExecutablePath() {
+  static char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  path[n > 0 ? n : 0] = '\0';
+  return path;
+}
+
+}  // namespace platform

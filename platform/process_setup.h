@@ -1,0 +1,22 @@
+#pragma once
+// Process-wide settings made before the GUI library starts.
+
+namespace platform {
+
+// Makes the GUI toolkit talk X11 at a scale of 1: covers must line up with
+// other programs' X windows pixel for pixel, and scaling is the HUD's own
+// job. Call before the toolkit starts.
+void UseX11Backend();
+
+// True when an X11 display can be opened ($DISPLAY).
+bool X11DisplayAvailable();
+
+// Numbers never depend on the user's locale ("C" for every category), while
+// file names and text conversions stay UTF-8 (LC_CTYPE "C.UTF-8").
+void UseProgramLocale();
+
+// The program's own file, symbolic links resolved (/proc/self/exe). Empty
+// when it cannot be read.
+const char* ExecutablePath();
+
+}  // namespace platform
