@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <string>
 
 using platform::CheckIniEdit;
@@ -137,6 +140,55 @@ TEST(IniTextCheck, RefusesWhatWouldBreakTheFile) {
   for (const Row& r : rows) {
     EXPECT_EQ(CheckIniEdit(r.section, r.key, r.value), r.expected)
         << r.section << "/" << r.key << "/" << r.value;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Random files built from a few kinds of lines, edited at random: the edited
+// key must read back, and every other section/key must read as before.
+TEST(IniTextRandom, EditChangesOnlyItsOwnKey) {
+  std::mt19937 random(20261212);
+  const char* sections[] = {"A", "b", "B", "Hud Gui"};
+  const char* keys[] = {"k", "K", "size", "x y"};
+  const char* values[] = {"", "1", " padded ", "\"q\"", "'", "a=b", "\xC3\xA9"};
+  const char* noise[] = {"", "; note", "# note", "junk line", "[broken", "=orphan", "  "};
+  auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+
+  for (int round = 0; round < 300; ++round) {
+    std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+    const char* nl = random() % 2 ? "\r\n" : "\n";
+    const int lines = static_cast<int>(random() % 12);
+    for (int i = 0; i < lines; ++i) {
+      switch (random() % 3) {
+        case 0: text += std::string("[") + pick(sections) + "]"; break;
+        case 1: text += std::string(pick(keys)) + "=" + pick(values); break;
+        default: text += pick(noise); break;
+      }
+      if (i + 1 < lines || random() % 2) text += nl;
+    }
+    const std::string section = pick(sections), key = pick(keys), value = pick(values);
+    const std::string after = SetIniValue(text, section, key, value);
+    ASSERT_EQ(FindIniValue(after, section, key), value) << text;
+    for (const char* s : sections) {
+      for (const char* k : keys) {
+        const bool edited = SameIgnoringCase(s, section) && SameIgnoringCase(k, key);
+        if (!edited) {
+          EXPECT_EQ(FindIniValue(after, s, k), FindIniValue(text, s, k)) << text;
+        }
+      }
+    }
+    // Writing the same value again changes nothing.
+    EXPECT_EQ(SetIniValue(after, section, key, value), after) << text;
   }
 }
 
