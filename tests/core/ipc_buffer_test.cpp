@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -219,6 +221,46 @@ TEST(IpcBuffer, OpenRefusesAChannelObjectOthersMayWrite)
     EXPECT_FALSE(hud.Open(base));
     EXPECT_NE(hud.LastError().find("writable by group or others"), std::string::npos);
     EXPECT_EQ(tracker.ReadHeader()->flags, 0u);
+}
+
+// A process that dies holding the channel's mutex.
+void DieHoldingTheMutex(const std::string& base)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        auto mutex = RobustMutex::Open(ChannelNamesFor(base).mutex);
+        if (mutex && mutex.value().Lock() == MutexWait::kAcquired)
+            _exit(0);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(IpcBuffer, ChannelKeepsWorkingAfterAProcessDiedHoldingItsMutex)
+{
+    std::string base = UniqueBase();
+    IpcBuffer tracker;
+    ASSERT_TRUE(tracker.Create(base, 200));
+
+    // Before the HUD attaches: the attach still happens.
+    DieHoldingTheMutex(base);
+    IpcBuffer hud;
+    ASSERT_TRUE(hud.Open(base)) << hud.LastError();
+    EXPECT_EQ(tracker.ReadHeader()->flags, 1u);
+
+    // While both are attached: that one wait fails (the command is dropped,
+    // the reader takes nothing), the next ones work.
+    DieHoldingTheMutex(base);
+    EXPECT_FALSE(hud.Append(CommandOfLength(20)));
+    EXPECT_TRUE(hud.Append(CommandOfLength(20)));
+    DieHoldingTheMutex(base);
+    ReceiveBuffer buffer;
+    EXPECT_FALSE(tracker.TakeRecords(buffer).has_value());
+    auto header = tracker.ReadHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->used, 20u);
 }
 
 TEST(IpcBuffer, CreatorUnlinksItsObjectsWhenClosed)
