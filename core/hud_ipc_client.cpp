@@ -1,5 +1,6 @@
 #include "core/hud_ipc_client.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -64,16 +65,19 @@ bool HudIpcClient::OpenChannels() { return OpenChannels(SendChannelName(), Recei
 
 bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string& receive_base)
 {
+    // Before the tracker names a log file nobody may ever read the log:
+    // say why on standard error as well.
+    auto fail = [](const char* message, const IpcBuffer& endpoint) {
+        Log(kCategory, message);
+        std::fprintf(stderr, "%s: %s (%s)\n", kCategory, message, endpoint.LastError().c_str());
+        return false;
+    };
     send_ = std::make_unique<IpcBuffer>();
-    if (!send_->Open(send_base)) {
-        Log(kCategory, "(Error): unable to create send buffer");
-        return false;
-    }
+    if (!send_->Open(send_base))
+        return fail("(Error): unable to create send buffer", *send_);
     receive_ = std::make_unique<IpcBuffer>();
-    if (!receive_->Open(receive_base)) {
-        Log(kCategory, "(Error): unable to create receive buffer");
-        return false;
-    }
+    if (!receive_->Open(receive_base))
+        return fail("(Error): unable to create receive buffer", *receive_);
     stop_.store(false);
     thread_ = new worker_thread(&RunReceiveLoop, this);
     if (!thread_->started()) {
