@@ -116,3 +116,31 @@ TEST_F(ThemeTest, FallbackRows) {
 }
 
 }  // namespace
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(DataFoldersThreaded, FoundFromAnyThreadWhileTheFolderAppears) {
+  TempTree tree;
+  UserDataFolders folders([&] { return U(tree.root()); }, [] { return false; });
+  const wxString expected = U(tree.Path("Ardentview 4/"));
+  std::vector<std::thread> readers;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const wxString found = folders.Directory();
+        if (!found.empty() && found != expected) ++wrong[t];
+      }
+    });
+  }
+  tree.MakeDir("Ardentview 4");
+  for (auto& r : readers) r.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+  EXPECT_EQ(folders.Directory(), expected);
+  EXPECT_EQ(folders.Subdirectory(), expected + "Data");
+}
+
+}  // namespace
