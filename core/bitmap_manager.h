@@ -72,7 +72,7 @@ class BitmapManager {
     wxBitmap bitmap;
     double dpi;
   };
-  // The spec's image at the spec's dpi, and that dpi. The alpha is not applied.
+  // The ImageSpec's image at its dpi, and that dpi. Its alpha is not applied.
   ScaledImage GetForSpec(const ImageSpec& spec);
 
   // Loads a resolved name into the cache; false when the file is missing
