@@ -130,7 +130,11 @@ void HudIpcClient::ReceiveLoop()
 
 void HudIpcClient::thread_dispatch_command(HudCommand& command)
 {
-    AddThreadLogFormatted(kCategory, "thread_dispatch_command: %d", command.Code());
+    // Wide literals: every command passes here twice, and narrow ones would
+    // be converted through the locale each time.
+    static const wxString category(L"HudIpcClient");
+    static const wxString end(L"thread_dispatch_command: end");
+    AddThreadLog(category, wxString::Format(L"thread_dispatch_command: %d", command.Code()));
     switch (command.Code()) {
     case HUD_CMD_PING:
         ReplyPing(command);
@@ -152,7 +156,7 @@ void HudIpcClient::thread_dispatch_command(HudCommand& command)
     default:
         break;
     }
-    AddThreadLog(kCategory, "thread_dispatch_command: end");
+    AddThreadLog(category, end);
 }
 
 void HudIpcClient::ReplyPing(const HudCommand& ping)

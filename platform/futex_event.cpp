@@ -38,7 +38,10 @@ IpcResult<FutexEvent> FutexEvent::Open(const std::string& name) {
 void FutexEvent::Set() {
   if (!is_open()) return;
   auto* word = static_cast<std::uint32_t*>(object_.data());
-  WordIn(object_).store(1, std::memory_order_release);
+  // Already set: a waiter either finds the 1 without sleeping, or is asleep
+  // only because whoever stored that 1 has not woken it yet and will. So
+  // only the setter that changes 0 to 1 needs the system call.
+  if (WordIn(object_).exchange(1, std::memory_order_acq_rel) == 1) return;
   Futex(word, FUTEX_WAKE, 1, nullptr);
 }
 
