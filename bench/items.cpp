@@ -1,0 +1,116 @@
+// Item costs: SetText of a 1 KB markup text; measuring and drawing 10 player
+// groups of 15 texts each into a 1000 x 700 premultiplied ARGB32 surface,
+// cold (new, never measured items) and warm (measured before). The drawing
+// benchmarks need an X display for the GUI library (run under xvfb-run).
+
+#include "display/gc_painter.h"
+#include "display/gui_delete_queue.h"
+#include "display/item_table.h"
+#include "display/offscreen_surface.h"
+#include "display/table_item_hud_group.h"
+#include "display/table_item_hud_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include <wx/init.h>
+
+namespace {
+
+bool WxReady() {
+  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
+  return init && init->IsOk();
+}
+
+wxString MarkupText(size_t bytes) {
+  wxString t = "{HANDNO:123456}";
+  int i = 0;
+  while (t.length() < bytes) {
+    t += wxString::Format("{CLR:%02X80C0}VPIP %d/{X:%d}%d ", i % 256, i, i, i * 3);
+    ++i;
+  }
+  return t + "{TO:42}";
+}
+
+void BM_SetTextMarkup1K(benchmark::State& state) {
+  const wxString text = MarkupText(1024);
+  FontSpec font;
+  font.pointSize = 10;
+  auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
+                                         "", "", "");
+  for (auto _ : state) {
+    item->SetText(text);
+    benchmark::DoNotOptimize(item->GetText().length());
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(text.length()));
+}
+BENCHMARK(BM_SetTextMarkup1K);
+
+std::vector<ItemRef> MakeGroups() {
+  std::vector<ItemRef> groups;
+  FontSpec font;
+  font.pointSize = 9;
+  font.face = "DejaVu Sans";
+  for (int g = 0; g < 10; ++g) {
+    ItemList members;
+    for (int t = 0; t < 15; ++t) {
+      auto text = MakeItem<TableItemHudText>(-1, 0xFFFFFFFF, 0xFF000000, t % 3 == 0, font, OptionalArgb(0xFFFFCC00),
+                                             OptionalArgb(), 0, 1 + t % 2, "stat", "", "P ", "%");
+      text->SetText(wxString::Format("{CLR:%02X%02XFF}%d.%d{TO:%d}", g * 20, t * 15, g * 10 + t, t, g));
+      members.push_back(text);
+      if (t % 5 == 4) members.push_back(MakeItem<TableItemHud>(-1, kItemNewLine, "NewLine", 0));
+    }
+    groups.push_back(MakeItem<TableItemHudGroup>(-1, "grp", 1 + g % 3, 2, 0xC0202020, 0.8, "|", 0xFFFFFFFF,
+                                                 members, g % 2 ? 4u : 0u));
+  }
+  return groups;
+}
+
+void DrawGroups(const std::vector<ItemRef>& groups, OffscreenSurface& surface) {
+  surface.Clear();
+  GcPainter painter(surface.Context());
+  ItemTableLock lock(ItemTableMutex());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    groups[i]->Measure(painter, {});
+    painter.PushState();
+    painter.Translate(double(i % 5) * 200, double(i / 5) * 350);
+    groups[i]->Draw(painter, kDrawFromCover);
+    painter.PopState();
+  }
+}
+
+void BM_GroupsMeasureDrawCold(benchmark::State& state) {
+  if (!WxReady()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  OffscreenSurface surface(1000, 700);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<ItemRef> groups = MakeGroups();
+    state.ResumeTiming();
+    DrawGroups(groups, surface);
+    state.PauseTiming();
+    groups.clear();
+    DeleteQueuedItems();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GroupsMeasureDrawCold)->Unit(benchmark::kMillisecond);
+
+void BM_GroupsMeasureDrawWarm(benchmark::State& state) {
+  if (!WxReady()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  OffscreenSurface surface(1000, 700);
+  const std::vector<ItemRef> groups = MakeGroups();
+  DrawGroups(groups, surface);
+  for (auto _ : state) DrawGroups(groups, surface);
+}
+BENCHMARK(BM_GroupsMeasureDrawWarm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#include "display/gui_delete_queue.h"
+
+#include "display/table_item_hud.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<std::thread::id>& GuiThreadId() {
+  static std::atomic<std::thread::id> id{std::this_thread::get_id()};
+  return id;
+}
+
+// Touch the id during static initialisation, on the main thread.
+const bool kGuiThreadNoted = (GuiThreadId(), true);
+
+std::mutex& QueueMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<TableItemHud*>& Queue() {
+  static std::vector<TableItemHud*> q;
+  return q;
+}
+
+}  // namespace
+
+void SetItemGuiThread() { GuiThreadId() = std::this_thread::get_id(); }
+
+bool IsItemGuiThread() { return GuiThreadId().load() == std::this_thread::get_id(); }
+
+void QueueItemForGuiDeletion(TableItemHud* item) {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  Queue().push_back(item);
+}
+
+int DeleteQueuedItems() {
+  int deleted = 0;
+  // Deleting an item may release others (a group's members); they are
+  // deleted at once, being on the GUI thread, but loop in case.
+  for (;;) {
+    std::vector<TableItemHud*> batch;
+    {
+      std::lock_guard<std::mutex> lock(QueueMutex());
+      batch.swap(Queue());
+    }
+    if (batch.empty()) return deleted;
+    for (TableItemHud* item : batch) delete item;
+    deleted += int(batch.size());
+  }
+}
+
+int QueuedItemCount() {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  return int(Queue().size());
+}
+
+void ItemDeleter::operator()(TableItemHud* item) const {
+  if (!item) return;
+  if (IsItemGuiThread()) {
+    delete item;
+  } else {
+    QueueItemForGuiDeletion(item);
+  }
+}

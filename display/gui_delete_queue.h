@@ -1,0 +1,19 @@
+#pragma once
+// Items may hold what only the GUI thread may destroy, but their last
+// reference can go away on the receive thread (a slot replaced or emptied by
+// an item command). Such items wait here until the GUI thread deletes them.
+
+class TableItemHud;
+
+// The GUI thread is the thread that initialised the program (static
+// initialisation); a program or test may name another one.
+void SetItemGuiThread();
+bool IsItemGuiThread();
+
+// Any thread: keep the item for the GUI thread.
+void QueueItemForGuiDeletion(TableItemHud* item);
+// GUI thread, every render tick and at shutdown: delete what is queued.
+// Returns how many items were deleted.
+int DeleteQueuedItems();
+// Items waiting (for tests).
+int QueuedItemCount();
