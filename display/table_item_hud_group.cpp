@@ -3,7 +3,7 @@
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/tracker_options.h"
-#include "core/signals.h"
+#include "core/global_signals.h"
 #include "display/item_host.h"
 #include "display/item_table.h"
 #include "display/string_lists.h"
@@ -121,7 +121,7 @@ bool TableItemHudGroup::OnClick(ItemHost& host, wxPoint point, int extra) {
 bool TableItemHudGroup::OnDoubleClick(ItemHost& host, wxPoint) {
   HudCommand command(10, 27, host.HostKey());
   command.AddStringArg(playerName_);
-  MenuCommandSignal().emit(command);
+  MenuCommandSignal.emit(command);
   return true;
 }
 

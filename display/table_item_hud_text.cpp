@@ -3,7 +3,7 @@
 #include "core/bitmap_manager.h"
 #include "core/hud_command.h"
 #include "core/log.h"
-#include "core/signals.h"
+#include "core/global_signals.h"
 #include "core/string_util.h"
 #include "display/item_host.h"
 #include "display/text_markup.h"
@@ -137,7 +137,7 @@ bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
   if (!handNumber_.empty()) {
     HudCommand command(12);
     command.AddStringArg(handNumber_);
-    ItemCommandSignal().emit(command);
+    ItemCommandSignal.emit(command);
     Log(kCategory, "Item Click: data=" + handNumber_);
     return true;
   }
@@ -150,7 +150,7 @@ bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
     command.AddStringArg(area.name);
     command.AddIntArg(pos.x);
     command.AddIntArg(pos.y);
-    ItemCommandSignal().emit(command);
+    ItemCommandSignal.emit(command);
     Log(kCategory, wxString::Format("Callback: name=%s, pos=%d,%d", area.name, pos.x, pos.y));
     return true;
   }

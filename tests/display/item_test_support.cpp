@@ -2,14 +2,13 @@
 
 namespace items_test {
 
-SentCommands::SentCommands() {
-  ItemCommandSignal().slots.push_back([this](const HudCommand& c) { item.push_back(c); });
-  MenuCommandSignal().slots.push_back([this](const HudCommand& c) { menu.push_back(c); });
-}
+SentCommands::SentCommands()
+    : itemConnection_(ItemCommandSignal.connect([this](const HudCommand& c) { item.push_back(c); })),
+      menuConnection_(MenuCommandSignal.connect([this](const HudCommand& c) { menu.push_back(c); })) {}
 
 SentCommands::~SentCommands() {
-  ItemCommandSignal().slots.clear();
-  MenuCommandSignal().slots.clear();
+  itemConnection_.release();
+  menuConnection_.release();
 }
 
 }  // namespace items_test

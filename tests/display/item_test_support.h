@@ -5,7 +5,7 @@
 
 #include "core/hud_command.h"
 #include "core/log.h"
-#include "core/signals.h"
+#include "core/global_signals.h"
 #include "display/gui_delete_queue.h"
 #include "display/item_host.h"
 #include "display/item_table.h"
@@ -109,6 +109,10 @@ class SentCommands {
   ~SentCommands();
   std::vector<HudCommand> item;
   std::vector<HudCommand> menu;
+
+ private:
+  Connection itemConnection_;
+  Connection menuConnection_;
 };
 
 // Log lines written while it lives.
