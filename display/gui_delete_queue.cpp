@@ -1,22 +1,13 @@
 #include "display/gui_delete_queue.h"
 
+#include "core/log.h"
 #include "display/table_item_hud.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
-
-std::atomic<std::thread::id>& GuiThreadId() {
-  static std::atomic<std::thread::id> id{std::this_thread::get_id()};
-  return id;
-}
-
-// Touch the id during static initialisation, on the main thread.
-const bool kGuiThreadNoted = (GuiThreadId(), true);
 
 std::mutex& QueueMutex() {
   static std::mutex m;
@@ -29,10 +20,6 @@ std::vector<TableItemHud*>& Queue() {
 }
 
 }  // namespace
-
-void SetItemGuiThread() { GuiThreadId() = std::this_thread::get_id(); }
-
-bool IsItemGuiThread() { return GuiThreadId().load() == std::this_thread::get_id(); }
 
 void QueueItemForGuiDeletion(TableItemHud* item) {
   std::lock_guard<std::mutex> lock(QueueMutex());
@@ -62,7 +49,7 @@ int QueuedItemCount() {
 
 void ItemDeleter::operator()(TableItemHud* item) const {
   if (!item) return;
-  if (IsItemGuiThread()) {
+  if (IsGuiThread()) {
     delete item;
   } else {
     QueueItemForGuiDeletion(item);

@@ -5,10 +5,8 @@
 
 class TableItemHud;
 
-// The GUI thread is the thread that initialised the program (static
-// initialisation); a program or test may name another one.
-void SetItemGuiThread();
-bool IsItemGuiThread();
+// Which thread is the GUI thread is the logging module's knowledge
+// (IsGuiThread, core/log.h).
 
 // Any thread: keep the item for the GUI thread.
 void QueueItemForGuiDeletion(TableItemHud* item);

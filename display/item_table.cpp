@@ -2,6 +2,7 @@
 
 #include "core/hud_command.h"
 #include "core/log.h"
+#include "display/gui_delete_queue.h"
 
 #include <vector>
 
@@ -31,6 +32,8 @@ void ClearItemTable() {
     old.swap(Table());
   }
   // Released outside the lock: deleting items takes no table lock.
+  old.clear();
+  if (IsGuiThread()) DeleteQueuedItems();
 }
 
 std::uint32_t ItemTableSize() {

@@ -8,7 +8,7 @@
 #include "display/item_table.h"
 #include "display/string_lists.h"
 #include "display/table_item_hud_text.h"
-#include "display/text_markup.h"
+#include "display/item_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -173,14 +173,11 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   input.spacing = spacing_;
   input.separatorText = separatorText_;
   input.hudBoldFont = HudBoldFontSpec(scale.fontScale);
-  const wxString shownSeparator = StripMarkupPrefix(separatorText_);
-  input.separatorWidth = [&painter, &shownSeparator](const FontSpec& font, bool valid) {
-    if (!valid) return 0;
-    double w = 0, h = 0;
-    painter.SetFont(font, 0);
-    painter.GetTextExtent(shownSeparator, &w, &h);
+  input.separatorWidth = [this, &painter](const FontSpec& font, bool valid) {
+    int w = 0, h = 0;
+    MeasureText(painter, font, valid, separatorText_, &w, &h);
     painter.ResetFont();
-    return int(w);
+    return w;
   };
   GroupLayoutResult result = LayoutGroup(input, cells);
 
@@ -237,11 +234,10 @@ void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
   }
   if (!separators_.empty()) {
     painter.SetTextHint(alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType, panelOpaque);
-    const wxString shownSeparator = StripMarkupPrefix(separatorText_);
     for (const SeparatorPlacement& s : separators_) {
       if (!s.fontValid) continue;
       painter.SetFont(s.font, separatorColour_);
-      painter.DrawText(shownSeparator, s.x, s.y);
+      DrawItemText(painter, separatorText_, s.x, s.y);
     }
     painter.ResetFont();
   }
