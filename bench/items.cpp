@@ -6,7 +6,7 @@
 #include "display/gc_painter.h"
 #include "display/gui_delete_queue.h"
 #include "display/item_table.h"
-#include "display/offscreen_surface.h"
+#include "display/cover_canvas.h"
 #include "display/table_item_hud_group.h"
 #include "display/table_item_hud_text.h"
 
@@ -67,9 +67,10 @@ std::vector<ItemRef> MakeGroups() {
   return groups;
 }
 
-void DrawGroups(const std::vector<ItemRef>& groups, OffscreenSurface& surface) {
-  surface.Clear();
-  GcPainter painter(surface.Context());
+// One render as the cover does it: a new picture, every group measured and drawn.
+void DrawGroups(const std::vector<ItemRef>& groups) {
+  CoverCanvas canvas(1000, 700);
+  GcPainter painter(canvas.Context());
   ItemTableLock lock(ItemTableMutex());
   for (size_t i = 0; i < groups.size(); ++i) {
     groups[i]->Measure(painter, {});
@@ -78,6 +79,7 @@ void DrawGroups(const std::vector<ItemRef>& groups, OffscreenSurface& surface) {
     groups[i]->Draw(painter, kDrawFromCover);
     painter.PopState();
   }
+  benchmark::DoNotOptimize(canvas.Finish());
 }
 
 void BM_GroupsMeasureDrawCold(benchmark::State& state) {
@@ -85,12 +87,11 @@ void BM_GroupsMeasureDrawCold(benchmark::State& state) {
     state.SkipWithError("no X display");
     return;
   }
-  OffscreenSurface surface(1000, 700);
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<ItemRef> groups = MakeGroups();
     state.ResumeTiming();
-    DrawGroups(groups, surface);
+    DrawGroups(groups);
     state.PauseTiming();
     groups.clear();
     DeleteQueuedItems();
@@ -104,10 +105,9 @@ void BM_GroupsMeasureDrawWarm(benchmark::State& state) {
     state.SkipWithError("no X display");
     return;
   }
-  OffscreenSurface surface(1000, 700);
   const std::vector<ItemRef> groups = MakeGroups();
-  DrawGroups(groups, surface);
-  for (auto _ : state) DrawGroups(groups, surface);
+  DrawGroups(groups);
+  for (auto _ : state) DrawGroups(groups);
 }
 BENCHMARK(BM_GroupsMeasureDrawWarm)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,15 @@
 // X display for the GUI library (ctest runs under xvfb-run); skipped without.
 
 #include "display/gc_painter.h"
-#include "display/offscreen_surface.h"
+#include "display/cover_canvas.h"
 #include "display/table_item_hud_group.h"
 #include "display/table_item_hud_text.h"
 #include "item_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include <cairo.h>
 
 #include <wx/init.h>
 
@@ -21,14 +24,28 @@ bool WxReady() {
   return init && init->IsOk();
 }
 
-// The pixel of the surface with the highest alpha, un-premultiplied.
-Argb MostOpaquePixel(OffscreenSurface& s) {
-  Argb best = 0;
-  for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < s.Width(); ++x)
-      if (AlphaOf(s.PixelAt(x, y)) > AlphaOf(best)) best = s.StraightPixelAt(x, y);
-  return best;
-}
+// The finished picture's pixels, premultiplied ARGB as stored.
+class Pixels {
+ public:
+  explicit Pixels(CoverCanvas& canvas) : surface_(canvas.Finish()) {}
+  Argb At(int x, int y) const {
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_) + x * 4);
+  }
+  // The pixel with the highest alpha, its colour un-premultiplied.
+  Argb MostOpaque() const {
+    Argb best = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface_); ++y)
+      for (int x = 0; x < cairo_image_surface_get_width(surface_); ++x)
+        if (AlphaOf(At(x, y)) > AlphaOf(best)) best = At(x, y);
+    const unsigned a = AlphaOf(best);
+    auto un = [a](unsigned c) { return std::uint8_t(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+    return MakeArgb(std::uint8_t(a), un(RedOf(best)), un(GreenOf(best)), un(BlueOf(best)));
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
 
 class ItemPixels : public ItemTableTest {
  protected:
@@ -44,15 +61,14 @@ TEST_F(ItemPixels, ColourTagPaintsTheTextInItsColour) {
   font.weight = 92;
   auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
                                          "{CLR:FF0000}MMMM", "", "");
-  OffscreenSurface surface(200, 60);
+  CoverCanvas canvas(200, 60);
   {
-    GcPainter painter(surface.Context());
+    GcPainter painter(canvas.Context());
     text->Measure(painter, {});
     text->Draw(painter, kDrawFromCover);
   }
-  surface.Finish();
   EXPECT_GT(text->GetWidth(), 40);
-  const Argb p = MostOpaquePixel(surface);
+  const Argb p = Pixels(canvas).MostOpaque();
   EXPECT_EQ(AlphaOf(p), 255);
   EXPECT_GE(RedOf(p), 250);
   EXPECT_LE(GreenOf(p), 5);
@@ -67,9 +83,9 @@ TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
   TableItemHud::command(CreateGroupCmd(2, 1, {1}, 1.0, 0xFF204060));
   auto& group = dynamic_cast<TableItemHudGroup&>(*GetItemRef(2));
   group.SetNoteColourId(7);  // (255, 62, 48), outline width 2
-  OffscreenSurface surface(100, 100);
+  CoverCanvas canvas(100, 100);
   {
-    GcPainter painter(surface.Context());
+    GcPainter painter(canvas.Context());
     group.Measure(painter, {});
     group.SetSize(60, 40);  // room for a plain patch of panel
     painter.PushState();
@@ -77,10 +93,10 @@ TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
     group.Draw(painter, kDrawFromCover);
     painter.PopState();
   }
-  surface.Finish();
-  EXPECT_EQ(surface.PixelAt(10 + 40, 10 + 30), 0xFF204060u);  // inside: the brush
-  EXPECT_EQ(surface.PixelAt(10 + 30, 10 + 1), 0xFFFF3E30u);   // on the outline
-  EXPECT_EQ(surface.PixelAt(5, 5), 0u);                       // outside: untouched
+  const Pixels pixels(canvas);
+  EXPECT_EQ(pixels.At(10 + 40, 10 + 30), 0xFF204060u);  // inside: the brush
+  EXPECT_EQ(pixels.At(10 + 30, 10 + 1), 0xFFFF3E30u);   // on the outline
+  EXPECT_EQ(pixels.At(5, 5), 0u);                       // outside: untouched
 }
 
 TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
@@ -88,8 +104,8 @@ TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
   font.pointSize = 11;
   auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, true, font, OptionalArgb(), OptionalArgb(), 0,
                                          1, "t", "Widths 123", "", "");
-  OffscreenSurface surface(200, 40);
-  GcPainter painter(surface.Context());
+  CoverCanvas canvas(200, 40);
+  GcPainter painter(canvas.Context());
   painter.SetFont(text->GetFont(), 0xFF000000);
   painter.SetTextHint(TextHint::ClearType, true);
   double sub = 0, h = 0;
