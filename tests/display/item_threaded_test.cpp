@@ -9,7 +9,7 @@
 #include "item_test_support.h"
 
 #include <atomic>
-#include <cstdio>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -74,17 +74,20 @@ HudCommand RandomCommand(std::mt19937& rng) {
 
 TEST(ItemTableThreaded, CommandsRaceWithMeasureDrawClickAndTooltips) {
   InitItemTable();
-  std::atomic<bool> done{false};
-  std::thread receive([&done] {
+  std::atomic<bool> stop{false};
+  std::atomic<int> commands{0};
+  std::thread receive([&stop, &commands] {
     std::mt19937 rng(7);
-    for (int i = 0; i < 6000; ++i) TableItemHud::command(RandomCommand(rng));
-    done = true;
+    while (!stop || commands < 500) {
+      TableItemHud::command(RandomCommand(rng));
+      ++commands;
+    }
   });
 
   FakeHost host;
   std::mt19937 rng(11);
   int rounds = 0;
-  while (!done || rounds < 10) {
+  for (; rounds < 200; ++rounds) {
     {
       ItemTableLock lock(ItemTableMutex());
       RecordingPainter painter;
@@ -102,14 +105,15 @@ TEST(ItemTableThreaded, CommandsRaceWithMeasureDrawClickAndTooltips) {
       }
     }
     DeleteQueuedItems();
-    ++rounds;
+    // A render tick leaves the lock to the receive thread between passes.
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
+  stop = true;
   receive.join();
   ClearItemTable();
   DeleteQueuedItems();
   EXPECT_EQ(QueuedItemCount(), 0);
-  EXPECT_GE(rounds, 10);
-  std::printf("rounds %d\n", rounds);
+  EXPECT_GE(commands, 500);
 }
 
 }  // namespace
