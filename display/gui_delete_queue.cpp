@@ -1,5 +1,6 @@
 #include "display/gui_delete_queue.h"
 
+#include "core/gui_thread_executor.h"
 #include "core/log.h"
 #include "display/table_item_hud.h"
 
@@ -19,11 +20,23 @@ std::vector<TableItemHud*>& Queue() {
   return q;
 }
 
+// Empties the queue on the GUI thread, so queued items go soon even while no
+// render tick runs.
+class DeleteQueuedItemsExecutor : public GuiThreadExecutor {
+ public:
+  void Execute() override { DeleteQueuedItems(); }
+};
+
 }  // namespace
 
 void QueueItemForGuiDeletion(TableItemHud* item) {
-  std::lock_guard<std::mutex> lock(QueueMutex());
-  Queue().push_back(item);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    first = Queue().empty();
+    Queue().push_back(item);
+  }
+  if (first) PostGuiExecutor(new DeleteQueuedItemsExecutor);
 }
 
 int DeleteQueuedItems() {

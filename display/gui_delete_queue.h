@@ -8,7 +8,8 @@ class TableItemHud;
 // Which thread is the GUI thread is the logging module's knowledge
 // (IsGuiThread, core/log.h).
 
-// Any thread: keep the item for the GUI thread.
+// Any thread: keep the item for the GUI thread. The first item of an empty
+// queue also posts a GUI-thread executor that empties it.
 void QueueItemForGuiDeletion(TableItemHud* item);
 // GUI thread, every render tick and at shutdown: delete what is queued.
 // Returns how many items were deleted.
