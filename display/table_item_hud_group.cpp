@@ -119,7 +119,7 @@ bool TableItemHudGroup::OnClick(ItemHost& host, wxPoint point, int extra) {
 }
 
 bool TableItemHudGroup::OnDoubleClick(ItemHost& host, wxPoint) {
-  HudCommand command(10, 27, host.HostKey());
+  HudCommand command(HUD_CMD_TABLE_ACTION, TABLE_ACTION_SESSION_STATS, host.HostKey());
   command.AddStringArg(playerName_);
   MenuCommandSignal.emit(command);
   return true;

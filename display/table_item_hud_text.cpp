@@ -135,7 +135,7 @@ void TableItemHudText::SetAlpha(std::uint8_t alpha) {
 bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
   Log(kCategory, "Clicked Item: " + GetName());
   if (!handNumber_.empty()) {
-    HudCommand command(12);
+    HudCommand command(HUD_CMD_TEXT_CLICKED);
     command.AddStringArg(handNumber_);
     ItemCommandSignal.emit(command);
     Log(kCategory, "Item Click: data=" + handNumber_);
@@ -145,7 +145,7 @@ bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
     if (point.x < area.x || point.x >= area.x + area.width || point.y < area.y || point.y >= area.y + area.height)
       continue;
     const wxPoint pos = host.PointerScreenPosition();
-    HudCommand command(16);
+    HudCommand command(HUD_CMD_TEXT_CALLBACK);
     command.AddUIntArg(host.HostKey());
     command.AddStringArg(area.name);
     command.AddIntArg(pos.x);

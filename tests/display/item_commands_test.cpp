@@ -1,3 +1,5 @@
+#include "core/hud_command_handlers.h"
+#include "display/item_command_handlers.h"
 #include "display/item_table.h"
 #include "display/string_lists.h"
 #include "display/table_item_hud.h"
@@ -265,6 +267,24 @@ TEST(StringLists, SetReplaceEraseAndCountClamp) {
   EraseStringList(Cmd(8, {U(6)}));
   EXPECT_TRUE(FindStringList(5)->empty());
   EXPECT_TRUE(FindStringList(1234)->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
+  RegisterItemCommandHandlers();
+  HudCommand create = CreateTextCmd(6);
+  GetHudCommandHandler(5)(create);
+  EXPECT_TRUE(GetItemRef(6));
+  HudCommand set = Cmd(7, {U(41), I(1), S("x")});
+  GetHudCommandHandler(7)(set);
+  EXPECT_EQ(FindStringList(41)->size(), 1u);
+  HudCommand erase = Cmd(8, {U(41)});
+  GetHudCommandHandler(8)(erase);
+  EXPECT_TRUE(FindStringList(41)->empty());
+  for (int code : {5, 7, 8}) SetHudCommandHandler(code, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "display/note_editor_connections.h"
+
+ConnectionList& NoteEditorConnections() {
+  static ConnectionList connections;
+  return connections;
+}
