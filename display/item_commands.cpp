@@ -2,6 +2,7 @@
 
 #include "core/hud_command.h"
 #include "core/log.h"
+#include "core/process_clock.h"
 #include "core/thread_log.h"
 #include "display/item_factory.h"
 #include "display/item_table.h"

@@ -4,7 +4,8 @@
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/global_signals.h"
-#include "core/string_util.h"
+#include "core/number_utils.h"
+#include "core/text_utils.h"
 #include "display/item_host.h"
 #include "display/text_markup.h"
 
