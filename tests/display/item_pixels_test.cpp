@@ -32,6 +32,16 @@ class Pixels {
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_) + x * 4);
   }
+  // Pixels whose red, green and blue differ: sub-pixel anti-aliasing.
+  int Coloured() const {
+    int n = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface_); ++y)
+      for (int x = 0; x < cairo_image_surface_get_width(surface_); ++x) {
+        const Argb p = At(x, y);
+        n += RedOf(p) != GreenOf(p) || GreenOf(p) != BlueOf(p);
+      }
+    return n;
+  }
   // The pixel with the highest alpha, its colour un-premultiplied.
   Argb MostOpaque() const {
     Argb best = 0;
@@ -97,6 +107,26 @@ TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
   EXPECT_EQ(pixels.At(10 + 40, 10 + 30), 0xFF204060u);  // inside: the brush
   EXPECT_EQ(pixels.At(10 + 30, 10 + 1), 0xFFFF3E30u);   // on the outline
   EXPECT_EQ(pixels.At(5, 5), 0u);                       // outside: untouched
+}
+
+int ColouredPixels(bool background, int drawFlags) {
+  FontSpec font;
+  font.pointSize = 12;
+  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, background, font, OptionalArgb(),
+                                         OptionalArgb(), 0, 1, "t", "Sub-pixel text", "", "");
+  CoverCanvas canvas(200, 40);
+  {
+    GcPainter painter(canvas.Context());
+    text->Measure(painter, {});
+    text->Draw(painter, drawFlags);
+  }
+  return Pixels(canvas).Coloured();
+}
+
+TEST_F(ItemPixels, ClearTypeOnlyOverOpaquePixelsAntiAliasedIsGrey) {
+  EXPECT_GT(ColouredPixels(true, kDrawFromCover), 0);
+  EXPECT_EQ(ColouredPixels(true, kDrawFromCover | kDrawAntiAliased), 0);
+  EXPECT_EQ(ColouredPixels(false, kDrawFromCover), 0);  // translucent below: grey
 }
 
 TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
