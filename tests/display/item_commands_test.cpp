@@ -1,4 +1,5 @@
 #include "core/hud_command_handlers.h"
+#include "core/thread_log.h"
 #include "display/item_command_handlers.h"
 #include "display/item_table.h"
 #include "display/string_lists.h"
@@ -7,6 +8,7 @@
 #include "display/table_item_hud_text.h"
 #include "item_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -285,6 +287,25 @@ TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
   GetHudCommandHandler(8)(erase);
   EXPECT_TRUE(FindStringList(41)->empty());
   for (int code : {5, 7, 8}) SetHudCommandHandler(code, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, EveryCommandLeavesItsThreadTrace) {
+  ClearThreadLogForTests();
+  TableItemHud::command(CreateTextCmd(6));
+  TableItemHud::command(ItemCmd('1', 6, {S("tip")}));
+  std::vector<std::string> lines;
+  DumpThreadLog([&lines](const wxString& line) { lines.push_back(line.ToStdString()); });
+  auto has = [&lines](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_TRUE(has("TableItemHud: command: 41"));
+  EXPECT_TRUE(has("TableItemHud: cmd_create: 4"));
+  EXPECT_TRUE(has("TableItemHud: command: 49"));
+  ClearThreadLogForTests();
 }
 
 }  // namespace
