@@ -197,3 +197,13 @@ const uint8_t* HudCommand::Deserialize(const uint8_t* src, const uint8_t* end)
     args_ = std::move(args);
     return record_end;
 }
+
+bool HudCommand::operator==(const HudCommand& other) const
+{
+    if (code_ != other.code_ || size_ != other.size_ || args_.size() != other.args_.size())
+        return false;
+    std::vector<uint8_t> mine, theirs;
+    AppendTo(mine);
+    other.AppendTo(theirs);
+    return mine == theirs;
+}

@@ -87,6 +87,9 @@ public:
     // String bytes that are not valid UTF-8 decode as an empty string.
     const uint8_t* Deserialize(const uint8_t* src, const uint8_t* end);
 
+    // Same code and the same arguments (doubles compared bit for bit).
+    bool operator==(const HudCommand& other) const;
+
 private:
     int32_t code_;
     uint32_t size_;

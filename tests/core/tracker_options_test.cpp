@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/hud_command.h"
 #include "core/tracker_options.h"
 
@@ -118,4 +121,28 @@ TEST(HostMode, FromExecutableName)
     EXPECT_TRUE(IsSecondHost());
     InitHostMode("/x/ArdentviewHud");
     EXPECT_FALSE(IsSecondHost());
+}
+
+TEST(TrackerOptionsThreaded, StringsAreReadWholeWhileReplaced)
+{
+    ResetTrackerOptions();
+    const wxString a(1000, 'a'), b(2000, 'b');
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            SetDataDirectory(i % 2 ? a : b);
+            SetCoverOverlap(i);
+        }
+        stop = true;
+    });
+    int torn = 0;
+    while (!stop.load()) {
+        const wxString seen = GetDataDirectory();
+        if (!(seen.empty() || seen == a || seen == b))
+            ++torn;
+        (void)GetCoverOverlap();
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0);
+    ResetTrackerOptions();
 }
