@@ -145,10 +145,15 @@ const uint8_t* HudCommand::Deserialize(const uint8_t* src, const uint8_t* end)
     const int32_t code = src[5];
     const uint16_t count = GetU16(src + 6);
 
+    const uint8_t* p = src + kHeaderSize;
+    // Every argument takes at least its tag byte: a count that the record
+    // cannot hold must not reserve memory for it.
+    const size_t room = static_cast<size_t>(record_end - p);
+    if (count > room)
+        return nullptr;
     std::vector<HudCommandArg> args;
     args.reserve(count < 10 ? 10 : count);
     uint64_t size = kHeaderSize;
-    const uint8_t* p = src + kHeaderSize;
     for (uint16_t n = 0; n < count; ++n) {
         if (p >= record_end)
             return nullptr;
