@@ -1,6 +1,7 @@
 #include "platform/process_setup.h"
 
-#include <X11/Xlib.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -13,11 +14,14 @@ void UseX11Backend() {
   setenv("GDK_SCALE", "1", 1);
 }
 
-bool X11DisplayAvailable() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+bool X11DisplayNamed() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+bool ToolkitOnX11() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
 }
 
 void UseProgramLocale() {

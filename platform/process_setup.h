@@ -8,8 +8,13 @@ namespace platform {
 // job. Call before the toolkit starts.
 void UseX11Backend();
 
-// True when an X11 display can be opened ($DISPLAY).
-bool X11DisplayAvailable();
+// True when $DISPLAY names an X11 display. No connection is made here: a
+// server whose only client disconnects resets itself, and the toolkit's own
+// connection right after would fail.
+bool X11DisplayNamed();
+
+// True when the started toolkit talks to an X11 display (after it started).
+bool ToolkitOnX11();
 
 // Numbers never depend on the user's locale ("C" for every category), while
 // file names and text conversions stay UTF-8 (LC_CTYPE "C.UTF-8").
