@@ -27,32 +27,47 @@ class DeleteQueuedItemsExecutor : public GuiThreadExecutor {
   void Execute() override { DeleteQueuedItems(); }
 };
 
-}  // namespace
+// Set while the GUI thread deletes items. Items whose last reference goes
+// inside such a deletion (a group's members, child rows) wait in the queue and
+// are deleted by the loop below, so a long chain of items is deleted one after
+// the other instead of by nested destructors that could exhaust the stack.
+thread_local bool tDeleting = false;
 
-void QueueItemForGuiDeletion(TableItemHud* item) {
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> lock(QueueMutex());
-    first = Queue().empty();
-    Queue().push_back(item);
-  }
-  if (first) PostGuiExecutor(new DeleteQueuedItemsExecutor);
+// True when the queue was empty before.
+bool Push(TableItemHud* item) {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  const bool first = Queue().empty();
+  Queue().push_back(item);
+  return first;
 }
 
-int DeleteQueuedItems() {
+// GUI thread: deletes everything queued, including what those deletions queue.
+int DrainQueue() {
   int deleted = 0;
-  // Deleting an item may release others (a group's members); they are
-  // deleted at once, being on the GUI thread, but loop in case.
+  tDeleting = true;
   for (;;) {
     std::vector<TableItemHud*> batch;
     {
       std::lock_guard<std::mutex> lock(QueueMutex());
       batch.swap(Queue());
     }
-    if (batch.empty()) return deleted;
+    if (batch.empty()) break;
     for (TableItemHud* item : batch) delete item;
     deleted += int(batch.size());
   }
+  tDeleting = false;
+  return deleted;
+}
+
+}  // namespace
+
+void QueueItemForGuiDeletion(TableItemHud* item) {
+  if (Push(item)) PostGuiExecutor(new DeleteQueuedItemsExecutor);
+}
+
+int DeleteQueuedItems() {
+  if (tDeleting) return 0;  // the running drain picks them up
+  return DrainQueue();
 }
 
 int QueuedItemCount() {
@@ -62,9 +77,12 @@ int QueuedItemCount() {
 
 void ItemDeleter::operator()(TableItemHud* item) const {
   if (!item) return;
-  if (IsGuiThread()) {
-    delete item;
-  } else {
+  if (!IsGuiThread()) {
     QueueItemForGuiDeletion(item);
+  } else if (tDeleting) {
+    Push(item);
+  } else {
+    Push(item);
+    DrainQueue();
   }
 }

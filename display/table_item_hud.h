@@ -90,6 +90,9 @@ class TableItemHud {
   ItemRef GetParent() const { return parent_.lock(); }
   void SetParent(const std::weak_ptr<TableItemHud>& parent) { parent_ = parent; }
 
+  // How many containers deep this item nests others (0 for a plain item).
+  int GetNestingDepth() const { return nestingDepth_; }
+
   int GetSelection() const { return selection_; }
   const std::vector<ItemList>& GetChildRows() const { return childRows_; }
 
@@ -133,6 +136,7 @@ class TableItemHud {
 
  protected:
   int flags_;
+  int nestingDepth_ = 0;
 
  private:
   bool shown_ = false;

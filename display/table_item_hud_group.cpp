@@ -41,6 +41,18 @@ TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, i
       separatorColour_(separatorColour),
       members_(members) {
   RecomputeLowOpacityFactor();
+  int deepest = 0;
+  for (ItemRef& member : members_) {
+    if (!member) continue;
+    if (member->GetNestingDepth() >= kMaxNesting) {
+      Log(kCategory, wxString::Format("(Warning) Group %d: member %d nests too deep; left out", id,
+                                      member->GetId()));
+      member = ItemRef();
+      continue;
+    }
+    deepest = std::max(deepest, member->GetNestingDepth());
+  }
+  nestingDepth_ = deepest + 1;
 }
 
 TableItemHudGroup::~TableItemHudGroup() = default;

@@ -19,6 +19,9 @@ class TableItemHudGroup : public TableItemHud {
  public:
   // Group flag: fade to the low opacity while not hovered.
   static constexpr std::uint32_t kFadeWhenNotHovered = 4;
+  // Groups nest at most this deep; a deeper member is left out, so measuring,
+  // drawing and hit tests never recurse without bound.
+  static constexpr int kMaxNesting = 8;
 
   TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour, double opacity,
                     const wxString& separatorText, Argb separatorColour, const ItemList& members,

@@ -309,3 +309,36 @@ TEST_F(ItemCommands, EveryCommandLeavesItsThreadTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, GroupsNestOnlySoDeep) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  for (std::uint32_t id = 2; id <= 12; ++id) TableItemHud::command(CreateGroupCmd(id, 1, {id - 1}));
+  auto* deepest = dynamic_cast<TableItemHudGroup*>(GetItemRef(TableItemHudGroup::kMaxNesting + 1).get());
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(deepest->GetNestingDepth(), TableItemHudGroup::kMaxNesting);
+  auto* refused = dynamic_cast<TableItemHudGroup*>(GetItemRef(TableItemHudGroup::kMaxNesting + 2).get());
+  ASSERT_NE(refused, nullptr);
+  EXPECT_FALSE(refused->GetMembers()[0]);
+  EXPECT_EQ(log.Count("nests too deep"), 1);
+}
+
+TEST_F(ItemCommands, LongChainsOfItemsAreDeletedWithoutDeepRecursion) {
+  // Each item holds the one before as a child row; dropping the last one
+  // would unwind 300,000 destructors deep if deletions nested.
+  const std::uint32_t n = 300000;
+  TableItemHud::command(CreateTextCmd(1));
+  ItemRef last = GetItemRef(1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    ItemRef next = MakeItem<TableItemHud>(int(i), kItemText, "t", 0);
+    next->AddChild(last);
+    last = next;
+  }
+  TableItemHud::command(ItemCmd('*', 1));
+  last.release();
+  EXPECT_EQ(QueuedItemCount(), 0);
+}
+
+}  // namespace
