@@ -1,15 +1,21 @@
 #include "core/app/program_steps.h"
 
+#include <mutex>
+
+#include "display/item_table.h"
 #include "display/table_window_classes.h"
 
-// Each step is empty until its module lands; the callers already stand where
-// the step belongs.
+// A step whose module is not there yet is empty; its caller already stands
+// where the step belongs.
 
 void BuildNoteColoursStep() {}
 void RegisterWindowClassesStep() { RegisterTableWindowClasses(); }
-void CreateItemTableStep() {}
+void CreateItemTableStep() {
+    std::lock_guard<std::recursive_mutex> lock(ItemTableMutex());
+    InitItemTable();
+}
 void RenderTickStep() {}
 void CloseNotesDialogsStep() {}
 void ClearWindowUpdatersStep() {}
-void ClearItemTableStep() {}
+void ClearItemTableStep() { ClearItemTable(); }
 void UnregisterWindowClassesStep() { UnregisterTableWindowClasses(); }
