@@ -105,9 +105,12 @@ TEST(HudProgram, StartsLogsAndStopsCleanly) {
     const size_t complete = FindMessage(log, "[System] Cached Log Entries Complete", scale);
     EXPECT_EQ(banner, 0u) << Dump(log);
     EXPECT_EQ(build, 1u) << Dump(log);
+    EXPECT_EQ(dump, 2u) << Dump(log);
+    // A fresh X server sets no "Xft.dpi": 96 dots per inch, scale 1.
+    ASSERT_NE(scale, std::string::npos) << Dump(log);
+    EXPECT_EQ(log[dpiStatus], "[System] DPI Status: Windows 8.1: DPI Aware (System Aware)");
+    EXPECT_EQ(log[scale], "[System] DPI Scale: 1.00");
     EXPECT_NE(complete, std::string::npos) << Dump(log);
-    EXPECT_EQ(log[scale].substr(0, std::string("[System] DPI Scale: 1.00").size()).size(),
-              std::string("[System] DPI Scale: 1.00").size());
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
     EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
@@ -188,13 +191,25 @@ TEST(HudProgram, UnknownOptionEndsBeforeAnyWindow) {
 }
 
 // A fatal signal leaves a crash log in the per-user folder, or, when that
-// folder does not exist, next to the log file; the log gets a copy.
+// folder does not exist, next to the log file; the log gets a copy. The
+// crash log's name says which program crashed.
 TEST(HudProgram, FatalSignalLeavesACrashLog) {
-    for (const bool userFolderExists : {true, false}) {
-        SCOPED_TRACE(userFolderExists ? "per-user folder" : "no per-user folder");
-        RunningHud run;
-        const fs::path userFolder = run.sandbox.UserDataFolder(false);
-        if (userFolderExists) fs::create_directories(userFolder);
+    struct Row {
+        const char* program;
+        bool secondHost;
+        bool userFolderExists;
+        std::string name;
+    };
+    const Row rows[] = {
+        {"ArdentviewHud", false, true, "ArdentviewHud v4.14.25"},
+        {"ArdentviewHud", false, false, "ArdentviewHud v4.14.25"},
+        {"BrightledgerHud", true, true, "BrightledgerHudv4.14.25"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.program) + (row.userFolderExists ? " with" : " without") + " per-user folder");
+        RunningHud run(row.program, row.secondHost);
+        const fs::path userFolder = run.sandbox.UserDataFolder(row.secondHost);
+        if (row.userFolderExists) fs::create_directories(userFolder);
         ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
         // The crash-log folder follows the log file within a second.
         std::this_thread::sleep_for(1500ms);
@@ -203,23 +218,26 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
         ASSERT_TRUE(status.has_value());
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
 
-        const fs::path folder = userFolderExists ? userFolder : run.logPath.parent_path();
+        const fs::path folder = row.userFolderExists ? userFolder : run.logPath.parent_path();
         fs::path crashLog;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().rfind("ArdentviewHud v4.14.25-Crash_", 0) == 0) crashLog = entry.path();
+            if (entry.path().filename().string().rfind(row.name + "-Crash_", 0) == 0) crashLog = entry.path();
         }
         ASSERT_FALSE(crashLog.empty()) << folder;
         const std::string text = ReadText(crashLog);
-        EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (ArdentviewHud v4.14.25)\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (" + row.name + ")\n", 0), 0u) << text;
         EXPECT_NE(text.find("Code: 0xC0000005 (Access violation)"), std::string::npos) << text;
+        EXPECT_NE(text.find("End Stack Backtrace"), std::string::npos) << text;
 
         const std::vector<std::string> log = LogMessages(run.logPath);
-        EXPECT_NE(FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string()),
-                  std::string::npos)
-            << Dump(log);
-        EXPECT_NE(FindMessage(log, "[ThreadLog] Begin Logging Dump"), std::string::npos) << Dump(log);
-        EXPECT_NE(FindMessage(log, "[Exception] Ardentview 4 Crash Dump (ArdentviewHud v4.14.25)"), std::string::npos)
-            << Dump(log);
+        const size_t dump = FindMessage(log, "[ThreadLog] Begin Logging Dump");
+        const size_t written = FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string());
+        const size_t copy = FindMessage(log, "[Exception] Ardentview 4 Crash Dump (" + row.name + ")");
+        EXPECT_NE(dump, std::string::npos) << Dump(log);
+        EXPECT_LT(dump, written) << Dump(log);
+        EXPECT_NE(written, std::string::npos) << Dump(log);
+        EXPECT_LT(written, copy) << Dump(log);
+        EXPECT_NE(copy, std::string::npos) << Dump(log);
     }
 }
 
