@@ -47,6 +47,22 @@ void BM_SetTextMarkup1K(benchmark::State& state) {
 }
 BENCHMARK(BM_SetTextMarkup1K);
 
+// An image text with click regions: about 1 KB of callback tags.
+void BM_SetTextCallbacks1K(benchmark::State& state) {
+  wxString text = "{IMG:Icons/score.png|dpi=1.5}";
+  for (int i = 0; text.length() < 1024; ++i) text += wxString::Format(" {CALLBACK:area%d:%d,0,10,10}", i, i * 10);
+  FontSpec font;
+  font.pointSize = 10;
+  auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
+                                         "", "", "");
+  for (auto _ : state) {
+    item->SetText(text);
+    benchmark::DoNotOptimize(item->GetCallbackAreas().size());
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(text.length()));
+}
+BENCHMARK(BM_SetTextCallbacks1K);
+
 std::vector<ItemRef> MakeGroups() {
   std::vector<ItemRef> groups;
   FontSpec font;

@@ -72,15 +72,22 @@ void TableItemHudText::ParseImageText() {
   imageAlpha_ = std::clamp(spec.alpha, 0, 255);
   imageDpi_ = SanitiseImageDpi(spec.dpi);
 
-  const size_t close = text_.find('}');
-  wxString rest = close == wxString::npos ? wxString() : text_.substr(close + 1);
-  rest.Trim(true).Trim(false);
-  for (;;) {
-    if (!rest.StartsWith("{")) break;
-    const size_t end = rest.find('}');
+  // Walk the run of tags after the image tag by position: copying the rest of
+  // the text for every tag would make a text of many tags quadratic.
+  const wxString text = text_;
+  const size_t n = text.length();
+  auto skipSpace = [&text, n](size_t i) {
+    while (i < n && wxIsspace(text[i])) ++i;
+    return i;
+  };
+  const size_t close = text.find('}');
+  size_t at = close == wxString::npos ? n : skipSpace(close + 1);
+  while (at < n && text[at] == '{') {
+    const size_t end = text.find('}', at);
     if (end == wxString::npos) break;
-    if (rest.StartsWith("{CALLBACK:")) {
-      const wxString body = TextBetween(rest, ":", "}");
+    const wxString tag = text.substr(at, end + 1 - at);
+    if (tag.StartsWith("{CALLBACK:")) {
+      const wxString body = TextBetween(tag, ":", "}");
       const wxString name = TextBetween(body, "", ":");
       const wxString numbers = TextBetween(body, ":", "");
       const auto tokens = SplitTokens(numbers, ",");
@@ -98,8 +105,7 @@ void TableItemHudText::ParseImageText() {
       flags_ |= kItemFlagClickable;
       SetTooltipText(wxString());
     }
-    rest = rest.substr(end + 1);
-    rest.Trim(true).Trim(false);
+    at = skipSpace(end + 1);
   }
 }
 

@@ -222,3 +222,17 @@ TEST(TextItem, ImageTextMeasuresAndDrawsTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextItem, ManyCallbackTagsParseInOnePass) {
+  wxString markup = "{IMG:a.png}";
+  for (int i = 0; i < 3000; ++i) markup += wxString::Format(" {CALLBACK:c%d:%d,0,1,1}", i, i);
+  auto text = MakeText();
+  text->SetText(markup);
+  ASSERT_EQ(text->GetCallbackAreas().size(), 3000u);
+  EXPECT_EQ(text->GetCallbackAreas()[2999].name, "c2999");
+  EXPECT_EQ(text->GetCallbackAreas()[2999].x, 2999);
+}
+
+}  // namespace
