@@ -44,6 +44,8 @@ void TestTracker::SendPing(double stamp, const std::string& first, const std::st
 
 void TestTracker::SendStop() { Send(HudCommand(HUD_CMD_STOP)); }
 
+bool TestTracker::Attached() { return impl_->link.HudAttached(); }
+
 std::optional<HudCommand> TestTracker::WaitFor(int32_t code, std::chrono::milliseconds timeout) {
     return impl_->link.WaitForCode(code, timeout);
 }

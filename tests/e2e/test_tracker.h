@@ -21,6 +21,8 @@ public:
     void SendBoolOption(const std::string& name, bool value);
     void SendPing(double stamp, const std::string& first, const std::string& second);
     void SendStop();
+    // The HUD has opened both channels.
+    bool Attached();
 
     // The next command of `code` the HUD sends, waiting up to `timeout`;
     // other codes are skipped.

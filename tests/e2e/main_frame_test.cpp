@@ -1,0 +1,125 @@
+// The hidden main frame in this process, against channels this test creates:
+// how the global signals reach the tracker, how work reaches the GUI thread,
+// and how stop and a missing tracker end the frame.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/toplevel.h>
+
+#include "core/app/hud_window_main.h"
+#include "core/global_signals.h"
+#include "core/gui_thread_executor.h"
+#include "core/hud_codes.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+class MainFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("GDK_BACKEND", "x11", 1);
+        static int argc = 1;
+        static char name[] = "e2e_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    static void TearDownTestSuite() { wxEntryCleanup(); }
+
+    void SetUp() override { setenv("HUD_CHANNEL_PREFIX", sandbox_.ChannelPrefix().c_str(), 1); }
+    // No frame outlives its test (its destructor closes its channels).
+    void TearDown() override {
+        for (wxWindow* window : wxTopLevelWindows) window->Destroy();
+        Pump(FrameGone, 5s);
+    }
+
+    // Runs the GUI thread's events until `done` holds or `timeout` passes.
+    static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            loop.DispatchTimeout(5);
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+        return true;
+    }
+    static bool FrameGone() { return wxTopLevelWindows.IsEmpty(); }
+
+    // A frame that has connected to `tracker` and wired its slots.
+    HudWindowMain* StartedFrame(TestTracker& tracker) {
+        auto* frame = new HudWindowMain();
+        EXPECT_TRUE(Pump([&] { return tracker.Attached(); }, 10s));
+        Pump([] { return false; }, 50ms);  // the start handler has returned
+        return frame;
+    }
+
+    static HudCommand TextClicked(const std::string& text) {
+        HudCommand command(HUD_CMD_TEXT_CLICKED);
+        command.AddUtf8Arg(text);
+        return command;
+    }
+
+    Sandbox sandbox_;
+};
+
+TEST_F(MainFrame, CommandsOfTheThreeSignalsReachTheTracker) {
+    TestTracker tracker(sandbox_.ChannelPrefix(), false);
+    StartedFrame(tracker);
+    MenuCommandSignal.emit(TextClicked("menu"));
+    ItemCommandSignal.emit(TextClicked("item"));
+    TagCommandSignal.emit(TextClicked("tag"));
+    for (const char* expected : {"menu", "item", "tag"}) {
+        const std::optional<HudCommand> received = tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 5s);
+        ASSERT_TRUE(received) << expected;
+        EXPECT_EQ(received->GetUtf8Arg(0), expected);
+    }
+}
+
+TEST_F(MainFrame, StopClosesTheFrameAndLaterCommandsAreDropped) {
+    TestTracker tracker(sandbox_.ChannelPrefix(), false);
+    StartedFrame(tracker);
+    tracker.SendStop();
+    ASSERT_TRUE(Pump(FrameGone, 10s));
+    EXPECT_EQ(ItemCommandSignal.slot_count(), 0);
+    ItemCommandSignal.emit(TextClicked("too late"));
+    EXPECT_FALSE(tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 300ms));
+}
+
+struct RecordRun : GuiThreadExecutor {
+    explicit RecordRun(int* runs) : runs_(runs) {}
+    void Execute() override { ++*runs_; }
+    int* runs_;
+};
+
+TEST_F(MainFrame, WorkPostedOnTheGuiThreadRunsFromTheLoopLater) {
+    TestTracker tracker(sandbox_.ChannelPrefix(), false);
+    StartedFrame(tracker);
+    int runs = 0;
+    PostGuiExecutor(new RecordRun(&runs));
+    EXPECT_EQ(runs, 0);  // not inside the posting call
+    EXPECT_TRUE(Pump([&] { return runs == 1; }, 5s));
+}
+
+TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
+    new HudWindowMain();  // no tracker: the channels do not exist
+    ASSERT_TRUE(Pump(FrameGone, 10s));
+    EXPECT_TRUE(HudWindowMain::ConnectionFailed());
+    EXPECT_EQ(MenuCommandSignal.slot_count(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
