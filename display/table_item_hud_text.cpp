@@ -109,6 +109,12 @@ void TableItemHudText::ParseImageText() {
   }
 }
 
+void TableItemHudText::SetFontPointSize(int pointSize) {
+  FontSpec request = fontRequest_;
+  request.pointSize = pointSize;
+  fontRequest_ = SanitiseFontRequest(request);
+}
+
 void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
   textColour_ = textColour;
   backgroundColour_ = backgroundColour;

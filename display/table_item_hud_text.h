@@ -34,6 +34,8 @@ class TableItemHudText : public TableItemHud {
   // or "{HANDNO:". Clears the earlier click data every time.
   void SetText(const wxString& text);
   void SetColours(Argb textColour, Argb backgroundColour);
+  // The point size of the font request (the updater's message size).
+  void SetFontPointSize(int pointSize);
   Argb GetBackgroundColour() const { return backgroundColour_; }
   Argb GetTextColour() const { return textColour_; }
   // The font of the last measurement; valid only after a Measure of a text.

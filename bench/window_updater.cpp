@@ -1,0 +1,131 @@
+// The render tick of ten tables: idle (nothing to draw), and redrawing ten
+// statistics groups each; and how long a cover takes to follow a table move.
+// Uses the fake window system, so the figures are the HUD's own work without
+// the X server's. Needs a display for fonts (run under xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "core/gui_thread_executor.h"
+#include "core/global_signals.h"
+#include "display/item_table.h"
+#include "display/table_item_hud_group.h"
+#include "display/table_item_hud_text.h"
+#include "display/table_window_classes.h"
+#include "display/window_cover.h"
+#include "display/window_updater_hud.h"
+#include "platform/fake_windows.h"
+
+namespace {
+
+constexpr int kTables = 10;
+constexpr int kGroupsPerTable = 10;
+
+// Ten tables with covers, each with ten groups of three statistics texts.
+class Tables {
+ public:
+  Tables() {
+    previous_ = SetTableWindowSystem(&windows_);
+    InitItemTable();
+    connection_ = GuiExecutorSignal.connect([](GuiThreadExecutor* e) {
+      e->Execute();
+      delete e;
+    });
+    for (int t = 0; t < kTables; ++t) {
+      const uint32_t table = 0x600000 + t;
+      platform::FakeWindowSystem::Table record;
+      record.client = {t * 20, t * 10, 800, 600};
+      record.window = {t * 20 - 5, t * 10 - 30, 810, 635};
+      windows_.tables[table] = record;
+      auto u = WindowUpdaterHud::Create(t + 1, table, "Default", SharedArray<wxString>(), wxSize(800, 600), 0, 3);
+      for (int g = 0; g < kGroupsPerTable; ++g) AddGroup(*u, t * 100 + g * 10, g);
+      updaters_.push_back(u);
+    }
+    WindowUpdaterHud::UpdateAll();
+  }
+  ~Tables() {
+    updaters_.clear();
+    ClearWindowUpdaters();
+    WindowUpdaterHud::UpdateAll();
+    connection_.release();
+    ClearItemTable();
+    SetTableWindowSystem(previous_);
+  }
+  void RedrawAll() {
+    for (auto& u : updaters_) u->RequestRedraw();
+  }
+  platform::FakeWindowSystem& windows() { return windows_; }
+  WindowUpdaterHud& first() { return *updaters_[0]; }
+
+ private:
+  void AddGroup(WindowUpdaterHud& u, uint32_t firstId, int index) {
+    FontSpec font;
+    font.pointSize = 9;
+    font.face = "DejaVu Sans";
+    ItemList members;
+    const char* texts[] = {"VPIP 23", "PFR 18", "3B 7.5"};
+    for (int i = 0; i < 3; ++i) {
+      auto text = MakeItem<TableItemHudText>(static_cast<int>(firstId + i + 1), 0xFFFFFFFF, 0xFF202020, false, font,
+                                             OptionalArgb(), OptionalArgb(), 0, 1, "stat", texts[i], "", "");
+      StoreItemRef(firstId + i + 1, text);
+      members.push_back(text);
+    }
+    auto group = MakeItem<TableItemHudGroup>(static_cast<int>(firstId), "grp", 1, 1, 0xC0202020, 1.0, "", 0xFFFFFFFF,
+                                             members, 0u);
+    StoreItemRef(firstId, group);
+    group->SetPosition(-0.8 + 0.16 * index, (index % 2) ? 0.5 : -0.5);
+    u.AddItem(group);
+    u.ShowItem(group);
+  }
+
+  platform::FakeWindowSystem windows_;
+  platform::WindowSystem* previous_ = nullptr;
+  Connection connection_;
+  std::vector<WindowUpdaterHud::Ref> updaters_;
+};
+
+void BM_TickTenTablesIdle(benchmark::State& state) {
+  Tables tables;
+  for (auto _ : state) WindowUpdaterHud::UpdateAll();
+}
+BENCHMARK(BM_TickTenTablesIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_TickTenTablesRedrawingTenGroups(benchmark::State& state) {
+  Tables tables;
+  for (auto _ : state) {
+    tables.RedrawAll();
+    WindowUpdaterHud::UpdateAll();
+  }
+}
+BENCHMARK(BM_TickTenTablesRedrawingTenGroups)->Unit(benchmark::kMillisecond);
+
+// One table moves; the tick that follows puts its cover at the new place.
+void BM_CoverFollowsTableMove(benchmark::State& state) {
+  Tables tables;
+  auto& table = tables.windows().tables[0x600000];
+  int step = 0;
+  for (auto _ : state) {
+    const int dx = (++step % 2) ? 7 : -7;
+    table.client.x += dx;
+    table.window.x += dx;
+    WindowUpdaterHud::UpdateAll();
+  }
+  if (tables.first().Cover()->layout().x != table.client.x) state.SkipWithError("cover did not follow");
+}
+BENCHMARK(BM_CoverFollowsTableMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Fonts need the GUI library; the fake window system needs no X windows.
+  if (!wxEntryStart(argc, argv)) {
+    fprintf(stderr, "bench_window_updater: no display (run under xvfb-run)\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  return 0;
+}
