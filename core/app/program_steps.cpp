@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "display/display_command_handlers.h"
+#include "display/gui_delete_queue.h"
 #include "display/item_table.h"
 #include "display/table_window_classes.h"
+#include "display/window_updater_hud.h"
 
 // A step whose module is not there yet is empty; its caller already stands
 // where the step belongs.
@@ -11,11 +14,18 @@
 void BuildNoteColoursStep() {}
 void RegisterWindowClassesStep() { RegisterTableWindowClasses(); }
 void CreateItemTableStep() {
-    std::lock_guard<std::recursive_mutex> lock(ItemTableMutex());
-    InitItemTable();
+    {
+        std::lock_guard<std::recursive_mutex> lock(ItemTableMutex());
+        InitItemTable();
+    }
+    // Before the tracker link opens: codes 4, 5, 7 and 8 reach their handlers.
+    RegisterDisplayCommandHandlers();
 }
-void RenderTickStep() {}
+void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
 void CloseNotesDialogsStep() {}
-void ClearWindowUpdatersStep() {}
-void ClearItemTableStep() { ClearItemTable(); }
+void ClearWindowUpdatersStep() { ClearWindowUpdaters(); }
+void ClearItemTableStep() {
+    ClearItemTable();
+    DeleteQueuedItems();
+}
 void UnregisterWindowClassesStep() { UnregisterTableWindowClasses(); }

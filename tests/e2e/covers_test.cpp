@@ -1,0 +1,250 @@
+// Covers over a real table window: the HUD program on a private X server,
+// driven by the tracker stand-in, over a hud-testtable window.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+// Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/x_test_server.h"
+#undef Bool
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kKey = 1;
+// The table: 600 x 400 at (100, 100), dark green.
+constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
+constexpr unsigned long kTableColour = 0x2E7D32;
+
+struct CoverWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool mapped = false;
+};
+
+// Our cover windows on the screen (children of the root named "avTableCover").
+std::vector<CoverWindow> Covers() {
+  std::vector<CoverWindow> covers;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return covers;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      if (!XFetchName(display, children[i], &name) || !name) continue;
+      const bool cover = std::string(name) == "avTableCover";
+      XFree(name);
+      XWindowAttributes a;
+      if (cover && XGetWindowAttributes(display, children[i], &a))
+        covers.push_back({children[i], a.x, a.y, a.width, a.height, a.map_state == IsViewable});
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return covers;
+}
+
+bool OneMappedCoverAt(int x, int y, int w, int h) {
+  auto covers = Covers();
+  return covers.size() == 1 && covers[0].mapped && covers[0].x == x && covers[0].y == y && covers[0].width == w &&
+         covers[0].height == h;
+}
+
+HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
+  HudCommand c(HUD_CMD_UPDATER);
+  c.AddByteArg(sub);
+  c.AddUIntArg(kKey);
+  for (const HudCommandArg& a : more) c.AddArg(a);
+  return c;
+}
+
+// Item create of a text (type 4) with a text colour and no background.
+HudCommand TextItem(uint32_t id, const std::string& text, uint32_t colour, int pointSize) {
+  HudCommand c(HUD_CMD_ITEM);
+  for (const HudCommandArg& a :
+       {HudCommandArg::Byte(')'), HudCommandArg::UInt(id), HudCommandArg::Byte(4), HudCommandArg::Utf8(""),
+        HudCommandArg::Utf8(""), HudCommandArg::UInt(colour), HudCommandArg::UInt(0xFF000000),
+        HudCommandArg::Bool(true), HudCommandArg::Int(pointSize), HudCommandArg::Int(70), HudCommandArg::Int(90),
+        HudCommandArg::Int(92), HudCommandArg::Bool(false), HudCommandArg::Utf8("DejaVu Sans"),
+        HudCommandArg::Utf8(text), HudCommandArg::Bool(true), HudCommandArg::UInt(0), HudCommandArg::Utf8("stat"),
+        HudCommandArg::Bool(true), HudCommandArg::UInt(0), HudCommandArg::Int(0), HudCommandArg::Int(1)})
+    c.AddArg(a);
+  return c;
+}
+
+// Item create of a group (type 9) of the given members on an opaque background.
+HudCommand GroupItem(uint32_t id, const std::vector<uint32_t>& members, uint32_t background) {
+  HudCommand c(HUD_CMD_ITEM);
+  for (const HudCommandArg& a :
+       {HudCommandArg::Byte(')'), HudCommandArg::UInt(id), HudCommandArg::Byte(9), HudCommandArg::Utf8("grp"),
+        HudCommandArg::Int(1), HudCommandArg::Int(1), HudCommandArg::Double(1.0), HudCommandArg::UInt(background),
+        HudCommandArg::Utf8(""), HudCommandArg::UInt(0xFFFFFFFF), HudCommandArg::UInt(0),
+        HudCommandArg::Int(static_cast<int32_t>(members.size()))})
+    c.AddArg(a);
+  for (uint32_t m : members) c.AddUIntArg(m);
+  return c;
+}
+
+// Item sub-command ',': the text of a text item, its click tags parsed.
+HudCommand SetText(uint32_t id, const std::string& text) {
+  HudCommand c(HUD_CMD_ITEM);
+  c.AddByteArg(',');
+  c.AddUIntArg(id);
+  c.AddUtf8Arg(text);
+  return c;
+}
+
+// Item sub-command '+': place an item at a normalized position.
+HudCommand PlaceItem(uint32_t id, double x, double y) {
+  HudCommand c(HUD_CMD_ITEM);
+  c.AddByteArg('+');
+  c.AddUIntArg(id);
+  c.AddDoubleArg(x);
+  c.AddDoubleArg(y);
+  return c;
+}
+
+// A 24 x 24 opaque icon where the menu icon item looks for it.
+void WriteMenuIcon(const fs::path& dataDir) {
+  const fs::path folder = dataDir / "Images" / "Hud";
+  fs::create_directories(folder);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.9, 0.8, 0.1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, (folder / "hud_main.png").c_str());
+  cairo_surface_destroy(s);
+}
+
+class CoversEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    table_ = std::make_unique<xtest::TestTable>(std::vector<std::string>{
+        "--geometry", std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" + std::to_string(kTableX) + "+" +
+                          std::to_string(kTableY),
+        "--colour", "2E7D32"});
+    ASSERT_NE(table_->id(), 0u);
+    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
+    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    const fs::path data = sandbox_.Path("data");
+    WriteMenuIcon(data);
+    tracker_->SendOption("DataDirectory", data.string());
+    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
+    tracker_->SendPing(1.0, "attach", "");
+    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+  }
+  void TearDown() override {
+    if (tracker_) tracker_->SendStop();
+    if (hud_) hud_->WaitForExit(10s);
+    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+  }
+
+  // The HUD of the table: a cover fitted to its client area.
+  void CreateHud() {
+    tracker_->Send(Wup(0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"),
+                           HudCommandArg::Utf8("Default"), HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH),
+                           HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
+    ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(kTableX, kTableY, kTableW, kTableH); }, 10000))
+        << "no cover over the table";
+  }
+
+  Sandbox sandbox_;
+  std::unique_ptr<xtest::TestTable> table_;
+  std::unique_ptr<TestTracker> tracker_;
+  std::unique_ptr<HudProcess> hud_;
+};
+
+TEST_F(CoversEndToEnd, CoverFollowsTheTableLetsClicksThroughAndGoesWhenDestroyed) {
+  CreateHud();
+  // A move: the next ticks put the cover over the table again.
+  const auto moved = std::chrono::steady_clock::now();
+  ASSERT_TRUE(table_->Command("move 250 180"));
+  ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(250, 180, kTableW, kTableH); }, 5000));
+  std::printf("cover followed a table move in %.0f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - moved).count());
+
+  // Nothing is drawn there: the click reaches the table.
+  table_->Drain(100);
+  ASSERT_TRUE(xtest::Click(250 + 300, 180 + 300));
+  auto click = table_->WaitFor("click ", 5000);
+  ASSERT_TRUE(click) << "a click on transparent cover pixels must reach the table";
+  EXPECT_EQ(*click, "click 1 300 300");
+
+  tracker_->Send(Wup(1));
+  EXPECT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "the cover stayed after destroy";
+}
+
+TEST_F(CoversEndToEnd, TextsShowTheirColoursAndAHandNumberClickSendsCode12) {
+  CreateHud();
+  tracker_->Send(TextItem(10, "", 0xFFFF0000, 28));
+  tracker_->Send(SetText(10, "{HANDNO:4711}Hand 4711"));
+  tracker_->Send(GroupItem(20, {10}, 0xFF203040));
+  tracker_->Send(PlaceItem(20, 0.0, 0.0));
+  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(2));
+  // The group's background at the table's centre, and red text pixels in it.
+  const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
+  bool red = false;
+  ASSERT_TRUE(xtest::PumpUntil([&] {
+    for (int dx = -80; dx <= 80 && !red; dx += 1) red = xtest::ScreenPixel(cx + dx, cy) == 0xFF0000u;
+    return red;
+  }, 10000)) << "no red text pixel at the table's centre row";
+  bool background = false;
+  for (int dy = -30; dy <= 30 && !background; ++dy)
+    for (int dx = -100; dx <= 100 && !background; dx += 4) background = xtest::ScreenPixel(cx + dx, cy + dy) == 0x203040u;
+  EXPECT_TRUE(background) << "the group's background colour";
+
+  ASSERT_TRUE(xtest::Click(cx, cy));
+  auto clicked = tracker_->WaitFor(HUD_CMD_TEXT_CLICKED, 5s);
+  ASSERT_TRUE(clicked) << "no code 12 for the hand number";
+  EXPECT_NE(clicked->GetUtf8Arg(0).find("4711"), std::string::npos) << clicked->GetUtf8Arg(0);
+  table_->Drain(300);
+  for (const std::string& line : table_->seen()) EXPECT_NE(line.rfind("click ", 0), 0u) << "the table got " << line;
+}
+
+TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {
+  CreateHud();
+  tracker_->Send(Wup(8, {HudCommandArg::Utf8("Default"), HudCommandArg::UInt(0)}));
+  tracker_->Send(Wup(9, {HudCommandArg::Double(0.0), HudCommandArg::Double(-0.5)}));
+  tracker_->Send(Wup(2));
+  // The icon's centre: (0 + 1) x 300, (-0.5 + 1) x 200 inside the table.
+  const int ix = kTableX + 300, iy = kTableY + 100;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(ix, iy) != kTableColour; }, 10000)) << "no menu icon";
+  const std::string drag = "xdotool mousemove --sync " + std::to_string(ix) + " " + std::to_string(iy) +
+                           " keydown ctrl mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(ix + 60) + " " +
+                           std::to_string(iy + 40) + " sleep 0.1 mouseup 1 keyup ctrl >/dev/null 2>&1";
+  ASSERT_EQ(std::system(drag.c_str()), 0);
+  auto moved = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(moved) << "no table action after the drag";
+  EXPECT_EQ(moved->GetByteArg(0), TABLE_ACTION_MENU_ICON_MOVED);
+  EXPECT_EQ(moved->GetUIntArg(1), kKey);
+  EXPECT_NEAR(moved->GetDoubleArg(2), 60.0 / 300.0, 0.02);
+  EXPECT_NEAR(moved->GetDoubleArg(3), -0.5 + 40.0 / 200.0, 0.02);
+}
+
+TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {
+  CreateHud();
+  ASSERT_TRUE(table_->Command("close"));
+  EXPECT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "a cover outlived its table";
+}
+
+}  // namespace
+}  // namespace e2e
