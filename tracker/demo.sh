@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The demo: the tracker stand-in creates the channels and starts the HUD, which
-# connects; the stand-in names the HUD's log file, pings it and stops it.
+# connects; the stand-in names the HUD's log file, pings it, lays a HUD over a
+# demo table (player groups with statistics, the menu icon and a message),
+# a screenshot is saved as demo.png, and the stand-in stops the HUD.
 #   tracker/demo.sh BUILD_DIR       (called by ./run demo)
 # Without a $DISPLAY it runs itself again under a private Xvfb.
 set -euo pipefail
@@ -19,19 +21,51 @@ rm -f "$LOG"
 # Private channel names, so a real tracker or another demo is never disturbed.
 PREFIX="demo$$_"
 SCRIPT=$OUT/demo-script.txt
-cat >"$SCRIPT" <<SCRIPT_END
-echo the HUD has connected to both channels
-option Logging s:"$LOG" s:"demo"
-echo ping round trips:
-ping 3
-echo asking the HUD to stop
-stop
-SCRIPT_END
+SHOT=$ROOT/demo.png
+rm -f "$SHOT"
+source "$ROOT/tracker/demo_hud.sh"
+
+# A compositing manager, when installed, so transparency looks as on a desktop.
+COMPOSITOR=""
+if command -v xcompmgr >/dev/null 2>&1; then
+  xcompmgr >/dev/null 2>&1 &
+  COMPOSITOR=$!
+fi
+demo_table_start "$OUT"
+demo_icon "$OUT/data"
+echo "# demo table window $DEMO_TABLE_ID"
+
+{
+  echo "echo the HUD has connected to both channels"
+  echo "option Logging s:\"$LOG\" s:\"demo\""
+  echo "echo ping round trips:"
+  echo "ping 3"
+  echo "echo a HUD over the demo table"
+  demo_hud_script "$DEMO_TABLE_ID" "$OUT/data"
+  echo "echo HUD drawn"
+  echo "sleep 4"
+  echo "echo asking the HUD to stop"
+  echo "stop"
+} >"$SCRIPT"
+
+# The screenshot, once the HUD's cover is over the table and drawn.
+(
+  for _ in $(seq 300); do
+    grep -q "Cover object created" "$LOG" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 2
+  import -window root -crop 1040x720+80+40 +repage "$SHOT" 2>/dev/null || true
+) &
+SHOOTER=$!
 
 echo "# starting the tracker stand-in with $BUILD/ArdentviewHud"
 status=0
 "$BUILD/tracker/hud-tracker" --prefix "$PREFIX" --attach-timeout 30 \
   --start "$BUILD/ArdentviewHud" "$SCRIPT" || status=$?
+wait "$SHOOTER" || true
+demo_table_stop
+[ -n "$COMPOSITOR" ] && kill "$COMPOSITOR" 2>/dev/null || true
 
 echo
 echo "# the HUD's log ($LOG):"
@@ -42,4 +76,5 @@ else
 fi
 echo
 echo "HUD log: $LOG"
+if [ -f "$SHOT" ]; then echo "Screenshot: $SHOT"; else echo "No screenshot was saved" >&2; status=1; fi
 exit "$status"
