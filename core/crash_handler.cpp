@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -34,6 +35,7 @@ bool g_installed = false;
 // Storage of one report; only the thread that holds the crash lock uses it.
 char g_path[kPathCapacity];
 char g_line[1024];
+char g_fault[256];
 platform::CrashModule g_modules[kMaxModules];
 platform::CrashFrame g_frames[kMaxFrames];
 platform::FrameLink g_links[kMaxFrames];
@@ -124,7 +126,11 @@ void WriteFrameWalk(SafeFile& file, SafeText& line, uint64_t framePointer) {
 void CrashFilter(const platform::CrashSignalInfo& info) {
   BuildCrashLogPath(g_path, sizeof(g_path), platform::CrashLocalTime());
   WriteCrashReport(g_path, info);
-  if (CrashNotification notify = g_notification.load()) notify(kCrashLogWritten, g_path);
+  if (CrashNotification notify = g_notification.load()) {
+    DescribeFault(g_fault, sizeof(g_fault), info);
+    notify(kFaultDescribed, g_fault);
+    notify(kCrashLogWritten, g_path);
+  }
 }
 
 void OnAllocationFailure() {
@@ -225,6 +231,18 @@ void WriteCrashReport(const char* path, const platform::CrashSignalInfo& info) {
   } else {
     WriteFrameWalk(file, line, info.framePointer);
   }
+}
+
+void DescribeFault(char* out, size_t capacity, const platform::CrashSignalInfo& info) {
+  SafeText text(out, capacity);
+  const char* name = ExceptionCodeName(info.code);
+  if (std::strcmp(name, "Unknown") == 0) {
+    text.Add("Unknown exception code: ").Dec(static_cast<int32_t>(info.code));
+  } else {
+    text.Add(name);
+  }
+  if (info.code == platform::crash_code::kAccessViolation) text.Add(" (").Dec(info.accessKind < 0 ? 0 : info.accessKind).Add(')');
+  text.Add(" (Flags: ").Dec(info.signalCode).Add("; Address: 0x").Hex(info.address, 8, true).Add(')');
 }
 
 int OutOfMemoryHandler(size_t requested) {

@@ -13,6 +13,10 @@
 // Notification kinds.
 constexpr int kCrashLogWritten = 0;  // text: the crash log's path
 constexpr int kOutOfMemory = 1;      // text: the message
+// Sent before kCrashLogWritten. text: the fault as one line,
+// "<name> (Flags: <flags>; Address: 0x<address>)", where the name of an
+// access violation is followed by " (<0 read, 1 write, 8 execute>)".
+constexpr int kFaultDescribed = 2;
 
 using CrashNotification = void (*)(int kind, const char* text);
 
@@ -62,6 +66,9 @@ void BuildCrashLogPath(char* out, size_t capacity, const platform::CrashTime& da
 // Appends one report for `info` to the file at `path`. Signal-safe: it uses
 // only fixed storage and plain system calls.
 void WriteCrashReport(const char* path, const platform::CrashSignalInfo& info);
+
+// The one-line description of a fault (see kFaultDescribed). Signal-safe.
+void DescribeFault(char* out, size_t capacity, const platform::CrashSignalInfo& info);
 
 // Reports an allocation failure of `requested` bytes to the notification
 // callback as "Fatal Error: Out of Memory (%d)". Returns 0: the allocation

@@ -14,6 +14,10 @@ void OnCrashReport(int kind, const char* text) {
             Log("Exception", wxString::FromUTF8(text));
             return;
         }
+        if (kind == kFaultDescribed) {
+            Log("SEH", "(Error)" + wxString::FromUTF8(text));
+            return;
+        }
         if (kind != kCrashLogWritten) return;
         DumpThreadLog();
         Log("Exception (Error)", "Crash Information written to " + wxString::FromUTF8(text));

@@ -6,7 +6,8 @@
 #include <string>
 
 // The crash notification (kinds of core/crash_handler.h). Kind 1 logs the
-// out-of-memory message under "Exception"; kind 0 dumps the thread trace,
+// out-of-memory message under "Exception"; kind 2 the fault under "SEH" as
+// "(Error)" and its description; kind 0 dumps the thread trace,
 // logs "Crash Information written to <path>" under "Exception (Error)" and
 // then every line of the crash log under "Exception". Does nothing while
 // logging is off.

@@ -115,6 +115,11 @@ void FillRegisters(CrashSignalInfo& info, const ucontext_t* uc) {
   }
   info.framePointer = static_cast<uint64_t>(g[REG_RBP]);
   info.stackPointer = static_cast<uint64_t>(g[REG_RSP]);
+  if (info.signal == SIGSEGV && info.signalCode > 0) {
+    // The page-fault error code: bit 1 a write, bit 4 an instruction fetch.
+    const uint64_t error = static_cast<uint64_t>(g[REG_ERR]);
+    info.accessKind = (error & 0x10) ? 8 : (error & 0x2) ? 1 : 0;
+  }
 #elif defined(__aarch64__)
   const auto& m = uc->uc_mcontext;
   static const char* const names[8] = {"X0", "X1", "X2", "X3", "X4", "X5", "FP", "SP"};

@@ -49,6 +49,8 @@ struct CrashSignalInfo {
   uint32_t code = 0;        // exception code (crash_code above)
   uint64_t address = 0;     // where it happened (the program counter)
   uint64_t faultAddress = 0;
+  // For an access violation: 0 read, 1 write, 8 instruction fetch; -1 unknown.
+  int accessKind = -1;
   uint32_t threadId = 0;
   bool mainThread = false;
   uint64_t framePointer = 0;

@@ -122,19 +122,26 @@ struct FatalCase {
   std::function<void()> crash;
   int signal;
   const char* codeLine;  // the start of the "Code:" line
+  const char* fault;     // the start of the fault's one-line description
 };
 
 class CrashHandlerFatal : public ::testing::TestWithParam<int> {};
 
 const std::vector<FatalCase>& Cases() {
   static const std::vector<FatalCase> cases = {
-      {"null write", [] { NullWrite(); }, SIGSEGV, "Code: 0xC0000005 (Access violation)"},
-      {"null read", [] { g_sink = NullRead(); }, SIGSEGV, "Code: 0xC0000005 (Access violation)"},
-      {"divide by zero", [] { g_sink = DivideByZero(); }, SIGFPE, "Code: 0xC0000094 (Integer: Divide by zero)"},
-      {"illegal instruction", [] { __builtin_trap(); }, SIGILL, "Code: 0xC000001D (Illegal instruction)"},
-      {"breakpoint", [] { raise(SIGTRAP); }, SIGTRAP, "Code: 0x80000003 (Breakpoint was encountered)"},
-      {"stack overflow", [] { Recurse(0); }, SIGSEGV, "Code: 0xC00000FD (Stack overflow)"},
-      {"abort", [] { std::abort(); }, SIGABRT, "Code: 0x40000015 (Unknown)"},
+      {"null write", [] { NullWrite(); }, SIGSEGV, "Code: 0xC0000005 (Access violation)",
+       "Access violation (1) (Flags: 1; Address: 0x"},
+      {"null read", [] { g_sink = NullRead(); }, SIGSEGV, "Code: 0xC0000005 (Access violation)",
+       "Access violation (0) (Flags: 1; Address: 0x"},
+      {"divide by zero", [] { g_sink = DivideByZero(); }, SIGFPE, "Code: 0xC0000094 (Integer: Divide by zero)",
+       "Integer: Divide by zero (Flags: 1; Address: 0x"},
+      {"illegal instruction", [] { __builtin_trap(); }, SIGILL, "Code: 0xC000001D (Illegal instruction)",
+       "Illegal instruction (Flags: "},
+      {"breakpoint", [] { raise(SIGTRAP); }, SIGTRAP, "Code: 0x80000003 (Breakpoint was encountered)",
+       "Breakpoint was encountered (Flags: -6; Address: 0x"},
+      {"stack overflow", [] { Recurse(0); }, SIGSEGV, "Code: 0xC00000FD (Stack overflow)", "Stack overflow (Flags: "},
+      {"abort", [] { std::abort(); }, SIGABRT, "Code: 0x40000015 (Unknown)",
+       "Unknown exception code: 1073741845 (Flags: -6; Address: 0x"},
   };
   return cases;
 }
@@ -161,8 +168,10 @@ TEST_P(CrashHandlerFatal, WritesTheReportAndDiesByTheSignal) {
   EXPECT_NE(text.find(c.codeLine), std::string::npos) << text;
   EXPECT_NE(text.find("End Stack Backtrace\n\n"), std::string::npos) << text;
 
-  // The notification names the crash log.
-  EXPECT_EQ(ReadFile(dir.path() / "notes.txt"), "0 " + log.string() + "\n");
+  // The notifications describe the fault, then name the crash log.
+  const std::string notes = ReadFile(dir.path() / "notes.txt");
+  EXPECT_EQ(notes.rfind(std::string("2 ") + c.fault, 0), 0u) << notes;
+  EXPECT_NE(notes.find(")\n0 " + log.string() + "\n"), std::string::npos) << notes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrashHandlerFatal, ::testing::Range(0, 7),
@@ -221,7 +230,7 @@ TEST(CrashHandler, UnwritableFolderLeavesNoFileButStillNotifies) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(fs::exists(missing));
-  EXPECT_EQ(ReadFile(g_notes).rfind("0 " + missing.string() + "/TestApp-Crash_", 0), 0u);
+  EXPECT_NE(ReadFile(g_notes).find("\n0 " + missing.string() + "/TestApp-Crash_"), std::string::npos);
 }
 
 TEST(CrashHandlerThreaded, FaultOnSecondThreadNamesThatThread) {
@@ -269,7 +278,8 @@ TEST(CrashHandlerThreaded, ExceptionEscapingAThreadIsLoggedThenAborts) {
   EXPECT_EQ(WTERMSIG(child.status), SIGABRT);
   const std::string notes = ReadFile(dir.path() / "notes.txt");
   // The message comes first, then the crash log of the abort.
-  EXPECT_EQ(notes.rfind("9 Unhandled exception (terminate): receive loop broke\n0 ", 0), 0u) << notes;
+  EXPECT_EQ(notes.rfind("9 Unhandled exception (terminate): receive loop broke\n2 Unknown exception code: ", 0), 0u)
+      << notes;
   EXPECT_NE(ReadFile(OnlyCrashLog(dir.path())).find("(Unknown)"), std::string::npos);
 }
 

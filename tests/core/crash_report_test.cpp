@@ -62,6 +62,40 @@ TEST_F(CrashReportTest, OutOfMemoryIsLoggedUnderException) {
     EXPECT_NE(LogText().find("[Exception] Fatal Error: Out of Memory (1000)\r\n"), std::string::npos) << LogText();
 }
 
+TEST_F(CrashReportTest, FaultIsLoggedUnderSeh) {
+    OnCrashReport(kFaultDescribed, "Access violation (1) (Flags: 1; Address: 0x00401000)");
+    EXPECT_NE(LogText().find("[SEH] (Error)Access violation (1) (Flags: 1; Address: 0x00401000)\r\n"),
+              std::string::npos)
+        << LogText();
+}
+
+TEST(CrashFault, DescriptionFollowsTheTranslatorsForm) {
+    struct Row {
+        uint32_t code;
+        int signalCode;
+        int access;
+        uint64_t address;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0xC0000005u, 2, 1, 0x401000, "Access violation (1) (Flags: 2; Address: 0x00401000)"},
+        {0xC0000005u, 0, -1, 0x7f00aabbccdd, "Access violation (0) (Flags: 0; Address: 0x7f00aabbccdd)"},
+        {0xC0000094u, 1, -1, 0x10, "Integer: Divide by zero (Flags: 1; Address: 0x00000010)"},
+        {0x40000015u, -6, -1, 0, "Unknown exception code: 1073741845 (Flags: -6; Address: 0x00000000)"},
+        {0xE06D7363u, 0, -1, 0, "Unknown exception code: -529697949 (Flags: 0; Address: 0x00000000)"},
+    };
+    for (const Row& row : rows) {
+        platform::CrashSignalInfo info;
+        info.code = row.code;
+        info.signalCode = row.signalCode;
+        info.accessKind = row.access;
+        info.address = row.address;
+        char text[256];
+        DescribeFault(text, sizeof(text), info);
+        EXPECT_STREQ(text, row.expected);
+    }
+}
+
 TEST_F(CrashReportTest, NothingWhileLoggingIsOffOrForOtherKinds) {
     const std::string before = LogText();
     OnCrashReport(7, "unknown kind");

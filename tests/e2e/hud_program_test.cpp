@@ -230,6 +230,9 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
         EXPECT_NE(text.find("End Stack Backtrace"), std::string::npos) << text;
 
         const std::vector<std::string> log = LogMessages(run.logPath);
+        // A signal sent by another process: no access kind, flags 0 (SI_USER).
+        EXPECT_NE(FindMessage(log, "[SEH] (Error)Access violation (0) (Flags: 0; Address: 0x"), std::string::npos)
+            << Dump(log);
         const size_t dump = FindMessage(log, "[ThreadLog] Begin Logging Dump");
         const size_t written = FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string());
         const size_t copy = FindMessage(log, "[Exception] Ardentview 4 Crash Dump (" + row.name + ")");
