@@ -2,10 +2,13 @@
 // how the global signals reach the tracker, how work reaches the GUI thread,
 // and how stop and a missing tracker end the frame.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -13,6 +16,8 @@
 #include <wx/toplevel.h>
 
 #include "core/app/hud_window_main.h"
+#include "core/crash_handler.h"
+#include "core/hud_command_handlers.h"
 #include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "core/hud_codes.h"
@@ -119,6 +124,38 @@ TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
     ASSERT_TRUE(Pump(FrameGone, 10s));
     EXPECT_TRUE(HudWindowMain::ConnectionFailed());
     EXPECT_EQ(MenuCommandSignal.slot_count(), 0);
+}
+
+// The receive thread's handlers run outside any event handler: an exception
+// that escapes one must still end the program through the crash handler,
+// never leave a HUD running without its receive thread.
+class MainFrameThreaded : public MainFrame {};
+
+void ThrowingHandler(HudCommand&) { throw std::runtime_error("handler broke"); }
+
+TEST_F(MainFrameThreaded, ExceptionOnTheReceiveThreadEndsInTheCrashHandler) {
+    TestTracker tracker(sandbox_.ChannelPrefix(), false);
+    const std::filesystem::path crashFolder = sandbox_.Path("crash");
+    std::filesystem::create_directories(crashFolder);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            InstallCrashHandler("FrameTest", crashFolder.string());
+            SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &ThrowingHandler);
+            StartedFrame(tracker);
+            HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
+            erase.AddUIntArg(1);
+            tracker.Send(erase);
+            Pump([] { return false; }, 10s);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGABRT), "Unhandled exception \\(worker_thread\\): handler broke");
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(crashFolder)) text += ReadText(entry.path());
+    EXPECT_NE(text.find("Ardentview 4 Crash Dump (FrameTest)"), std::string::npos) << text;
+    // The abort happened on the receive thread, not the GUI thread.
+    EXPECT_NE(text.find("Thread: 0x"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(Main)"), std::string::npos) << text;
 }
 
 }  // namespace
