@@ -11,6 +11,7 @@
 #include "core/hud_command_handlers.h"
 #include "display/display_command_handlers.h"
 #include "display/item_table.h"
+#include "display/recording_painter.h"
 #include "display/table_item_hud_group.h"
 #include "display/table_item_hud_menu.h"
 #include "display/table_item_hud_text.h"
@@ -331,6 +332,16 @@ TEST_F(WindowUpdaterTest, MessageTextShowsAndHidesTheMessageGroup) {
   EXPECT_EQ(u->GetMessageGroup()->GetBackgroundColour(), 0x80000010u);
   WindowUpdaterHud::command(Wup(HCMD_WUP_MSGTEXT, kKey, {S("")}));
   EXPECT_FALSE(u->GetMessageGroup()->IsShown());
+}
+
+TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
+  WindowUpdaterHud::Ref u = Ready();
+  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGTEXT, kKey, {S("Hi")}));
+  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGSIZE, kKey, {I(14)}));
+  RecordingPainter painter;
+  u->GetMessageItem()->Measure(painter, ScaleRecord{});
+  EXPECT_EQ(u->GetMessageItem()->GetFont().pointSize, 14);
+  EXPECT_EQ(u->GetMessageItem()->GetFont().face, "Tahoma");
 }
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
