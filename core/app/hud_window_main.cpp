@@ -25,9 +25,9 @@ wxEND_EVENT_TABLE()
 namespace {
 std::atomic<bool> g_connection_failed{false};
 
-// The crash-log folder is looked at again about once a second: the log file
+// The crash-log folder is looked at again every third of a second: the log file
 // and the per-user folder may appear after start-up.
-constexpr int kTicksPerCrashFolderCheck = 30;
+constexpr int kTicksPerCrashFolderCheck = 10;
 }  // namespace
 
 HudWindowMain::HudWindowMain()

@@ -211,8 +211,8 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
         const fs::path userFolder = run.sandbox.UserDataFolder(row.secondHost);
         if (row.userFolderExists) fs::create_directories(userFolder);
         ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
-        // The crash-log folder follows the log file within a second.
-        std::this_thread::sleep_for(1500ms);
+        // The crash-log folder follows the log file within a third of a second.
+        std::this_thread::sleep_for(1000ms);
         run.hud.Signal(SIGSEGV);
         const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
         ASSERT_TRUE(status.has_value());
