@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/string_tokenizer.h"
 #include "core/thread_log.h"
+#include "display/cover_layout.h"
 #include "display/item_table.h"
 #include "display/window_updater_hud.h"
 
@@ -92,9 +93,10 @@ void TableItemHudMenu::Measure(ItemPainter& painter, const ScaleRecord& scale) {
   if (profile_.empty()) return;
   const wxString name = IconImageName(iconState_);
   int width = 0, height = 0;
-  if (name.empty() || !painter.ImageSize(name, scale.dpiScale, &width, &height)) width = height = 0;
+  if (name.empty() || !painter.ImageSize(name, 1.0, &width, &height)) width = height = 0;
+  // The icon grows with the display's scale; Draw asks for the image at that scale.
   measuredDpi_ = scale.dpiScale;
-  SetSize(width, height);
+  SetSize(TruncToInt(width * scale.dpiScale), TruncToInt(height * scale.dpiScale));
 }
 
 void TableItemHudMenu::Draw(ItemPainter& painter, int /*drawFlags*/) {

@@ -74,6 +74,30 @@ TEST_F(MenuItemTest, MeasuresTheIconOfItsStateOnceAProfileIsSet) {
   EXPECT_EQ(menu->GetTooltipText(), "Profile: Default");
 }
 
+TEST_F(MenuItemTest, IconGrowsWithTheDisplayScaleAndIsDrawnAtIt) {
+  RecordingPainter painter;
+  painter.images["Hud/hud_main.png"] = {20, 16};
+  painter.images["Hud/hud_off.png"] = {10, 10};
+  ScaleRecord scale;
+  scale.dpiScale = 1.5;
+  menu->setProfile("Default", TableItemHudMenu::kIconMain);
+  menu->Measure(painter, scale);
+  EXPECT_EQ(menu->GetWidth(), 30);
+  EXPECT_EQ(menu->GetHeight(), 24);
+  menu->Draw(painter, kDrawFromCover);
+  EXPECT_EQ(painter.calls, std::vector<std::string>{"image Hud/hud_main.png dpi1.5 0,0"});
+  menu->setProfile("Default", TableItemHudMenu::kIconHudOff);
+  menu->Measure(painter, ScaleRecord{});
+  EXPECT_EQ(menu->GetWidth(), 10);
+  // A profile set back to empty keeps the size but draws nothing.
+  menu->setProfile("", TableItemHudMenu::kIconMain);
+  painter.calls.clear();
+  menu->Measure(painter, ScaleRecord{});
+  menu->Draw(painter, kDrawFromCover);
+  EXPECT_EQ(menu->GetWidth(), 10);
+  EXPECT_TRUE(painter.calls.empty());
+}
+
 TEST_F(MenuItemTest, PendingTagGoesToExactlyTheNextHand) {
   std::vector<wxString> tagged;
   TableItemHudMenu::SetTagToggler([&](uint32_t, const wxString& hand, const wxString& tag) {

@@ -253,6 +253,14 @@ TEST_F(WindowUpdaterTest, TableMovesWithoutRedrawAndResizesWithOne) {
   WindowUpdaterHud::UpdateAll();
   EXPECT_EQ(w->pushCalls, pushes + 1);
   EXPECT_FALSE(u->NeedsRedraw());
+  // Minimised: hidden once however many ticks pass; restored: shown once.
+  const int hides = w->hideCalls, shows = w->showCalls;
+  windows.tables[kTable].minimised = true;
+  for (int i = 0; i < 3; ++i) WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(w->hideCalls, hides + 1);
+  windows.tables[kTable].minimised = false;
+  for (int i = 0; i < 3; ++i) WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(w->showCalls, shows + 1);
 }
 
 // ---------------------------------------------------------------- item list
