@@ -39,6 +39,27 @@ HudCommand Command(int32_t code, double value)
     return command;
 }
 
+// Fresh channel names with a small record area.
+TrackerLinkConfig SmallConfig()
+{
+    TrackerLinkConfig config = TrackerLinkConfig::Unique();
+    config.area_size = 4096;
+    return config;
+}
+
+// A tracker link with the HUD's two endpoints attached to it.
+struct AttachedLink {
+    TrackerLinkConfig config = SmallConfig();
+    TrackerLink link;
+    IpcBuffer hud_receive, hud_send;
+
+    bool Attach()
+    {
+        return link.Create(config, nullptr) && hud_receive.Open(config.receive_base)
+            && hud_send.Open(config.send_base);
+    }
+};
+
 TEST(TrackerLink, HostModeNamesCarryThePrefix)
 {
     TrackerLinkConfig first = TrackerLinkConfig::ForHostMode(false);
@@ -52,8 +73,7 @@ TEST(TrackerLink, HostModeNamesCarryThePrefix)
 
 TEST(TrackerLink, CreatesSixPrivateObjectsAndRemovesThem)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
+    TrackerLinkConfig config = SmallConfig();
     std::vector<std::string> paths = ObjectPaths(config);
     {
         TrackerLink link;
@@ -80,8 +100,7 @@ TEST(TrackerLink, CreatesSixPrivateObjectsAndRemovesThem)
 
 TEST(TrackerLink, ReplaceStaleRemovesLeftoversFirst)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
+    TrackerLinkConfig config = SmallConfig();
     std::string leftover = ChannelNamesFor(config.send_base).event;
     int fd = shm_open(leftover.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
@@ -98,8 +117,7 @@ TEST(TrackerLink, ReplaceStaleRemovesLeftoversFirst)
 
 TEST(TrackerLink, SeesTheHudAttachOnlyToBothChannels)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
+    TrackerLinkConfig config = SmallConfig();
     TrackerLink link;
     ASSERT_TRUE(link.Create(config, nullptr));
     EXPECT_FALSE(link.HudAttached());
@@ -115,12 +133,9 @@ TEST(TrackerLink, SeesTheHudAttachOnlyToBothChannels)
 
 TEST(TrackerLink, SendsToTheHudAndTakesItsCommandsInOrder)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
-    TrackerLink link;
-    ASSERT_TRUE(link.Create(config, nullptr));
-    IpcBuffer hud_receive, hud_send;
-    ASSERT_TRUE(hud_receive.Open(config.receive_base) && hud_send.Open(config.send_base));
+    AttachedLink attached;
+    ASSERT_TRUE(attached.Attach());
+    auto& [config, link, hud_receive, hud_send] = attached;
 
     ASSERT_TRUE(link.Send(Command(5, 1.0)));
     ASSERT_TRUE(link.Send(Command(7, 2.0)));
@@ -143,12 +158,9 @@ TEST(TrackerLink, SendsToTheHudAndTakesItsCommandsInOrder)
 
 TEST(TrackerLink, PingWaitsForTheReplyWithItsToken)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
-    TrackerLink link;
-    ASSERT_TRUE(link.Create(config, nullptr));
-    IpcBuffer hud_receive, hud_send;
-    ASSERT_TRUE(hud_receive.Open(config.receive_base) && hud_send.Open(config.send_base));
+    AttachedLink attached;
+    ASSERT_TRUE(attached.Attach());
+    auto& [config, link, hud_receive, hud_send] = attached;
 
     // A stale reply with another token does not answer this ping.
     hud_send.Append(Command(9, 1.0));
@@ -175,8 +187,7 @@ TEST(TrackerLink, PingWaitsForTheReplyWithItsToken)
 
 TEST(TrackerLink, SigtermRemovesTheObjects)
 {
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    config.area_size = 4096;
+    TrackerLinkConfig config = SmallConfig();
     pid_t pid = fork();
     if (pid == 0) {
         TrackerLink link;
