@@ -508,27 +508,26 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
   OwnWindowListener* listener = it->second->listener();
 
   PointerEvent pointer;
+  // XMotionEvent and XButtonEvent carry the same position, state and time fields.
+  auto takePosition = [&](const auto& e) {
+    pointer.x = e.x;
+    pointer.y = e.y;
+    pointer.rootX = e.x_root;
+    pointer.rootY = e.y_root;
+    pointer.control = (e.state & ControlMask) != 0;
+    pointer.timeMs = ExtendTime(e.time);
+  };
   switch (event.type) {
     case MotionNotify:
       pointer.action = PointerEvent::Action::Move;
-      pointer.x = event.xmotion.x;
-      pointer.y = event.xmotion.y;
-      pointer.rootX = event.xmotion.x_root;
-      pointer.rootY = event.xmotion.y_root;
-      pointer.control = (event.xmotion.state & ControlMask) != 0;
-      pointer.timeMs = ExtendTime(event.xmotion.time);
+      takePosition(event.xmotion);
       break;
     case ButtonPress:
     case ButtonRelease:
       if (event.xbutton.button < Button1 || event.xbutton.button > Button3) return GDK_FILTER_REMOVE;
       pointer.action = event.type == ButtonPress ? PointerEvent::Action::Press : PointerEvent::Action::Release;
       pointer.button = static_cast<int>(event.xbutton.button);
-      pointer.x = event.xbutton.x;
-      pointer.y = event.xbutton.y;
-      pointer.rootX = event.xbutton.x_root;
-      pointer.rootY = event.xbutton.y_root;
-      pointer.control = (event.xbutton.state & ControlMask) != 0;
-      pointer.timeMs = ExtendTime(event.xbutton.time);
+      takePosition(event.xbutton);
       break;
     default:
       return GDK_FILTER_REMOVE;
