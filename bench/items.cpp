@@ -33,17 +33,22 @@ wxString MarkupText(size_t bytes) {
   return t + "{TO:42}";
 }
 
-void BM_SetTextMarkup1K(benchmark::State& state) {
-  const wxString text = MarkupText(1024);
+// SetText of `text` on one plain text item; `result` reads what it parsed.
+template <typename Result>
+void RunSetText(benchmark::State& state, const wxString& text, Result result) {
   FontSpec font;
   font.pointSize = 10;
   auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
                                          "", "", "");
   for (auto _ : state) {
     item->SetText(text);
-    benchmark::DoNotOptimize(item->GetText().length());
+    benchmark::DoNotOptimize(result(*item));
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(text.length()));
+}
+
+void BM_SetTextMarkup1K(benchmark::State& state) {
+  RunSetText(state, MarkupText(1024), [](TableItemHudText& item) { return item.GetText().length(); });
 }
 BENCHMARK(BM_SetTextMarkup1K);
 
@@ -51,15 +56,7 @@ BENCHMARK(BM_SetTextMarkup1K);
 void BM_SetTextCallbacks1K(benchmark::State& state) {
   wxString text = "{IMG:Icons/score.png|dpi=1.5}";
   for (int i = 0; text.length() < 1024; ++i) text += wxString::Format(" {CALLBACK:area%d:%d,0,10,10}", i, i * 10);
-  FontSpec font;
-  font.pointSize = 10;
-  auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
-                                         "", "", "");
-  for (auto _ : state) {
-    item->SetText(text);
-    benchmark::DoNotOptimize(item->GetCallbackAreas().size());
-  }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(text.length()));
+  RunSetText(state, text, [](TableItemHudText& item) { return item.GetCallbackAreas().size(); });
 }
 BENCHMARK(BM_SetTextCallbacks1K);
 
