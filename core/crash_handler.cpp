@@ -50,27 +50,28 @@ struct ExceptionName {
   uint32_t code;
   const char* name;
 };
+namespace code = platform::crash_code;
 constexpr ExceptionName kExceptionNames[] = {
-    {0x80000002u, "Datatype misalignment"},
-    {0x80000003u, "Breakpoint was encountered"},
-    {0x80000004u, "Single step"},
-    {0xC0000005u, "Access violation"},
-    {0xC0000006u, "Page error"},
-    {0xC000001Du, "Illegal instruction"},
-    {0xC0000025u, "Noncontinuable exception"},
-    {0xC0000026u, "Invalid disposition"},
-    {0xC000008Cu, "Array bounds exceeded"},
-    {0xC000008Du, "Float: Denormal operand"},
-    {0xC000008Eu, "Float: Divide by zero"},
-    {0xC000008Fu, "Float: Inexact result"},
-    {0xC0000090u, "Float: Invalid operation"},
-    {0xC0000091u, "Float: Overflow"},
-    {0xC0000092u, "Float: Stack check"},
-    {0xC0000093u, "Float: Underflow"},
-    {0xC0000094u, "Integer: Divide by zero"},
-    {0xC0000095u, "Integer: Overflow"},
-    {0xC0000096u, "Privledged Instruction"},
-    {0xC00000FDu, "Stack overflow"},
+    {code::kDatatypeMisalignment, "Datatype misalignment"},
+    {code::kBreakpoint, "Breakpoint was encountered"},
+    {code::kSingleStep, "Single step"},
+    {code::kAccessViolation, "Access violation"},
+    {code::kPageError, "Page error"},
+    {code::kIllegalInstruction, "Illegal instruction"},
+    {code::kNoncontinuableException, "Noncontinuable exception"},
+    {code::kInvalidDisposition, "Invalid disposition"},
+    {code::kArrayBoundsExceeded, "Array bounds exceeded"},
+    {code::kFloatDenormal, "Float: Denormal operand"},
+    {code::kFloatDivideByZero, "Float: Divide by zero"},
+    {code::kFloatInexact, "Float: Inexact result"},
+    {code::kFloatInvalid, "Float: Invalid operation"},
+    {code::kFloatOverflow, "Float: Overflow"},
+    {code::kFloatStackCheck, "Float: Stack check"},
+    {code::kFloatUnderflow, "Float: Underflow"},
+    {code::kIntegerDivideByZero, "Integer: Divide by zero"},
+    {code::kIntegerOverflow, "Integer: Overflow"},
+    {code::kPrivilegedInstruction, "Privledged Instruction"},
+    {code::kStackOverflow, "Stack overflow"},
 };
 
 void WriteModules(SafeFile& file, SafeText& line) {
