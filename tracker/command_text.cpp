@@ -235,21 +235,32 @@ bool ParseArgumentText(std::string_view text, HudCommandArg* arg, std::string* e
     }
 }
 
+namespace {
+
+// Parse each word as an argument and append it to the command.
+bool AddArgumentWords(const std::string* first, const std::string* last, HudCommand* command,
+                      std::string* error)
+{
+    for (const std::string* word = first; word != last; ++word) {
+        HudCommandArg arg;
+        if (!ParseArgumentText(*word, &arg, error))
+            return false;
+        if (!command->AddArg(std::move(arg))) {
+            *error = "argument refused (not valid UTF-8, or too many): " + *word;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseArgumentsText(std::string_view text, HudCommand* command, std::string* error)
 {
     std::vector<std::string> words;
     if (!SplitWords(text, &words, error))
         return false;
-    for (const std::string& word : words) {
-        HudCommandArg arg;
-        if (!ParseArgumentText(word, &arg, error))
-            return false;
-        if (!command->AddArg(std::move(arg))) {
-            *error = "argument refused (not valid UTF-8, or too many): " + word;
-            return false;
-        }
-    }
-    return true;
+    return AddArgumentWords(words.data(), words.data() + words.size(), command, error);
 }
 
 bool ParseCommandText(std::string_view line, HudCommand* command, std::string* error)
@@ -267,15 +278,8 @@ bool ParseCommandText(std::string_view line, HudCommand* command, std::string* e
         return false;
     }
     HudCommand parsed(static_cast<int32_t>(code));
-    for (size_t i = 2; i < words.size(); ++i) {
-        HudCommandArg arg;
-        if (!ParseArgumentText(words[i], &arg, error))
-            return false;
-        if (!parsed.AddArg(std::move(arg))) {
-            *error = "argument refused (not valid UTF-8, or too many): " + words[i];
-            return false;
-        }
-    }
+    if (!AddArgumentWords(words.data() + 2, words.data() + words.size(), &parsed, error))
+        return false;
     *command = std::move(parsed);
     return true;
 }
