@@ -4,20 +4,8 @@
 
 #include "core/number_utils.h"
 #include "core/tracker_options.h"
+#include "core/utf8.h"
 #include "platform/ini_file.h"
-
-namespace {
-
-// Cuts a UTF-8 text to at most max bytes without splitting a character.
-void CutUtf8(std::string& text, size_t max) {
-  if (text.size() <= max) return;
-  size_t end = max;
-  // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-}
-
-}  // namespace
 
 wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback,
                        const wxString& file) {
@@ -25,7 +13,7 @@ wxString ReadIniString(const wxString& section, const wxString& key, const wxStr
   std::optional<std::string> value =
       platform::ReadIniFileValue(file.utf8_string(), section.utf8_string(), key.utf8_string());
   if (!value) return fallback;
-  CutUtf8(*value, kMaxIniValueBytes);
+  value->resize(Utf8PrefixLength(*value, kMaxIniValueBytes));
   return wxString::FromUTF8(*value);
 }
 
