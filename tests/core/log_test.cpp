@@ -109,6 +109,9 @@ protected:
     TempTree tree_;
 };
 
+// The same set-up for tests that log from a second thread.
+class LogTestThreaded : public LogTest {};
+
 } // namespace
 
 TEST_F(LogTest, CachedLinesFollowBannerInOrder)
@@ -180,7 +183,7 @@ TEST_F(LogTest, CacheKeepsFirstTenThousandAndCountsTheRest)
         << lines.back().message;
 }
 
-TEST_F(LogTest, GuiThreadIsHudMainOthersShowEightHexDigits)
+TEST_F(LogTestThreaded, GuiThreadIsHudMainOthersShowEightHexDigits)
 {
     MarkGuiThread();
     StartLogging(Path(), "");
