@@ -1,21 +1,18 @@
 // Start-up and stop of the HUD program: from exec to the answer of the first
 // ping, and from the stop command to the program's exit. Prints the figures
 // of several runs. Needs an X display (run under xvfb-run without one).
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "tracker/tracker_link.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,37 +48,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "channels: %s\n", error.c_str());
             return 1;
         }
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("HUD_CHANNEL_PREFIX=" + config.prefix);
-        env.push_back("XDG_DATA_HOME=" + sandbox.string());
-        env.push_back("TMPDIR=" + sandbox.string());
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string path = hud.string();
-        char* args[] = {path.data(), nullptr};
+        const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix,
+                                              "XDG_DATA_HOME=" + sandbox.string(),
+                                              "TMPDIR=" + sandbox.string()};
 
         const Clock::time_point started = Clock::now();
-        pid_t pid = -1;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, args, envp.data()) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", path.c_str());
+        std::optional<ChildProcess> child = ChildProcess::Start(hud.string(), {}, env, &error);
+        if (!child) {
+            std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
             return 1;
         }
         if (!link.Ping(1.0, "startup", "", std::chrono::seconds(30))) {
             std::fprintf(stderr, "no ping reply\n");
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return 1;
+            return 1;  // the child is stopped as it goes out of scope
         }
         startup.push_back(Ms(Clock::now() - started));
 
         const Clock::time_point stopSent = Clock::now();
         link.SendStop();
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const std::optional<int> status = child->WaitFor(std::chrono::seconds(30));
         stop.push_back(Ms(Clock::now() - stopSent));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "run %d: status %d\n", run, status);
+        if (status != 0) std::fprintf(stderr, "run %d: status %d\n", run, status.value_or(-1));
     }
     fs::remove_all(sandbox);
     Print("start-up (exec to first ping reply)", startup);
