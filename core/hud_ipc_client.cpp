@@ -47,7 +47,7 @@ HudIpcClient::HudIpcClient() = default;
 HudIpcClient::~HudIpcClient()
 {
     // A receive thread left running would go on using this object.
-    if (thread_ != nullptr)
+    if (thread_)
         CloseChannels();
 }
 
@@ -79,12 +79,11 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
     if (!receive_->Open(receive_base))
         return fail("(Error): unable to create receive buffer", *receive_);
     stop_.store(false);
-    thread_ = new worker_thread(&RunReceiveLoop, this);
+    thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
     if (!thread_->started()) {
         // Nothing would ever read the tracker's commands.
         Log(kCategory, "(Error): unable to start the receive thread");
-        delete thread_;
-        thread_ = nullptr;
+        thread_.reset();
         return false;
     }
     return true;
@@ -95,10 +94,9 @@ void HudIpcClient::CloseChannels()
     stop_.store(true);
     if (receive_)
         receive_->Signal();
-    if (thread_ != nullptr) {
+    if (thread_) {
         thread_->Wait();
-        delete thread_;
-        thread_ = nullptr;
+        thread_.reset();
     }
     receive_.reset();
     send_.reset();

@@ -77,6 +77,6 @@ private:
     Signal_1<gui_signal_e> stop_signal_;
     std::unique_ptr<IpcBuffer> send_;
     std::unique_ptr<IpcBuffer> receive_;
-    worker_thread* thread_ = nullptr;
+    std::unique_ptr<worker_thread> thread_;
     ReceiveBuffer buffer_;
 };
