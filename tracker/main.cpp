@@ -142,8 +142,6 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help)
     return true;
 }
 
-nanoseconds Seconds(double s) { return duration_cast<nanoseconds>(duration<double>(s)); }
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -235,7 +233,7 @@ int main(int argc, char** argv)
     }
 
     if (options.linger) {
-        runner.PollFor(Seconds(*options.linger));
+        runner.PollFor(SecondsToDuration(*options.linger));
     } else if (hud) {
         while (hud->Running())
             runner.PollFor(milliseconds(50));

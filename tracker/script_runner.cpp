@@ -20,8 +20,6 @@ bool ParseSeconds(const std::string& text, double* seconds)
            std::isfinite(*seconds);
 }
 
-nanoseconds Seconds(double s) { return duration_cast<nanoseconds>(duration<double>(s)); }
-
 std::string FormatMicros(nanoseconds d)
 {
     char text[32];
@@ -40,6 +38,14 @@ std::string_view RestAfterWord(std::string_view line)
 }
 
 }  // namespace
+
+nanoseconds SecondsToDuration(double seconds)
+{
+    constexpr double kYear = 365.0 * 24 * 3600;
+    if (!(seconds > 0))
+        return nanoseconds::zero();
+    return duration_cast<nanoseconds>(duration<double>(std::min(seconds, kYear)));
+}
 
 ScriptRunner::ScriptRunner(TrackerLink& link, std::ostream& out) : link_(link), out_(out)
 {
@@ -138,7 +144,7 @@ bool ScriptRunner::RunLine(std::string_view line, std::string* error)
         double seconds = 0;
         if (!need_args(0, 1) || !seconds_arg(1, 30, &seconds))
             return false;
-        if (!link_.WaitForAttach(Seconds(seconds), keep_waiting_)) {
+        if (!link_.WaitForAttach(SecondsToDuration(seconds), keep_waiting_)) {
             *error = "the HUD did not attach";
             return false;
         }
@@ -155,7 +161,7 @@ bool ScriptRunner::RunLine(std::string_view line, std::string* error)
             *error = "not a command code: " + words[1];
             return false;
         }
-        if (!link_.WaitForCode(code, Seconds(seconds))) {
+        if (!link_.WaitForCode(code, SecondsToDuration(seconds))) {
             *error = "no command " + words[1] + " from the HUD in time";
             return false;
         }
@@ -165,7 +171,7 @@ bool ScriptRunner::RunLine(std::string_view line, std::string* error)
         double seconds = 0;
         if (!need_args(1, 1) || !seconds_arg(1, 0, &seconds))
             return false;
-        PollFor(Seconds(seconds));
+        PollFor(SecondsToDuration(seconds));
         return true;
     }
     if (verb == "status") {

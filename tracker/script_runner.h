@@ -24,6 +24,11 @@
 
 class TrackerLink;
 
+// A number of seconds as a wait: NaN and negative numbers give 0, and
+// anything beyond a year (infinity too) gives a year, so that a deadline
+// computed from it never overflows the clock.
+std::chrono::nanoseconds SecondsToDuration(double seconds);
+
 class ScriptRunner {
 public:
     ScriptRunner(TrackerLink& link, std::ostream& out);

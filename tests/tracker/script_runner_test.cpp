@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "core/hud_command_batch.h"
@@ -116,6 +117,25 @@ TEST_F(ScriptRunnerTest, PingPrintsItsRoundTrip)
     EXPECT_TRUE(Run("ping")) << error_;
     EXPECT_NE(out_.str().find("# ping 1: "), std::string::npos) << out_.str();
     EXPECT_EQ(HudReceived(), (std::vector<std::string>{"cmd 1 d:1 s:\"hud-tracker\" s:\"\""}));
+}
+
+TEST(ScriptRunnerSeconds, WaitsStayWithinZeroAndAYear)
+{
+    using std::chrono::nanoseconds;
+    constexpr nanoseconds kYear = std::chrono::hours(24 * 365);
+    const struct {
+        double seconds;
+        nanoseconds expected;
+    } cases[] = {
+        {0, nanoseconds::zero()},
+        {1.5, std::chrono::milliseconds(1500)},
+        {-1, nanoseconds::zero()},
+        {std::nan(""), nanoseconds::zero()},
+        {1e300, kYear},
+        {HUGE_VAL, kYear},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SecondsToDuration(c.seconds), c.expected) << c.seconds;
 }
 
 }  // namespace
