@@ -75,6 +75,10 @@ TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends)
     client.SendCommand(clicked);
 
     EXPECT_EQ(tracker->WaitFor(20s), 0);
+    // The stand-in may end before our receive thread has taken its last records.
+    deadline = std::chrono::steady_clock::now() + 10s;
+    while (!stopped.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(stopped.load());
     client.CloseChannels();
     SetHudCommandHandler(HUD_CMD_ITEM, nullptr);
