@@ -41,6 +41,13 @@ T HookCopy(T Hooks::*member) {
   return h.*member;
 }
 
+template <class T>
+void SetHook(T Hooks::*member, T value) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> lock(h.lock);
+  h.*member = std::move(value);
+}
+
 int64_t NowMs() {
   if (auto clock = HookCopy(&Hooks::clock)) return clock();
   return ElapsedMs();
@@ -54,34 +61,19 @@ bool Contains(const ItemList& list, const TableItemHud* item) {
 
 }  // namespace
 
-void WindowUpdaterHud::SetTooltipShower(TooltipShower shower) {
-  std::lock_guard<std::mutex> lock(TheHooks().lock);
-  TheHooks().tooltip = std::move(shower);
-}
+void WindowUpdaterHud::SetTooltipShower(TooltipShower shower) { SetHook(&Hooks::tooltip, std::move(shower)); }
 
-void WindowUpdaterHud::SetPopupOpener(PopupOpener opener) {
-  std::lock_guard<std::mutex> lock(TheHooks().lock);
-  TheHooks().popup = std::move(opener);
-}
+void WindowUpdaterHud::SetPopupOpener(PopupOpener opener) { SetHook(&Hooks::popup, std::move(opener)); }
 
-void WindowUpdaterHud::SetImagePopupOpener(ImagePopupOpener opener) {
-  std::lock_guard<std::mutex> lock(TheHooks().lock);
-  TheHooks().imagePopup = std::move(opener);
-}
+void WindowUpdaterHud::SetImagePopupOpener(ImagePopupOpener opener) { SetHook(&Hooks::imagePopup, std::move(opener)); }
 
 void WindowUpdaterHud::OpenImagePopup(const Ref& updater, const wxString& image, wxPoint screenPoint) {
   if (auto opener = HookCopy(&Hooks::imagePopup)) opener(updater, image, screenPoint);
 }
 
-void WindowUpdaterHud::SetPointerSource(PointerSource source) {
-  std::lock_guard<std::mutex> lock(TheHooks().lock);
-  TheHooks().pointer = std::move(source);
-}
+void WindowUpdaterHud::SetPointerSource(PointerSource source) { SetHook(&Hooks::pointer, std::move(source)); }
 
-void WindowUpdaterHud::SetMsClock(MsClock clock) {
-  std::lock_guard<std::mutex> lock(TheHooks().lock);
-  TheHooks().clock = std::move(clock);
-}
+void WindowUpdaterHud::SetMsClock(MsClock clock) { SetHook(&Hooks::clock, std::move(clock)); }
 
 wxPoint WindowUpdaterHud::PointerScreenPosition() const {
   if (auto source = HookCopy(&Hooks::pointer)) return source();
