@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/input_shape.h"
-#include "display/table_window_classes.h"
-#include "display/window_cover.h"
+#include "display/windows/table_window_classes.h"
+#include "display/windows/window_cover.h"
 #include "platform/x11_window_system.h"
 
 namespace {
@@ -78,7 +78,7 @@ Window MakeTable(Display* display) {
 
 void BM_X11TrackTable(benchmark::State& state) {
   static const bool gtk = gtk_init_check(nullptr, nullptr);
-  if (!gtk || !RegisterTableWindowClasses()) {
+  if (!gtk || !RegisterTableWindowClasses(platform::CreateX11WindowSystem)) {
     state.SkipWithError("no X display");
     return;
   }

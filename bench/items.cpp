@@ -3,12 +3,12 @@
 // cold (new, never measured items) and warm (measured before). The drawing
 // benchmarks need an X display for the GUI library (run under xvfb-run).
 
-#include "display/gc_painter.h"
-#include "display/gui_delete_queue.h"
-#include "display/item_table.h"
-#include "display/cover_canvas.h"
-#include "display/table_item_hud_group.h"
-#include "display/table_item_hud_text.h"
+#include "display/paint/gc_painter.h"
+#include "display/items/gui_delete_queue.h"
+#include "display/items/item_table.h"
+#include "display/paint/cover_canvas.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,12 +9,12 @@
 
 #include "core/gui_thread_executor.h"
 #include "core/global_signals.h"
-#include "display/item_table.h"
-#include "display/table_item_hud_group.h"
-#include "display/table_item_hud_text.h"
-#include "display/table_window_classes.h"
-#include "display/window_cover.h"
-#include "display/window_updater_hud.h"
+#include "display/items/item_table.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/windows/table_window_classes.h"
+#include "display/windows/window_cover.h"
+#include "display/updater/window_updater_hud.h"
 #include "platform/fake_windows.h"
 
 namespace {

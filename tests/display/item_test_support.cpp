@@ -1,4 +1,4 @@
-#include "item_test_support.h"
+#include "display/item_test_support.h"
 
 namespace items_test {
 

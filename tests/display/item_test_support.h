@@ -6,9 +6,9 @@
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/global_signals.h"
-#include "display/gui_delete_queue.h"
-#include "display/item_host.h"
-#include "display/item_table.h"
+#include "display/items/gui_delete_queue.h"
+#include "display/items/item_host.h"
+#include "display/items/item_table.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <wx/init.h>
 #include <wx/toplevel.h>
 
-#include "core/app/hud_window_main.h"
+#include "app/hud_window_main.h"
 #include "core/crash_handler.h"
 #include "core/hud_command_handlers.h"
 #include "core/global_signals.h"

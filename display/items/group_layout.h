@@ -1,0 +1,77 @@
+#pragma once
+// The three arrangements of a group's members: 1 rows with a separator text
+// between neighbours, 2 a grid with column spans, cell alignment and cell
+// backgrounds, 3 rows centred from their first button on. The engine works on
+// measured sizes only, so it is tested without items or a display; the group
+// item measures its members, runs the engine and writes the results back.
+
+#include "display/items/argb.h"
+#include "display/items/font_spec.h"
+
+#include <functional>
+#include <vector>
+
+// One member as the layout sees it. The engine writes x, y (and width and
+// height of horizontal lines); "placed" tells whether the member got a place.
+struct LayoutMember {
+  bool present = true;  // false: an empty reference, takes no room
+  int type = 0;         // item type (5 button, 6 new line, 7 horizontal line)
+  int width = 0;
+  int height = 0;
+  // Text members only.
+  bool isText = false;
+  bool shown = true;
+  int columnSpan = 1;
+  int alignment = 0;  // 0 left, 0x200 right, 0x900 centred
+  bool drawsBackground = false;
+  Argb backgroundColour = 0;
+  FontSpec font;
+  bool fontValid = false;
+  // Results.
+  bool placed = false;
+  int x = 0;
+  int y = 0;
+};
+
+struct SeparatorPlacement {
+  int x = 0;
+  int y = 0;
+  FontSpec font;
+  bool fontValid = false;
+};
+
+struct CellRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const CellRect&) const = default;
+};
+
+struct GroupLayoutResult {
+  bool laidOut = false;  // false for an unknown layout number
+  int width = 0;
+  int height = 0;
+  std::vector<SeparatorPlacement> separators;
+  // Layout 2: by member index.
+  std::vector<CellRect> cellRects;
+  std::vector<OptionalArgb> cellColours;
+};
+
+struct GroupLayoutInput {
+  int layout = 0;
+  int spacing = 0;
+  wxString separatorText;
+  // Font of separators after a non-text member in layout 1.
+  FontSpec hudBoldFont;
+  // Width of the separator text in a font (0 for an invalid font).
+  std::function<int(const FontSpec& font, bool fontValid)> separatorWidth;
+};
+
+inline constexpr int kItemTypeButton = 5;
+inline constexpr int kItemTypeNewLine = 6;
+inline constexpr int kItemTypeHorzLine = 7;
+
+// Keeps a group's spacing sane: a negative or huge value from the tracker
+// would fold members over each other or push them off any cover.
+int ClampGroupSpacing(int spacing);
+inline constexpr int kMaxGroupSpacing = 100;
+
+GroupLayoutResult LayoutGroup(const GroupLayoutInput& input, std::vector<LayoutMember>& members);

@@ -1,0 +1,122 @@
+// The item command handler (code 5) on the receive thread.
+
+#include "core/hud_command.h"
+#include "core/log.h"
+#include "core/process_clock.h"
+#include "core/thread_log.h"
+#include "display/items/item_factory.h"
+#include "display/items/item_table.h"
+#include "display/items/table_item_hud.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char kCategory[] = "TableItemHud";
+
+enum SubCommand : std::uint8_t {
+  kCreate = ')',
+  kEmpty = '*',
+  kPosition = '+',
+  kText = ',',
+  kAddChild = '-',
+  kAddChildRow = '.',
+  kSelect = '/',
+  kPlayer = '0',
+  kTooltip = '1',
+  kCards = '2',
+  kNoteData = '3',
+};
+
+double ClampPosition(double v) { return std::clamp(v, -1.25, 1.25); }
+
+void LogWrongKind(std::uint8_t sub, const TableItemHud& item) {
+  Log(kCategory, wxString::Format("(Warning) Command %d ignored for a %s item (id %d)", int(sub),
+                                  GetItemTypeName(item.GetType()), item.GetId()));
+}
+
+void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std::uint32_t id) {
+  switch (sub) {
+    case kEmpty:
+      StoreItemRef(id, ItemRef());
+      break;
+    case kPosition: {
+      // NaN leaves that coordinate as it was; infinities clamp like any value.
+      const double x = command.GetDoubleArg(2);
+      const double y = command.GetDoubleArg(3);
+      item.SetPosition(std::isnan(x) ? item.GetX() : ClampPosition(x), std::isnan(y) ? item.GetY() : ClampPosition(y));
+      break;
+    }
+    case kText:
+      if (auto* text = dynamic_cast<TableItemHudText*>(&item)) text->SetText(command.GetStringArg(2));
+      else LogWrongKind(sub, item);
+      break;
+    case kAddChild:
+      item.AddChild(GetItemRef(command.GetUIntArg(2)));
+      break;
+    case kAddChildRow: {
+      ItemList row;
+      if (CollectItemRefs(&row, command, 2) < 0) row.clear();
+      item.AddChildRow(row);
+      break;
+    }
+    case kSelect:
+      item.SelectAlternative(command.GetIntArg(2));
+      break;
+    case kPlayer:
+      if (auto* group = dynamic_cast<TableItemHudGroup*>(&item))
+        group->SetPlayer(command.GetStringArg(2), command.GetUIntArg(3));
+      else LogWrongKind(sub, item);
+      break;
+    case kTooltip:
+      item.SetTooltipText(command.GetStringArg(2));
+      break;
+    case kCards:
+    case kNoteData:
+      if (!item.ApplyItemData(sub, command)) LogWrongKind(sub, item);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+ItemRef TableItemHud::cmd_create(const HudCommand& command, std::uint32_t id) {
+  const std::uint8_t type = command.GetByteArg(2);
+  AddThreadLogFormatted(kCategory, "cmd_create: %d", int(type));
+  const ItemCreateFunction create = FindItemCreator(type);
+  return create ? create(command, id) : ItemRef();
+}
+
+void TableItemHud::command(const HudCommand& command) {
+  const double start = ElapsedSeconds();
+  const std::uint8_t sub = command.GetByteArg(0);
+  const std::uint32_t id = command.GetUIntArg(1);
+  AddThreadLogFormatted(kCategory, "command: %d", int(sub));
+
+  if (sub == kCreate) {
+    if (id >= kMaxItemTableSize) {
+      Log(kCategory, wxString::Format("(Error) Item id %u is beyond the largest table (%u slots); refused",
+                                      unsigned(id), unsigned(kMaxItemTableSize)));
+    } else {
+      ItemRef item = cmd_create(command, id);
+      if (!item) Log(kCategory, "Created a NULL item");
+      StoreItemRef(id, item);
+    }
+  } else {
+    ItemTableLock lock(ItemTableMutex());
+    // Holding a copy keeps the item alive through the sub-command, even one
+    // that empties its own slot.
+    const ItemRef item = GetItemRef(id);
+    if (item) Apply(*item, sub, command, id);
+  }
+
+  const double elapsed = ElapsedSeconds() - start;
+  if (elapsed > 0.01) {
+    Log(kCategory, wxString::Format("HIGH Command: %d Time: %s (%f)", int(sub), FormatDuration(elapsed), elapsed));
+  }
+}

@@ -1,0 +1,63 @@
+#include "display/items/table_item_hud.h"
+
+#include <cmath>
+
+wxString GetItemTypeName(int type) {
+  static const char* const kNames[] = {"[Unknown]", "Menu",        "Cards", "Line",  "Text", "Button",
+                                       "NewLine",   "HorzLine",    "Note Editor", "Group", "Popup"};
+  if (type < 0 || type >= int(sizeof kNames / sizeof kNames[0])) return "[Invalid]";
+  return kNames[type];
+}
+
+TableItemHud::TableItemHud(int id, int type, const wxString& name, int flags)
+    : id_(id), type_(type), name_(name), flags_(flags) {}
+
+TableItemHud::~TableItemHud() = default;
+
+void TableItemHud::SetPosition(double x, double y) {
+  if (std::isfinite(x)) x_ = x;
+  if (std::isfinite(y)) y_ = y;
+}
+
+void TableItemHud::SetSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+wxString TableItemHud::GetTooltip(wxPoint, wxRect*) { return tooltip_; }
+
+void TableItemHud::SetAlpha(std::uint8_t) {}
+
+bool TableItemHud::OnClick(ItemHost&, wxPoint, int) { return false; }
+
+bool TableItemHud::OnDoubleClick(ItemHost&, wxPoint) { return false; }
+
+void TableItemHud::OnRightClick(ItemHost&, wxPoint) {}
+
+void TableItemHud::GetPopupItems(ItemList* out, wxPoint) {
+  out->clear();
+  for (const ItemList& row : childRows_) {
+    const int index = selection_ == -1 ? 0 : selection_;
+    // A selection beyond a row (or a negative one) skips that row.
+    if (index < 0 || size_t(index) >= row.size()) continue;
+    out->push_back(row[size_t(index)]);
+  }
+}
+
+void TableItemHud::AddChild(const ItemRef& child) {
+  childRows_.push_back(ItemList{child});
+  selection_ = 0;
+}
+
+void TableItemHud::AddChildRow(const ItemList& row) {
+  selection_ = -1;
+  childRows_.push_back(row);
+}
+
+void TableItemHud::Measure(ItemPainter&, const ScaleRecord&) {}
+
+void TableItemHud::Draw(ItemPainter&, int) {}
+
+bool TableItemHud::ApplyItemData(std::uint8_t, const HudCommand&) { return false; }
+
+void TableItemHud::OnShared(const std::shared_ptr<TableItemHud>&) {}

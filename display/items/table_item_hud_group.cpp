@@ -1,0 +1,281 @@
+#include "display/items/table_item_hud_group.h"
+
+#include "core/hud_command.h"
+#include "core/log.h"
+#include "core/tracker_options.h"
+#include "core/global_signals.h"
+#include "display/items/item_host.h"
+#include "display/items/item_table.h"
+#include "display/items/string_lists.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/items/item_text.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const char kCategory[] = "TableItemHudGroup";
+
+std::atomic<double> gLowOpacityFactor{0.1};
+
+void RecomputeLowOpacityFactor() {
+  const int translucency = std::clamp(GetLowOpacityTranslucency(), 0, 100);
+  gLowOpacityFactor = (100 - translucency) * 0.01;
+}
+
+}  // namespace
+
+double GroupLowOpacityFactor() { return gLowOpacityFactor; }
+
+TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour,
+                                     double opacity, const wxString& separatorText, Argb separatorColour,
+                                     const ItemList& members, std::uint32_t groupFlags)
+    : TableItemHud(id, kItemGroup, name, kItemFlagDrawn | kItemFlagDraggable),
+      layout_(layout),
+      spacing_(ClampGroupSpacing(spacing)),
+      opacity_(SanitiseOpacity(opacity)),
+      groupFlags_(groupFlags),
+      backgroundColour_(backgroundColour),
+      separatorText_(separatorText),
+      separatorColour_(separatorColour),
+      members_(members) {
+  RecomputeLowOpacityFactor();
+  int deepest = 0;
+  for (ItemRef& member : members_) {
+    if (!member) continue;
+    if (member->GetNestingDepth() >= kMaxNesting) {
+      Log(kCategory, wxString::Format("(Warning) Group %d: member %d nests too deep; left out", id,
+                                      member->GetId()));
+      member = ItemRef();
+      continue;
+    }
+    deepest = std::max(deepest, member->GetNestingDepth());
+  }
+  nestingDepth_ = deepest + 1;
+}
+
+TableItemHudGroup::~TableItemHudGroup() = default;
+
+void TableItemHudGroup::OnShared(const std::shared_ptr<TableItemHud>& self) {
+  // Weak links: a member never writes into a group that has gone.
+  ItemTableLock lock(ItemTableMutex());
+  for (const ItemRef& member : members_) {
+    if (member) member->SetParent(self);
+  }
+}
+
+void TableItemHudGroup::SetPlayer(const wxString& name, std::uint32_t flags) {
+  playerName_ = name;
+  playerFlags_ = flags;
+}
+
+void TableItemHudGroup::SetBackgroundColour(Argb colour) {
+  backgroundColour_ = colour;
+  if (AlphaOf(colour) != 255) opacity_ = AlphaOf(colour) / 255.0;
+}
+
+bool TableItemHudGroup::HasMember(const ItemRef& item) const {
+  if (!item) return false;
+  return std::any_of(members_.begin(), members_.end(), [&](const ItemRef& m) { return m.get() == item.get(); });
+}
+
+wxRect TableItemHudGroup::MemberRect(const TableItemHud& member) const {
+  return wxRect(int(member.GetX()), int(member.GetY()), member.GetWidth(), member.GetHeight());
+}
+
+int TableItemHudGroup::MemberAt(wxPoint point) const {
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (!members_[i]) continue;
+    const wxRect r = MemberRect(*members_[i]);
+    if (point.x >= r.x && point.x < r.x + r.width && point.y >= r.y && point.y < r.y + r.height) return int(i);
+  }
+  return -1;
+}
+
+wxString TableItemHudGroup::GetTooltip(wxPoint point, wxRect* area) {
+  const int i = MemberAt(point);
+  if (i < 0) return TableItemHud::GetTooltip(point, area);
+  TableItemHud& member = *members_[size_t(i)];
+  const wxRect r = MemberRect(member);
+  if (area) *area = r;
+  return member.GetTooltip(point - r.GetTopLeft(), area);
+}
+
+void TableItemHudGroup::GetPopupItems(ItemList* out, wxPoint point) {
+  for (const ItemRef& member : members_) {
+    if (!member) continue;
+    const wxRect r = MemberRect(*member);
+    if (!(point.x >= r.x && point.x < r.x + r.width && point.y >= r.y && point.y < r.y + r.height)) continue;
+    member->SelectAlternative(GetSelection());
+    ItemList rows;
+    member->GetPopupItems(&rows, point - r.GetTopLeft());
+    if (!rows.empty()) {
+      *out = std::move(rows);
+      return;
+    }
+  }
+  TableItemHud::GetPopupItems(out, point);
+}
+
+bool TableItemHudGroup::OnClick(ItemHost& host, wxPoint point, int extra) {
+  const int i = MemberAt(point);
+  if (i < 0) return false;
+  TableItemHud& member = *members_[size_t(i)];
+  const wxRect r = MemberRect(member);
+  const wxPoint rel = point - r.GetTopLeft();
+  const bool clickable = member.HasFlag(kItemFlagClickable);
+  Log(kCategory, "Clicked on item: " + GetItemTypeName(member.GetType()) + "; " + member.GetName() + "; " +
+                     (clickable ? "clickable" : "not-clickable") + "; " + wxString::Format("%d,%d", rel.x, rel.y));
+  return clickable && member.OnClick(host, rel, extra);
+}
+
+bool TableItemHudGroup::OnDoubleClick(ItemHost& host, wxPoint) {
+  HudCommand command(HUD_CMD_TABLE_ACTION, TABLE_ACTION_SESSION_STATS, host.HostKey());
+  command.AddStringArg(playerName_);
+  MenuCommandSignal.emit(command);
+  return true;
+}
+
+void TableItemHudGroup::OnRightClick(ItemHost& host, wxPoint) {
+  if (!playerName_.empty()) host.ShowGroupMenu(*this, playerName_, playerFlags_);
+}
+
+void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) {
+  alphas_ = ComputeGroupAlphas(opacity_, GroupLowOpacityFactor(), (groupFlags_ & kFadeWhenNotHovered) != 0, hovered_);
+  backgroundColour_ = WithAlpha(backgroundColour_, alphas_.background);
+  separatorColour_ = WithAlpha(separatorColour_, alphas_.member);
+  separators_.clear();
+  if (layout_ < 1 || layout_ > 3) return;
+
+  std::vector<LayoutMember> cells(members_.size());
+  for (size_t i = 0; i < members_.size(); ++i) {
+    LayoutMember& cell = cells[i];
+    TableItemHud* member = members_[i].get();
+    if (!member) {
+      cell.present = false;
+      continue;
+    }
+    auto* text = dynamic_cast<TableItemHudText*>(member);
+    cell.type = member->GetType();
+    cell.isText = text != nullptr;
+    cell.shown = member->IsShown();
+    if (layout_ == 3 && text && !member->IsShown()) continue;
+    if (layout_ == 2) {
+      member->Measure(painter, scale);
+      member->SetAlpha(alphas_.member);
+    } else {
+      member->SetAlpha(alphas_.member);
+      member->Measure(painter, scale);
+    }
+    cell.width = member->GetWidth();
+    cell.height = member->GetHeight();
+    if (text) {
+      cell.columnSpan = text->GetColumnSpan();
+      cell.alignment = text->GetAlignment();
+      cell.drawsBackground = text->DrawsBackground();
+      cell.backgroundColour = text->GetBackgroundColour();
+      cell.font = text->GetFont();
+      cell.fontValid = text->IsFontValid();
+    }
+  }
+
+  GroupLayoutInput input;
+  input.layout = layout_;
+  input.spacing = spacing_;
+  input.separatorText = separatorText_;
+  input.hudBoldFont = HudBoldFontSpec(scale.fontScale);
+  input.separatorWidth = [this, &painter](const FontSpec& font, bool valid) {
+    int w = 0, h = 0;
+    MeasureText(painter, font, valid, separatorText_, &w, &h);
+    painter.ResetFont();
+    return w;
+  };
+  GroupLayoutResult result = LayoutGroup(input, cells);
+
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (!members_[i] || !cells[i].placed) continue;
+    members_[i]->SetPosition(cells[i].x, cells[i].y);
+    if (members_[i]->GetType() == kItemHorzLine) members_[i]->SetSize(cells[i].width, cells[i].height);
+  }
+  SetSize(result.width, result.height);
+  cellRects_ = std::move(result.cellRects);
+  cellColours_ = std::move(result.cellColours);
+  separators_ = std::move(result.separators);
+}
+
+void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
+  const bool panelDrawn = (drawFlags & kDrawFromCover) != 0;
+  if (panelDrawn) {
+    PanelInputs in;
+    in.playerFlags = playerFlags_;
+    in.noteColourId = noteColourId_;
+    in.outlineColour = outlineColour_;
+    in.groupOutlineOption = GetGroupOutline();
+    in.background = backgroundColour_;
+    in.alphas = alphas_;
+    const PanelStyle style = ChoosePanelStyle(in);
+    painter.SetPen(style.pen, style.penWidth);
+    painter.SetBrush(style.brush);
+    painter.DrawRoundedRectangle(1, 1, GetWidth() - 2, GetHeight() - 2, 3);
+    painter.ResetPen();
+    painter.ResetBrush();
+  }
+  const bool panelOpaque = panelDrawn && AlphaOf(backgroundColour_) == 255;
+  for (size_t i = 0; i < members_.size(); ++i) {
+    TableItemHud* member = members_[i].get();
+    if (!member) continue;
+    int memberFlags = drawFlags & ~kDrawOpaqueBelow;
+    if (panelOpaque) memberFlags |= kDrawOpaqueBelow;
+    if (!cellColours_.empty() && i < cellColours_.size() && cellColours_[i]) {
+      const Argb cell = *cellColours_[i];
+      const CellRect& r = cellRects_[i];
+      memberFlags |= kDrawNoBackground;
+      painter.SetPen(cell, 1);
+      painter.SetBrush(cell);
+      painter.DrawRectangle(r.x, r.y, r.width, r.height);
+      painter.ResetPen();
+      painter.ResetBrush();
+      if (AlphaOf(cell) == 255) memberFlags |= kDrawOpaqueBelow;
+    }
+    if (alphas_.faded) memberFlags |= kDrawAntiAliased;
+    painter.PushState();
+    painter.Translate(int(member->GetX()), int(member->GetY()));
+    member->Draw(painter, memberFlags);
+    painter.PopState();
+  }
+  if (!separators_.empty()) {
+    painter.SetTextHint(alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType, panelOpaque);
+    for (const SeparatorPlacement& s : separators_) {
+      if (!s.fontValid) continue;
+      painter.SetFont(s.font, separatorColour_);
+      DrawItemText(painter, separatorText_, s.x, s.y);
+    }
+    painter.ResetFont();
+  }
+}
+
+void TableItemHudGroup::FillGroupLines(std::int32_t listKey, std::int32_t position, std::int32_t count) {
+  const SharedStringList lines = FindStringList(std::uint32_t(listKey));
+  ItemTableLock lock(ItemTableMutex());
+  size_t next = 0;
+  for (const ItemRef& member : members_) {
+    if (!member) continue;
+    const wxString name = member->GetName();
+    auto* text = dynamic_cast<TableItemHudText*>(member.get());
+    if (name == "[Line]" && text) {
+      if (next < lines->size()) {
+        text->SetShown(true);
+        text->SetText((*lines)[next++]);
+      } else {
+        text->SetShown(false);
+        text->SetText(wxString());
+      }
+    } else if (name == "[Table Count]" && text) {
+      text->SetShown(true);
+      text->SetText(count == 0 ? wxString("No Tables Found") : wxString::Format(" Table %d of %d ", position, count));
+    } else {
+      member->SetShown(true);
+    }
+  }
+}

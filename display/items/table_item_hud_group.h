@@ -1,0 +1,89 @@
+#pragma once
+// TableItemHudGroup (item type 9): a panel of member items laid out by one of
+// three layouts (group_layout.h), with a rounded background whose outline
+// shows the player's note colour or session mode, fading to a low opacity
+// while the pointer is elsewhere (group flag 4). Clicks, tooltips and popup
+// requests go to the member under the point; a double click asks for the
+// player's session statistics (table action 27), a right click opens the
+// group menu through the item host.
+
+#include "display/items/argb.h"
+#include "display/items/group_layout.h"
+#include "display/items/group_style.h"
+#include "display/items/table_item_hud.h"
+
+#include <cstdint>
+#include <vector>
+
+class TableItemHudGroup : public TableItemHud {
+ public:
+  // Group flag: fade to the low opacity while not hovered.
+  static constexpr std::uint32_t kFadeWhenNotHovered = 4;
+  // Groups nest at most this deep; a deeper member is left out, so measuring,
+  // drawing and hit tests never recurse without bound.
+  static constexpr int kMaxNesting = 8;
+
+  TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour, double opacity,
+                    const wxString& separatorText, Argb separatorColour, const ItemList& members,
+                    std::uint32_t groupFlags);
+  ~TableItemHudGroup() override;
+
+  // Item sub-command 48.
+  void SetPlayer(const wxString& name, std::uint32_t flags);
+  wxString GetPlayerName() const { return playerName_; }
+  std::uint32_t GetPlayerFlags() const { return playerFlags_; }
+  // Updater sub-command 17: an alpha below 255 also sets the opacity.
+  void SetBackgroundColour(Argb colour);
+  Argb GetBackgroundColour() const { return backgroundColour_; }
+  double GetOpacity() const { return opacity_; }
+  // The note item among the members tells the group its player's colours.
+  void SetNoteColourId(int id) { noteColourId_ = id; }
+  void SetOutlineColour(OptionalArgb colour) { outlineColour_ = colour; }
+  void SetHovered(bool hovered) { hovered_ = hovered; }
+  bool IsHovered() const { return hovered_; }
+  bool IsFaded() const { return alphas_.faded; }
+  const GroupAlphas& GetAlphas() const { return alphas_; }
+  const ItemList& GetMembers() const { return members_; }
+  bool HasMember(const ItemRef& item) const;
+  const std::vector<SeparatorPlacement>& GetSeparators() const { return separators_; }
+
+  // Fills the table-select panel: "[Line]" members from the string list,
+  // "[Table Count]" from position and count. Takes the string-list lock, then
+  // the item-table lock, never both at once.
+  void FillGroupLines(std::int32_t listKey, std::int32_t position, std::int32_t count);
+
+  wxString GetTooltip(wxPoint point, wxRect* area) override;
+  bool OnClick(ItemHost& host, wxPoint point, int extra) override;
+  bool OnDoubleClick(ItemHost& host, wxPoint point) override;
+  void OnRightClick(ItemHost& host, wxPoint point) override;
+  void GetPopupItems(ItemList* out, wxPoint point) override;
+  void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
+  void Draw(ItemPainter& painter, int drawFlags) override;
+  void OnShared(const std::shared_ptr<TableItemHud>& self) override;
+
+ private:
+  // Index of the first member whose rectangle holds the point, or -1.
+  int MemberAt(wxPoint point) const;
+  wxRect MemberRect(const TableItemHud& member) const;
+
+  int layout_;
+  int spacing_;
+  double opacity_;
+  std::uint32_t groupFlags_;
+  GroupAlphas alphas_;
+  int noteColourId_ = 0;
+  OptionalArgb outlineColour_;
+  Argb backgroundColour_;
+  wxString separatorText_;
+  Argb separatorColour_;
+  wxString playerName_;
+  std::uint32_t playerFlags_ = 0;
+  bool hovered_ = false;
+  ItemList members_;
+  std::vector<CellRect> cellRects_;
+  std::vector<OptionalArgb> cellColours_;
+  std::vector<SeparatorPlacement> separators_;
+};
+
+// (100 - "LowOpacityTranslucency") x 0.01, as the newest group read it.
+double GroupLowOpacityFactor();

@@ -1,0 +1,102 @@
+// TableItemHudMenu (item type 1): the HUD menu icon on a table's cover, and
+// the table's memory of played hands. Clicking the main icon's left half opens
+// the flag menu, anything else the table menu. Each finished hand the tracker
+// reports becomes a short result label (the last five are kept for the flag
+// menu) and its hand record is kept for the hand history viewer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include <wx/string.h>
+
+#include "core/shared_array.h"
+#include "display/items/table_item_hud.h"
+
+class WindowUpdaterHud;
+
+struct RecentHandEntry {
+  wxString handNumber;
+  wxString label;
+  bool operator==(const RecentHandEntry&) const = default;
+};
+
+// What the menu icon needs of an open hand history viewer.
+class HandViewerLink {
+ public:
+  virtual ~HandViewerLink() = default;
+  // Queue a new hand record for the viewer (any thread).
+  virtual void AddHand(const wxString& handRecord) = 0;
+  // Ask the viewer to close; it may refuse.
+  virtual void RequestClose() = 0;
+};
+
+// The label of a finished hand: "[" hero cards "] " when there are hero
+// cards, then "name won amount[ with made hand], " per winner with the last
+// comma taken out. Winners are "name:amount[:made hand]" entries separated by
+// ";"; a name holding ";" or ":" comes in double quotes.
+wxString BuildHandLabel(const wxString& heroCards, const wxString& winners);
+
+class TableItemHudMenu : public TableItemHud {
+ public:
+  static constexpr int kMaxRecentHands = 5;
+
+  enum IconState : int { kIconMain = 0, kIconReplayer = 1, kIconHudOff = 2 };
+  enum class MenuKind { Flag, Table };
+
+  TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile, SharedArray<wxString> profiles,
+                   uint32_t menuBits, uint32_t updaterFlags);
+  ~TableItemHudMenu() override;
+
+  void setProfile(const wxString& profile, uint32_t iconState);
+  void BuildLastHandLabel(const wxString& handNumber, const wxString& board, const wxString& heroCards,
+                          const wxString& winners, const wxString& handRecord);
+
+  void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
+  void Draw(ItemPainter& painter, int drawFlags) override;
+  bool OnClick(ItemHost& host, wxPoint point, int extra) override;
+
+  // Which menu a click at x (relative to the item) opens.
+  MenuKind MenuAt(int x) const;
+  // The image of an icon state below the image root; empty for an unknown state.
+  static wxString IconImageName(int iconState);
+
+  // Accessors for the menus and the viewer; each takes the item's lock.
+  WindowUpdaterHud* GetUpdater() const { return updater_; }
+  uint32_t GetUpdaterFlags() const { return updaterFlags_; }
+  uint32_t GetMenuBits() const { return menuBits_; }
+  wxString GetProfile() const;
+  int GetIconState() const;
+  SharedArray<wxString> GetProfiles() const;
+  // Shared handles: later appends are seen through them; read under Mutex().
+  SharedArray<RecentHandEntry> GetRecentHands() const;
+  SharedArray<wxString> GetHandRecords() const;
+  HandViewerLink* GetViewer() const;
+  void SetViewer(HandViewerLink* viewer);
+  wxString GetPendingTag() const;
+  void SetPendingTag(const wxString& tag);
+  std::recursive_mutex& Mutex() const { return lock_; }
+
+  // Hooks filled by the menus and the hand tags when they exist: the menu to
+  // pop up for a click, and the tag toggle of a hand (table id, hand number,
+  // tag). Until then a click opens nothing and a pending tag is dropped.
+  using MenuOpener = std::function<void(TableItemHudMenu& item, MenuKind kind)>;
+  using TagToggler = std::function<void(uint32_t tableId, const wxString& handNumber, const wxString& tag)>;
+  static void SetMenuOpener(MenuOpener opener);
+  static void SetTagToggler(TagToggler toggler);
+
+ private:
+  WindowUpdaterHud* const updater_;
+  const uint32_t menuBits_;
+  const uint32_t updaterFlags_;
+  mutable std::recursive_mutex lock_;
+  SharedArray<RecentHandEntry> recentHands_;
+  wxString profile_;
+  int iconState_ = kIconMain;
+  SharedArray<wxString> profiles_;
+  SharedArray<wxString> handRecords_;
+  HandViewerLink* viewer_ = nullptr;
+  wxString pendingTag_;
+  double measuredDpi_ = 1.0;
+};

@@ -1,0 +1,231 @@
+#include "display/items/table_item_hud_text.h"
+
+#include "core/bitmap_manager.h"
+#include "core/hud_command.h"
+#include "core/log.h"
+#include "core/global_signals.h"
+#include "core/number_utils.h"
+#include "core/text_utils.h"
+#include "display/items/item_host.h"
+#include "display/items/text_markup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char kCategory[] = "TableItemHudText";
+
+FontSpec SanitiseFontRequest(FontSpec f) {
+  f.pointSize = std::clamp(f.pointSize, 0, kMaxFontPointSize);
+  return f;
+}
+
+}  // namespace
+
+double SanitiseImageDpi(double dpi) {
+  if (!std::isfinite(dpi) || dpi < 0.25 || dpi > 8.0) return 1.0;
+  return dpi;
+}
+
+TableItemHudText::TableItemHudText(int id, Argb textColour, Argb backgroundColour, bool drawBackground,
+                                   const FontSpec& font, OptionalArgb prefixColour, OptionalArgb suffixColour,
+                                   int alignment, int columnSpan, const wxString& name, const wxString& text,
+                                   const wxString& prefix, const wxString& suffix)
+    : TableItemHud(id, kItemText, name, 0),
+      text_(text),
+      prefix_(prefix),
+      suffix_(suffix),
+      textColour_(textColour),
+      backgroundColour_(backgroundColour),
+      prefixColour_(prefixColour),
+      suffixColour_(suffixColour),
+      drawBackground_(drawBackground),
+      alignment_(alignment),
+      columnSpan_(columnSpan),
+      fontRequest_(SanitiseFontRequest(font)) {}
+
+void TableItemHudText::SetText(const wxString& text) {
+  const TargetSplit split = SplitTargetTag(text);
+  text_ = split.text;
+  bracket_ = split.bracket;
+  measuredWidth_ = measuredHeight_ = 0;
+  imageName_.clear();
+  imageAlpha_ = 255;
+  imageDpi_ = 1.0;
+  flags_ &= ~kItemFlagClickable;
+  // Click data belongs to the text that carried it: a text without its tags
+  // must not answer clicks with the old hand number or regions.
+  handNumber_.clear();
+  callbackAreas_.clear();
+  if (text_.StartsWith("{IMG:")) {
+    ParseImageText();
+  } else if (text_.StartsWith("{HANDNO:")) {
+    flags_ |= kItemFlagClickable;
+    handNumber_ = TextBetween(text_, "{HANDNO:", "}");
+  }
+}
+
+void TableItemHudText::ParseImageText() {
+  const ImageSpec spec = ParseImageMarkup(text_);
+  imageName_ = spec.imageName;
+  imageAlpha_ = std::clamp(spec.alpha, 0, 255);
+  imageDpi_ = SanitiseImageDpi(spec.dpi);
+
+  // Walk the run of tags after the image tag by position: copying the rest of
+  // the text for every tag would make a text of many tags quadratic.
+  const wxString text = text_;
+  const size_t n = text.length();
+  auto skipSpace = [&text, n](size_t i) {
+    while (i < n && wxIsspace(text[i])) ++i;
+    return i;
+  };
+  const size_t close = text.find('}');
+  size_t at = close == wxString::npos ? n : skipSpace(close + 1);
+  while (at < n && text[at] == '{') {
+    const size_t end = text.find('}', at);
+    if (end == wxString::npos) break;
+    const wxString tag = text.substr(at, end + 1 - at);
+    if (tag.StartsWith("{CALLBACK:")) {
+      const wxString body = TextBetween(tag, ":", "}");
+      const wxString name = TextBetween(body, "", ":");
+      const wxString numbers = TextBetween(body, ":", "");
+      const auto tokens = SplitTokens(numbers, ",");
+      if (name.empty() || tokens.size() != 4) {
+        text_ = "INVALID CALLBACK";
+        return;
+      }
+      CallbackArea area;
+      area.name = name;
+      area.x = ToInt(tokens.at(0), 10, 0);
+      area.y = ToInt(tokens.at(1), 10, 0);
+      area.width = ToInt(tokens.at(2), 10, 0);
+      area.height = ToInt(tokens.at(3), 10, 0);
+      callbackAreas_.push_back(area);
+      flags_ |= kItemFlagClickable;
+      SetTooltipText(wxString());
+    }
+    at = skipSpace(end + 1);
+  }
+}
+
+void TableItemHudText::SetFontPointSize(int pointSize) {
+  FontSpec request = fontRequest_;
+  request.pointSize = pointSize;
+  fontRequest_ = SanitiseFontRequest(request);
+}
+
+void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
+  textColour_ = textColour;
+  backgroundColour_ = backgroundColour;
+}
+
+std::vector<TextRun> TableItemHudText::VisibleRuns() const {
+  const VisibleText main = ParseVisibleText(text_);
+  const std::uint8_t alpha = AlphaOf(textColour_);
+  const Argb mainColour = main.colour ? WithAlpha(*main.colour, alpha) : textColour_;
+  std::vector<TextRun> runs;
+  auto add = [&runs](const wxString& text, Argb colour) {
+    if (!text.empty()) runs.push_back({text, colour});
+  };
+  add(StripMarkupPrefix(prefix_), prefixColour_ ? WithAlpha(*prefixColour_, alpha) : mainColour);
+  add(main.text, mainColour);
+  add(StripMarkupPrefix(suffix_), suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour);
+  add(StripMarkupPrefix(bracket_), mainColour);
+  return runs;
+}
+
+wxString TableItemHudText::GetTooltip(wxPoint point, wxRect* area) {
+  if (!imageName_.empty()) return wxString();
+  return TableItemHud::GetTooltip(point, area);
+}
+
+void TableItemHudText::SetAlpha(std::uint8_t alpha) {
+  textColour_ = WithAlpha(textColour_, alpha);
+  backgroundColour_ = WithAlpha(backgroundColour_, alpha);
+}
+
+bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
+  Log(kCategory, "Clicked Item: " + GetName());
+  if (!handNumber_.empty()) {
+    HudCommand command(HUD_CMD_TEXT_CLICKED);
+    command.AddStringArg(handNumber_);
+    ItemCommandSignal.emit(command);
+    Log(kCategory, "Item Click: data=" + handNumber_);
+    return true;
+  }
+  for (const CallbackArea& area : callbackAreas_) {
+    if (point.x < area.x || point.x >= area.x + area.width || point.y < area.y || point.y >= area.y + area.height)
+      continue;
+    const wxPoint pos = host.PointerScreenPosition();
+    HudCommand command(HUD_CMD_TEXT_CALLBACK);
+    command.AddUIntArg(host.HostKey());
+    command.AddStringArg(area.name);
+    command.AddIntArg(pos.x);
+    command.AddIntArg(pos.y);
+    ItemCommandSignal.emit(command);
+    Log(kCategory, wxString::Format("Callback: name=%s, pos=%d,%d", area.name, pos.x, pos.y));
+    return true;
+  }
+  return false;
+}
+
+void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
+  int width = 0;
+  int height = 0;
+  if (!imageName_.empty()) {
+    painter.ImageSize(imageName_, imageDpi_, &width, &height);
+  } else {
+    const double fontScale = std::isfinite(scale.fontScale) ? std::clamp(scale.fontScale, 0.0, 100.0) : 1.0;
+    const int size = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
+    if (measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_.pointSize == size) return;
+    font_ = fontRequest_;
+    font_.pointSize = size;
+    fontValid_ = true;
+    painter.SetFont(font_, textColour_);
+    double total = 0;
+    double tallest = 0;
+    for (const TextRun& run : VisibleRuns()) {
+      double w = 0, h = 0;
+      painter.GetTextExtent(run.text, &w, &h);
+      total += w;
+      tallest = std::max(tallest, h);
+    }
+    painter.ResetFont();
+    width = int(total) + 2;
+    height = int(tallest) + 2;
+  }
+  measuredWidth_ = width;
+  measuredHeight_ = height;
+  SetSize(width, height);
+}
+
+
+void TableItemHudText::Draw(ItemPainter& painter, int drawFlags) {
+  if (!imageName_.empty()) {
+    int w = 0, h = 0;
+    if (painter.ImageSize(imageName_, imageDpi_, &w, &h)) painter.DrawImage(imageName_, imageDpi_, 0, 0);
+    return;
+  }
+  if (!fontValid_) return;
+  const bool boxDrawn = drawBackground_ && !(drawFlags & kDrawNoBackground);
+  if (boxDrawn) {
+    painter.SetPen(backgroundColour_, 1);
+    painter.SetBrush(backgroundColour_);
+    painter.DrawRectangle(0, 0, measuredWidth_, measuredHeight_);
+  }
+  const bool opaque = (boxDrawn && AlphaOf(backgroundColour_) == 255) || (drawFlags & kDrawOpaqueBelow);
+  painter.SetTextHint((drawFlags & kDrawAntiAliased) ? TextHint::AntiAlias : TextHint::ClearType, opaque);
+  double x = 1.0;
+  for (const TextRun& run : VisibleRuns()) {
+    painter.SetFont(font_, run.colour);
+    painter.DrawText(run.text, x, 1.0);
+    double w = 0, h = 0;
+    painter.GetTextExtent(run.text, &w, &h);
+    x += w;
+  }
+  painter.SetTextHint(TextHint::ClearType, opaque);
+  painter.ResetFont();
+  painter.ResetPen();
+  painter.ResetBrush();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// TableItemHudText (item type 4): one line of statistics text (prefix, main
+// text, suffix, bracket text) with an optional background box, or an image
+// instead of text. Its markup colours the text, shows an image, makes the
+// text a clickable hand number or marks click regions (text_markup.h and
+// SetText). Measure and Draw share one list of visible runs, so the measured
+// text is the drawn text.
+
+#include "display/items/argb.h"
+#include "display/items/font_spec.h"
+#include "display/items/table_item_hud.h"
+
+#include <vector>
+
+// A click region of an image text, in item pixels.
+struct CallbackArea {
+  wxString name;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One piece of drawn text and its colour.
+struct TextRun {
+  wxString text;
+  Argb colour = 0;
+};
+
+class TableItemHudText : public TableItemHud {
+ public:
+  TableItemHudText(int id, Argb textColour, Argb backgroundColour, bool drawBackground, const FontSpec& font,
+                   OptionalArgb prefixColour, OptionalArgb suffixColour, int alignment, int columnSpan,
+                   const wxString& name, const wxString& text, const wxString& prefix, const wxString& suffix);
+
+  // Parses the markup: "{TO:", and at the start "{IMG:" with "{CALLBACK:" tags
+  // or "{HANDNO:". Clears the earlier click data every time.
+  void SetText(const wxString& text);
+  void SetColours(Argb textColour, Argb backgroundColour);
+  // The point size of the font request (the updater's message size).
+  void SetFontPointSize(int pointSize);
+  Argb GetBackgroundColour() const { return backgroundColour_; }
+  Argb GetTextColour() const { return textColour_; }
+  // The font of the last measurement; valid only after a Measure of a text.
+  const FontSpec& GetFont() const { return font_; }
+  bool IsFontValid() const { return fontValid_; }
+  int GetAlignment() const { return alignment_; }
+  int GetColumnSpan() const { return columnSpan_; }
+  bool DrawsBackground() const { return drawBackground_; }
+
+  wxString GetText() const { return text_; }
+  wxString GetBracketText() const { return bracket_; }
+  wxString GetHandNumber() const { return handNumber_; }
+  const std::vector<CallbackArea>& GetCallbackAreas() const { return callbackAreas_; }
+  wxString GetImageName() const { return imageName_; }
+  double GetImageDpi() const { return imageDpi_; }
+
+  // The texts Measure measures and Draw draws, in order, with their colours.
+  std::vector<TextRun> VisibleRuns() const;
+
+  wxString GetTooltip(wxPoint point, wxRect* area) override;
+  void SetAlpha(std::uint8_t alpha) override;
+  bool OnClick(ItemHost& host, wxPoint point, int extra) override;
+  void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
+  void Draw(ItemPainter& painter, int drawFlags) override;
+
+ private:
+  void ParseImageText();
+
+  wxString text_;
+  wxString prefix_;
+  wxString suffix_;
+  wxString bracket_;
+  Argb textColour_;
+  Argb backgroundColour_;
+  OptionalArgb prefixColour_;
+  OptionalArgb suffixColour_;
+  bool drawBackground_;
+  FontSpec font_;
+  bool fontValid_ = false;
+  int alignment_;
+  int columnSpan_;
+  int measuredWidth_ = 0;
+  int measuredHeight_ = 0;
+  FontSpec fontRequest_;
+  wxString imageName_;
+  int imageAlpha_ = 255;
+  double imageDpi_ = 1.0;
+  wxString handNumber_;
+  std::vector<CallbackArea> callbackAreas_;
+};
+
+// Image dpi values outside [0.25, 8] (or not finite) count as 1.0.
+double SanitiseImageDpi(double dpi);

@@ -1,0 +1,53 @@
+#pragma once
+// The painter that draws for real: a wx graphics context over a cairo
+// surface (the cover's premultiplied ARGB32 picture, or any offscreen one).
+// GUI thread only: it makes the wx fonts (through the font cache), colours,
+// pens, brushes and bitmaps that the items describe as plain data.
+//
+// Text hints become cairo font options on the context: grey anti-aliasing for
+// TextHint::AntiAlias, sub-pixel for TextHint::ClearType where the background
+// is opaque. Hint style and metrics never change, so measured widths do not
+// depend on the hint.
+
+#include "display/paint/item_painter.h"
+
+#include <wx/font.h>
+
+typedef struct _cairo cairo_t;
+
+class GcPainter : public ItemPainter {
+ public:
+  // The context must be a cairo one (wxGraphicsRenderer::GetCairoRenderer);
+  // the painter does not own it.
+  explicit GcPainter(wxGraphicsContext* gc);
+  ~GcPainter() override;
+
+  void SetFont(const FontSpec& font, Argb colour) override;
+  void ResetFont() override;
+  void GetTextExtent(const wxString& text, double* width, double* height) override;
+  void DrawText(const wxString& text, double x, double y) override;
+  void SetTextHint(TextHint hint, bool opaqueBackground) override;
+  void SetPen(Argb colour, int width) override;
+  void ResetPen() override;
+  void SetBrush(Argb colour) override;
+  void ResetBrush() override;
+  void DrawRectangle(double x, double y, double width, double height) override;
+  void DrawRoundedRectangle(double x, double y, double width, double height, double radius) override;
+  void DrawLine(double x1, double y1, double x2, double y2) override;
+  bool ImageSize(const wxString& name, double dpi, int* width, int* height) override;
+  void DrawImage(const wxString& name, double dpi, double x, double y) override;
+  void PushState() override;
+  void PopState() override;
+  void Translate(double dx, double dy) override;
+  wxGraphicsContext* GraphicsContext() override { return gc_; }
+
+  // The wx font of a request (font cache, or the system's GUI font).
+  static wxFont FontFor(const FontSpec& font);
+
+ private:
+  void ApplyFontOptions(bool subpixel);
+
+  wxGraphicsContext* gc_;
+  cairo_t* cr_;
+  bool fontSet_ = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// What an item needs to measure and draw itself. Items speak only plain data
+// (ARGB numbers, font requests, texts) to a painter; the painter that draws
+// for real (GcPainter) makes the wx fonts, colours and bitmaps on the GUI
+// thread, and a recording painter lets tests check draw order and hints
+// without a display.
+
+#include "display/items/argb.h"
+#include "display/items/font_spec.h"
+
+#include <wx/string.h>
+
+class wxGraphicsContext;
+
+// Text rendering hints, numbered as the tracker's drawing code names them.
+enum class TextHint {
+  AntiAlias = 3,  // grey anti-aliasing
+  ClearType = 5,  // sub-pixel anti-aliasing where the pixels below are opaque
+};
+
+class ItemPainter {
+ public:
+  virtual ~ItemPainter() = default;
+
+  // Text. The font stays set until ResetFont; the colour is the text colour.
+  virtual void SetFont(const FontSpec& font, Argb colour) = 0;
+  virtual void ResetFont() = 0;
+  // Extent of the text in the current font; 0 x 0 when no font is set.
+  virtual void GetTextExtent(const wxString& text, double* width, double* height) = 0;
+  virtual void DrawText(const wxString& text, double x, double y) = 0;
+  // Sub-pixel text needs an opaque background; on translucent pixels the
+  // ClearType hint falls back to grey anti-aliasing.
+  virtual void SetTextHint(TextHint hint, bool opaqueBackground) = 0;
+
+  // Shapes. Pens and brushes are solid.
+  virtual void SetPen(Argb colour, int width) = 0;
+  virtual void ResetPen() = 0;
+  virtual void SetBrush(Argb colour) = 0;
+  virtual void ResetBrush() = 0;
+  virtual void DrawRectangle(double x, double y, double width, double height) = 0;
+  virtual void DrawRoundedRectangle(double x, double y, double width, double height, double radius) = 0;
+  virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
+
+  // Images by name at a dpi (the bitmap cache resolves the name). ImageSize
+  // gives false and 0 x 0 when the image cannot be had.
+  virtual bool ImageSize(const wxString& name, double dpi, int* width, int* height) = 0;
+  virtual void DrawImage(const wxString& name, double dpi, double x, double y) = 0;
+
+  // Transformation state, nested.
+  virtual void PushState() = 0;
+  virtual void PopState() = 0;
+  virtual void Translate(double dx, double dy) = 0;
+
+  // The wx graphics context underneath, for item kinds that draw with it
+  // directly; null for painters without one.
+  virtual wxGraphicsContext* GraphicsContext() { return nullptr; }
+};

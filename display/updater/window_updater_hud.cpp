@@ -1,0 +1,277 @@
+#include "display/updater/window_updater_hud.h"
+
+#include <map>
+
+#include "core/config.h"
+#include "core/log.h"
+#include "display/items/item_table.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_menu.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/windows/table_window_classes.h"
+#include "display/windows/window_cover.h"
+
+namespace {
+
+// The registry: updaters by key, and those whose covers the next tick destroys.
+struct Registry {
+  std::recursive_mutex lock;
+  std::map<uint32_t, WindowUpdaterHud::Ref> updaters;
+  std::vector<WindowUpdaterHud::Ref> destroyQueue;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;  // outlives every static that may tick
+  return *registry;
+}
+
+wxString LockedKey(uint32_t flags) { return (flags & kUpdaterTableSelect) ? "LockedTableSelect" : "Locked"; }
+
+constexpr Argb kWhite = 0xFFFFFFFF;
+constexpr Argb kBlack = 0xFF000000;
+
+}  // namespace
+
+WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
+                                   SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
+                                   uint32_t flags)
+    : key_(key),
+      profile_(profile),
+      profiles_(profiles),
+      baseSize_(baseSize),
+      menuBits_(menuBits),
+      flags_(flags),
+      tableWindow_(tableWindow) {
+  items_.reserve(64);
+  renderList_.reserve(32);
+  mouseEvents_.reserve(256);
+  locked_ = ReadConfigBool("HudMenu", LockedKey(flags), (flags & kUpdaterTableSelect) == 0);
+
+  cover_ = std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags,
+                                         CoverSettings::FromOptions());
+
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(this, profile, profiles_, menuBits, flags);
+  menu->SetPosition(0.0, -0.95);
+  menu->SetShown(true);
+  menuItem_ = menu;
+  AddItem(menu);
+
+  FontSpec font;
+  font.pointSize = 10;
+  font.weight = 92;  // bold
+  font.face = "Tahoma";
+  messageItem_ = MakeItem<TableItemHudText>(-1, kWhite, kBlack, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
+                                            "[Msg]", wxString(), wxString(), wxString());
+  messageGroup_ = MakeItem<TableItemHudGroup>(-1, "[MsgGroup]", 1, 1, kBlack, 1.0, wxString(), kWhite,
+                                              ItemList{messageItem_}, 0u);
+  AddItem(messageGroup_);
+  AddItem(messageItem_);
+}
+
+WindowUpdaterHud::~WindowUpdaterHud() = default;
+
+// ---------------------------------------------------------------- registry
+
+WindowUpdaterHud::Ref WindowUpdaterHud::Create(uint32_t key, uint32_t tableWindow, const wxString& profile,
+                                               SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
+                                               uint32_t flags) {
+  Ref updater(std::make_shared<WindowUpdaterHud>(key, tableWindow, profile, profiles, baseSize, menuBits, flags));
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.lock);
+    auto it = r.updaters.find(key);
+    if (it != r.updaters.end()) {
+      // A second create for the key replaces the table's HUD: the old cover goes too.
+      LogFormatted("WindowUpdaterHud", "Wup Queue Destroy: %d [%p]", static_cast<int>(key), it->second.get());
+      r.destroyQueue.push_back(it->second);
+    }
+    r.updaters[key] = updater;
+  }
+  updater->PostCreator();
+  return updater;
+}
+
+WindowUpdaterHud::Ref WindowUpdaterHud::Find(uint32_t key) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  auto it = r.updaters.find(key);
+  return it == r.updaters.end() ? Ref() : it->second;
+}
+
+void WindowUpdaterHud::QueueDestroy(uint32_t key) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  auto it = r.updaters.find(key);
+  if (it == r.updaters.end()) return;
+  LogFormatted("WindowUpdaterHud", "Wup Queue Destroy: %d [%p]", static_cast<int>(key), it->second.get());
+  r.destroyQueue.push_back(it->second);
+  r.updaters.erase(it);
+}
+
+void WindowUpdaterHud::DestroyQueued() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  while (!r.destroyQueue.empty()) {
+    Ref updater = r.destroyQueue.front();
+    r.destroyQueue.erase(r.destroyQueue.begin());
+    LogFormatted("WindowUpdaterHud", "Destroying Wup: %p", updater.get());
+    if (updater) updater->DestroyCover();
+  }
+}
+
+std::vector<uint32_t> WindowUpdaterHud::RegisteredKeys() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  std::vector<uint32_t> keys;
+  for (const auto& entry : r.updaters) keys.push_back(entry.first);
+  return keys;
+}
+
+size_t WindowUpdaterHud::QueuedForDestroy() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  return r.destroyQueue.size();
+}
+
+void WindowUpdaterHud::UpdateAll() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> lock(r.lock);
+  if (r.updaters.empty() && r.destroyQueue.empty()) return;
+  DestroyQueued();
+  for (auto& entry : r.updaters) {
+    Ref updater = entry.second;
+    if (updater) updater->Update();
+  }
+}
+
+void ClearWindowUpdaters() {
+  Registry& r = TheRegistry();
+  std::map<uint32_t, WindowUpdaterHud::Ref> updaters;
+  std::vector<WindowUpdaterHud::Ref> queue;
+  {
+    std::lock_guard<std::recursive_mutex> lock(r.lock);
+    updaters.swap(r.updaters);
+    queue.swap(r.destroyQueue);
+  }
+  // The references go outside the registry lock: a last release deletes items.
+}
+
+// ---------------------------------------------------------------- cover lifecycle
+
+void WindowUpdaterHud::CreateCoverWindow() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  // The updater may have been destroyed before the GUI thread got here.
+  if (cover_) cover_->Create();
+}
+
+void WindowUpdaterHud::DestroyCover() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  DestroyCoverChildren();
+  if (cover_) {
+    Log("WindowUpdaterHud", "destroying cover");
+    cover_->gui_destroy();
+    cover_.reset();
+  } else {
+    Log("WindowUpdaterHud", "cover is null");
+  }
+}
+
+// ---------------------------------------------------------------- item list
+
+void WindowUpdaterHud::AddItem(const ItemRef& item) {
+  if (!item) return;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  items_.push_back(item);
+}
+
+void WindowUpdaterHud::RemoveItem(const ItemRef& item) {
+  if (!item) return;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if (it->get() == item.get()) {
+      items_.erase(it);
+      return;
+    }
+  }
+}
+
+void WindowUpdaterHud::RemoveAllItems() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  std::erase_if(items_, [](const ItemRef& item) { return !item || item->GetId() != -1; });
+}
+
+void WindowUpdaterHud::SetItemShown(const ItemRef& item, bool shown) {
+  if (!item) {
+    Log("WindowUpdaterServer", shown ? "Trying to show a null table item" : "Trying to hide a null table item");
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const ItemRef& entry : items_) {
+    if (!entry) continue;
+    bool match = entry.get() == item.get();
+    if (!match && entry->GetType() == kItemGroup)
+      match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
+    if (match) {
+      entry->SetShown(shown);
+      return;
+    }
+  }
+}
+
+void WindowUpdaterHud::ShowItem(const ItemRef& item) { SetItemShown(item, true); }
+void WindowUpdaterHud::HideItem(const ItemRef& item) { SetItemShown(item, false); }
+
+ItemList WindowUpdaterHud::Items() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return items_;
+}
+
+// ---------------------------------------------------------------- accessors
+
+SharedPtr<TableItemHudMenu> WindowUpdaterHud::GetMenuItem() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return menuItem_;
+}
+
+wxString WindowUpdaterHud::GetProfile() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return profile_;
+}
+
+int WindowUpdaterHud::GetTableSelectIndex() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return tableSelectIndex_;
+}
+
+void WindowUpdaterHud::SetTableSelectIndex(int index) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  tableSelectIndex_ = index;
+}
+
+std::vector<uint32_t> WindowUpdaterHud::GetTableChoices() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return tableChoices_;
+}
+
+int WindowUpdaterHud::GetDragIndex() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return dragIndex_;
+}
+
+void WindowUpdaterHud::SetLocked(bool locked) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  locked_ = locked;
+  WriteConfigBool("HudMenu", LockedKey(flags_), locked);
+}
+
+void WindowUpdaterHud::RequestRedraw() { redraw_ = true; }
+
+wxRect WindowUpdaterHud::GetTableRect() const {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!cover_) return wxRect();
+  platform::WindowSystem* system = TableWindowSystem();
+  if (!system) return wxRect();
+  auto rect = system->TableWindowRect(tableWindow_);
+  return rect ? wxRect(rect->x, rect->y, rect->width, rect->height) : wxRect();
+}

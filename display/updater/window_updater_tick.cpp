@@ -1,0 +1,355 @@
+// The render tick and the mouse handling of a table's cover, on the GUI thread.
+
+#include <wx/graphics.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "core/log.h"
+#include "core/process_clock.h"
+#include "core/tracker_options.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
+#include "display/windows/item_geometry.h"
+#include "display/items/item_table.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_menu.h"
+#include "display/windows/window_cover.h"
+#include "display/updater/window_updater_hud.h"
+
+namespace {
+
+struct Hooks {
+  std::mutex lock;
+  WindowUpdaterHud::TooltipShower tooltip;
+  WindowUpdaterHud::PopupOpener popup;
+  WindowUpdaterHud::ImagePopupOpener imagePopup;
+  WindowUpdaterHud::PointerSource pointer;
+  WindowUpdaterHud::MsClock clock;
+};
+
+Hooks& TheHooks() {
+  static Hooks* hooks = new Hooks;
+  return *hooks;
+}
+
+template <class T>
+T HookCopy(T Hooks::*member) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> lock(h.lock);
+  return h.*member;
+}
+
+template <class T>
+void SetHook(T Hooks::*member, T value) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> lock(h.lock);
+  h.*member = std::move(value);
+}
+
+int64_t NowMs() {
+  if (auto clock = HookCopy(&Hooks::clock)) return clock();
+  return ElapsedMs();
+}
+
+bool Contains(const ItemList& list, const TableItemHud* item) {
+  for (const ItemRef& entry : list)
+    if (entry.get() == item) return true;
+  return false;
+}
+
+}  // namespace
+
+void WindowUpdaterHud::SetTooltipShower(TooltipShower shower) { SetHook(&Hooks::tooltip, std::move(shower)); }
+
+void WindowUpdaterHud::SetPopupOpener(PopupOpener opener) { SetHook(&Hooks::popup, std::move(opener)); }
+
+void WindowUpdaterHud::SetImagePopupOpener(ImagePopupOpener opener) { SetHook(&Hooks::imagePopup, std::move(opener)); }
+
+void WindowUpdaterHud::OpenImagePopup(const Ref& updater, const wxString& image, wxPoint screenPoint) {
+  if (auto opener = HookCopy(&Hooks::imagePopup)) opener(updater, image, screenPoint);
+}
+
+void WindowUpdaterHud::SetPointerSource(PointerSource source) { SetHook(&Hooks::pointer, std::move(source)); }
+
+void WindowUpdaterHud::SetMsClock(MsClock clock) { SetHook(&Hooks::clock, std::move(clock)); }
+
+wxPoint WindowUpdaterHud::PointerScreenPosition() const {
+  if (auto source = HookCopy(&Hooks::pointer)) return source();
+  return ::wxGetMousePosition();
+}
+
+wxPoint WindowUpdaterHud::ScreenToCover(wxPoint screen) const {
+  if (cover_) cover_->ScreenToClient(screen.x, screen.y);
+  return screen;
+}
+
+wxRect WindowUpdaterHud::ItemRect(const TableItemHud& item) const {
+  if (!cover_) return wxRect();
+  return ::ItemRect({item.GetX(), item.GetY()}, wxSize(item.GetWidth(), item.GetHeight()), cover_->layout());
+}
+
+int WindowUpdaterHud::HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const ItemRef& item = items_[i];
+    if (!item || !item->IsShown()) continue;
+    if (accept && !accept(*item)) continue;
+    if (ItemRect(*item).Contains(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- tick
+
+void WindowUpdaterHud::Update() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!cover_) return;
+  if (cover_->TrackTable()) redraw_ = true;
+  if (!cover_->HasWindow()) {
+    // The table closed: what belonged to its cover goes with it.
+    if (dragIndex_ >= 0 || popupOpen_ || !tooltip_.Text().empty()) DestroyCoverChildren();
+    return;
+  }
+  cover_->TakeMouseEvents(mouseEvents_);
+  if (!mouseEvents_.empty()) DispatchMouseEvents(mouseEvents_);
+  CheckHoverLeft();
+  TooltipStep();
+  if (redraw_) {
+    redraw_ = false;
+    {
+      ItemTableLock tableLock(ItemTableMutex());
+      renderList_.clear();
+      for (const ItemRef& item : items_)
+        if (item && item->HasFlag(kItemFlagDrawn) && item->IsShown()) renderList_.push_back(item);
+    }
+    Render();
+    renderList_.clear();
+  }
+}
+
+void WindowUpdaterHud::CancelDrag() {
+  const bool wasDragging = dragIndex_ >= 0;
+  dragIndex_ = -1;
+  dragItem_.reset();
+  if (wasDragging && cover_) cover_->ReleasePointer();
+}
+
+void WindowUpdaterHud::DestroyCoverChildren() {
+  CancelDrag();
+  if (cover_) {
+    cover_->DestroyAllPopups();
+    cover_->HideTooltip();
+  }
+  popupOpen_ = false;
+  tooltip_.Clear();
+  tooltipItem_.reset();
+}
+
+void WindowUpdaterHud::Render() {
+  const CoverLayout& layout = cover_->layout();
+  CoverCanvas canvas(layout.width, layout.height);
+  if (wxGraphicsContext* gc = canvas.Context()) {
+    GcPainter painter(gc);
+    ScaleRecord scale;
+    if (GetVectorScaling()) {
+      scale.dpiScale = layout.dpiScale;
+      scale.tableScale = layout.tableScale;
+      scale.fontScale = layout.fontScale;
+      scale.imageScale = layout.imageScale;
+    }
+    ItemTableLock tableLock(ItemTableMutex());
+    // Back to front: the first item of the list ends on top.
+    for (auto it = renderList_.rbegin(); it != renderList_.rend(); ++it) {
+      TableItemHud& item = **it;
+      item.Measure(painter, scale);
+      const wxRect r = ItemRect(item);
+      painter.PushState();
+      painter.Translate(r.x, r.y);
+      item.Draw(painter, kDrawFromCover);
+      painter.PopState();
+    }
+    painter.ResetPen();
+    painter.ResetBrush();
+    painter.ResetFont();
+  }
+  cover_->UpdateLayered(canvas.Finish());
+}
+
+// ---------------------------------------------------------------- mouse
+
+void WindowUpdaterHud::DispatchMouseEvents(const std::vector<MouseEventRecord>& events) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const MouseEventRecord& record : events) {
+    switch (record.kind) {
+      case kMouseMove: OnMouseMove(record); break;
+      case kMouseLeftPress:
+        if (!locked_ || record.control) StartDrag(record);
+        press_ = wxPoint(record.x, record.y);
+        break;
+      case kMouseClick: OnClick(record); break;
+      case kMouseDoubleClick: OnDoubleClick(record); break;
+      case kMouseRightPress: OnRightDown(record); break;
+      case kMouseRightRelease:
+        if (dragIndex_ >= 0) EndDrag();
+        break;
+      default: break;
+    }
+  }
+}
+
+void WindowUpdaterHud::OnClick(const MouseEventRecord& record) {
+  if (dragIndex_ >= 0) EndDrag();
+  const wxPoint pos(record.x, record.y);
+  if (record.control || pos != press_) return;
+  if (popupOpen_) {
+    if (cover_) cover_->DestroyAllPopups();
+    popupOpen_ = false;
+  }
+  const int index = HitIndex(pos, nullptr);
+  if (index < 0) return;
+  ItemRef item = items_[static_cast<size_t>(index)];
+  const wxPoint relative = pos - ItemRect(*item).GetTopLeft();
+  if (item->OnClick(*this, relative, 0)) return;
+  ItemList rows;
+  item->GetPopupItems(&rows, relative);
+  if (rows.empty()) {
+    Log("WindowUpdaterHud", "No popup associated with item");
+    return;
+  }
+  Log("WindowUpdaterHud", "Creating new Popup");
+  if (item->GetType() == kItemGroup) {
+    HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_GROUP_POPUP, key_);
+    cmd.AddStringArg(static_cast<TableItemHudGroup&>(*item).GetPlayerName());
+    SendCommand(cmd);
+  }
+  wxPoint screen = pos;
+  if (cover_) cover_->ClientToScreen(screen.x, screen.y);
+  if (auto opener = HookCopy(&Hooks::popup)) {
+    opener(*this, screen, rows);
+    popupOpen_ = true;
+  }
+}
+
+void WindowUpdaterHud::OnDoubleClick(const MouseEventRecord& record) {
+  const wxPoint pos(record.x, record.y);
+  const ItemList items = items_;
+  for (const ItemRef& item : items)
+    if (item && item->IsShown() && ItemRect(*item).Contains(pos)) item->OnDoubleClick(*this, pos);
+}
+
+void WindowUpdaterHud::OnRightDown(const MouseEventRecord& record) {
+  if (!locked_) {
+    StartDrag(record);
+    return;
+  }
+  const wxPoint pos(record.x, record.y);
+  const int index = HitIndex(pos, nullptr);
+  if (index < 0) return;
+  ItemRef item = items_[static_cast<size_t>(index)];
+  item->OnRightClick(*this, pos);
+}
+
+void WindowUpdaterHud::StartDrag(const MouseEventRecord& record) {
+  const wxPoint pos(record.x, record.y);
+  const int index =
+      HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
+  if (index < 0) return;
+  dragIndex_ = index;
+  dragItem_ = items_[static_cast<size_t>(index)];
+  grab_ = pos - ItemRect(*dragItem_).GetTopLeft();
+  if (cover_) cover_->CapturePointer();
+}
+
+void WindowUpdaterHud::DragTo(const MouseEventRecord& record) {
+  if (!dragItem_ || !cover_) return;
+  const NormalizedPos target = DragTarget(wxPoint(record.x, record.y), grab_,
+                                          wxSize(dragItem_->GetWidth(), dragItem_->GetHeight()), cover_->layout());
+  dragItem_->SetPosition(target.x, target.y);
+  redraw_ = true;
+}
+
+void WindowUpdaterHud::EndDrag() {
+  if (dragItem_) {
+    ItemTableLock tableLock(ItemTableMutex());
+    if (dragItem_.get() == menuItem_.get()) {
+      HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, key_);
+      cmd.AddDoubleArg(dragItem_->GetX());
+      cmd.AddDoubleArg(dragItem_->GetY());
+      SendCommand(cmd);
+    } else {
+      HudCommand cmd(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, static_cast<uint32_t>(dragItem_->GetId()));
+      cmd.AddDoubleArg(dragItem_->GetX());
+      cmd.AddDoubleArg(dragItem_->GetY());
+      SendCommand(cmd);
+    }
+  }
+  CancelDrag();
+}
+
+void WindowUpdaterHud::OnMouseMove(const MouseEventRecord& record) {
+  if (dragIndex_ >= 0) {
+    DragTo(record);
+    return;
+  }
+  const wxPoint screen = PointerScreenPosition();
+  const wxPoint p = ScreenToCover(screen);
+  previouslyHovered_.swap(hovered_);
+  hovered_.clear();
+  lastMove_ = screen;
+  const int64_t now = NowMs();
+  for (const ItemRef& item : items_) {
+    if (!item || !item->IsShown()) continue;
+    const wxRect r = ItemRect(*item);
+    if (!r.Contains(p)) continue;
+    if (item->GetType() == kItemGroup) {
+      if (Contains(previouslyHovered_, item.get())) {
+        std::erase_if(previouslyHovered_, [&](const ItemRef& e) { return e.get() == item.get(); });
+      } else {
+        static_cast<TableItemHudGroup&>(*item).SetHovered(true);
+        redraw_ = true;
+      }
+      hovered_.push_back(item);
+    }
+    const wxString text = item->GetTooltip(p - r.GetTopLeft(), nullptr);
+    if (text.empty()) continue;
+    if (tooltip_.OnHover(text, now) == TooltipTimeline::Action::Hide && cover_) cover_->HideTooltip();
+    tooltipItem_ = item;
+    break;
+  }
+}
+
+void WindowUpdaterHud::CheckHoverLeft() {
+  if (!hovered_.empty() && PointerScreenPosition() != lastMove_) {
+    previouslyHovered_.swap(hovered_);
+    hovered_.clear();
+  }
+  if (previouslyHovered_.empty()) return;
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const ItemRef& item : previouslyHovered_)
+    if (item && item->GetType() == kItemGroup) static_cast<TableItemHudGroup&>(*item).SetHovered(false);
+  previouslyHovered_.clear();
+  redraw_ = true;
+}
+
+void WindowUpdaterHud::TooltipStep() {
+  if (tooltip_.Text().empty()) return;
+  const wxPoint screen = PointerScreenPosition();
+  bool overItem = false;
+  if (tooltipItem_) {
+    ItemTableLock tableLock(ItemTableMutex());
+    overItem = ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
+  }
+  const wxString text = tooltip_.Text();
+  switch (tooltip_.Step(screen, overItem, NowMs())) {
+    case TooltipTimeline::Action::Show:
+      if (auto shower = HookCopy(&Hooks::tooltip); shower && cover_) shower(*cover_, screen, text);
+      break;
+    case TooltipTimeline::Action::Hide:
+      tooltipItem_.reset();
+      if (cover_) cover_->HideTooltip();
+      break;
+    case TooltipTimeline::Action::None: break;
+  }
+}

@@ -1,0 +1,66 @@
+#include "display/windows/cover_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+int TruncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kBound = 1e9;
+  return static_cast<int>(std::clamp(value, -kBound, kBound));
+}
+
+namespace {
+
+int ClampSize(double size) {
+  return std::clamp(TruncToInt(size), kCoverMinSize, kCoverMaxSize);
+}
+
+}  // namespace
+
+CoverLayout ComputeLayout(const CoverLayoutInput& in) {
+  CoverLayout out;
+  out.dpiScale = (std::isfinite(in.dpiScale) && in.dpiScale > 0.0) ? in.dpiScale : 1.0;
+
+  // A DPI-unaware table that the system stretches reports unstretched sizes.
+  double factor = 1.0;
+  if ((in.flags & kCoverDpiTypeMask) == 0 && in.dpiMode == 1 && out.dpiScale > 1.49)
+    factor = out.dpiScale;
+
+  const int cw = ClampSize(in.clientWidth * factor);
+  const int ch = ClampSize(in.clientHeight * factor);
+
+  // Without a usable reference size the table itself is the reference.
+  double bw = in.baseWidth;
+  double bh = in.baseHeight;
+  if (in.baseWidth <= 0 || in.baseHeight <= 0) {
+    out.baseRefused = true;
+    bw = cw;
+    bh = ch;
+  }
+
+  const double scale = (in.flags & kCoverFitHeight) ? ch / bh : cw / bw;
+  out.tableScale = out.imageScale = scale;
+  out.fontScale = scale / out.dpiScale;
+
+  const uint32_t fit = in.flags & (kCoverFitWidth | kCoverFitHeight);
+  if (fit == (kCoverFitWidth | kCoverFitHeight)) {
+    out.fittedWidth = cw;
+    out.fittedHeight = ch;
+  } else if (fit == kCoverFitWidth) {
+    out.fittedWidth = cw;
+    out.fittedHeight = ClampSize(bh / bw * cw);
+  } else {
+    out.fittedWidth = ClampSize(bw / bh * ch);
+    out.fittedHeight = ch;
+  }
+  out.halfWidth = out.fittedWidth * 0.5;
+  out.halfHeight = out.fittedHeight * 0.5;
+
+  const int overlap = std::clamp(in.overlap, 0, kCoverMaxOverlap);
+  out.overlapX = out.overlapY = overlap;
+  out.x = TruncToInt(in.originX * factor) - overlap;
+  out.y = TruncToInt(in.originY * factor) - overlap;
+  out.width = std::min(out.fittedWidth + 2 * overlap, kCoverMaxSize);
+  out.height = std::min(out.fittedHeight + 2 * overlap, kCoverMaxSize);
+  return out;
+}

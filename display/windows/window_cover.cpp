@@ -1,0 +1,267 @@
+#include "display/windows/window_cover.h"
+
+#include <algorithm>
+
+#include <cairo.h>
+
+#include "core/dpi.h"
+#include "core/log.h"
+#include "core/tracker_options.h"
+#include "display/windows/table_window_classes.h"
+
+namespace {
+
+const char* DpiTypeText(uint32_t flags) {
+  switch (flags & kCoverDpiTypeMask) {
+    case 0x400: return "HDPI Legacy";
+    case 0x800: return "HDPI System";
+    case 0xC00: return "HDPI per Monitor";
+    default: return "HDPI Unaware";
+  }
+}
+
+}  // namespace
+
+CoverSettings CoverSettings::FromOptions() {
+  CoverSettings settings;
+  settings.overlap = GetCoverOverlap();
+  // X11 gives every window the display's one scale, whatever the table.
+  settings.dpiScale = GetDpiScale();
+  settings.dpiMode = GetDpiMode();
+  return settings;
+}
+
+WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight,
+                         uint32_t flags, const CoverSettings& settings, platform::WindowSystem* system)
+    : updater_(updater), tableWindow_(tableWindow), baseWidth_(baseWidth), baseHeight_(baseHeight), flags_(flags),
+      settings_(settings), system_(system) {
+  queue_.reserve(256);
+}
+
+WindowCover::~WindowCover() { DestroyWindow(); }
+
+uint32_t WindowCover::WindowId() const { return window_ ? window_->Id() : 0; }
+
+void WindowCover::ComputeLayout() {
+  CoverLayoutInput in;
+  if (system_) {
+    if (auto client = system_->TableClientRect(tableWindow_)) {
+      in.clientWidth = client->width;
+      in.clientHeight = client->height;
+      in.originX = client->x;
+      in.originY = client->y;
+    }
+  }
+  in.baseWidth = baseWidth_;
+  in.baseHeight = baseHeight_;
+  in.flags = flags_;
+  in.dpiScale = settings_.dpiScale;
+  in.dpiMode = settings_.dpiMode;
+  in.overlap = settings_.overlap;
+  layout_ = ::ComputeLayout(in);
+}
+
+bool WindowCover::Create() {
+  if (window_) return true;
+  if (system_ == nullptr) system_ = TableWindowSystem();
+  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return false;
+  system_->FollowTable(tableWindow_);
+  ComputeLayout();
+  if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
+  window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
+  if (!window_) {
+    // X reports no error number here; the window system refused the window.
+    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
+                 tableWindow_);
+    system_->UnfollowTable(tableWindow_);
+    return false;
+  }
+  LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
+               wxString::FromUTF8(system_->TableTitle(tableWindow_)));
+  LogFormatted("WindowCover", "Create: DPI: %.2f, Table Scale: %.2f, Font Scale: %.2f, Image Scale: %.2f, Type: %s",
+               layout_.dpiScale, layout_.tableScale, layout_.fontScale, layout_.imageScale, DpiTypeText(flags_));
+  lastTableRect_ = system_->TableWindowRect(tableWindow_);
+  hidden_ = true;
+  // A transparent picture of the cover's size: the window has its size and
+  // lets every click through until the items are drawn.
+  std::vector<uint32_t> clear(static_cast<size_t>(layout_.width) * static_cast<size_t>(layout_.height), 0);
+  window_->Push(reinterpret_cast<const uint8_t*>(clear.data()), layout_.width, layout_.height, layout_.width * 4);
+  if (flags_ & kCoverTopmost)
+    window_->RestackAbove(0);
+  else
+    window_->RestackAbove(system_->TableFrame(tableWindow_));
+  return true;
+}
+
+bool WindowCover::TrackTable() {
+  if (!window_) return false;
+  if (!system_->TableExists(tableWindow_)) {
+    // The table is gone: so is everything the cover showed over it.
+    LogFormatted("WindowCover", "Table Closed: cover = 0x%08X, table = 0x%08X", WindowId(), tableWindow_);
+    DestroyWindow();
+    return false;
+  }
+  if (system_->TableMinimised(tableWindow_)) {
+    if (!hidden_) {
+      hidden_ = true;
+      window_->Hide();
+    }
+    return false;
+  }
+  if (hidden_) {
+    hidden_ = false;
+    window_->Show();
+  }
+
+  bool changed = false;
+  const std::optional<platform::ScreenRect> rect = system_->TableWindowRect(tableWindow_);
+  if (rect && rect != lastTableRect_) {
+    const bool resized = !lastTableRect_ || rect->width != lastTableRect_->width ||
+                         rect->height != lastTableRect_->height;
+    lastTableRect_ = rect;
+    const double oldFontScale = layout_.fontScale;
+    ComputeLayout();
+    window_->Move(layout_.x, layout_.y);
+    changed = resized || layout_.fontScale != oldFontScale;
+  }
+
+  // X has no owned windows: keep the cover right above its table (or above
+  // everything), and its popups and tooltip above the cover.
+  if (flags_ & kCoverTopmost)
+    window_->RestackAbove(0);
+  else
+    window_->RestackAbove(system_->TableFrame(tableWindow_));
+  RestackChildren();
+  return changed;
+}
+
+void WindowCover::RestackChildren() {
+  uint32_t below = window_ ? window_->Id() : 0;
+  for (auto& popup : popups_) {
+    if (!popup) continue;
+    if (const uint32_t id = popup->RestackAbove(below)) below = id;
+  }
+  if (tooltip_) tooltip_->RestackAbove(below);
+}
+
+bool WindowCover::UpdateLayered(const uint8_t* pixels, int width, int height, int stride) {
+  if (!window_) return false;
+  if (window_->Push(pixels, width, height, stride)) return true;
+  // X reports no error number for a refused picture.
+  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  return false;
+}
+
+bool WindowCover::UpdateLayered(cairo_surface_t* surface) {
+  if (!window_ || surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_surface_flush(surface);
+  return UpdateLayered(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                       cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+}
+
+void WindowCover::QueueMouseEvent(const MouseEventRecord& record) {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  // With no tick to take them, moves would pile up without end; clicks and
+  // presses are rare enough to keep.
+  if (queue_.size() >= kMaxQueuedEvents && record.kind == kMouseMove) return;
+  queue_.push_back(record);
+}
+
+void WindowCover::TakeMouseEvents(std::vector<MouseEventRecord>& target) {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  target.clear();
+  target.reserve(std::max<size_t>(queue_.size(), 10));
+  target.insert(target.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+}
+
+void WindowCover::ScreenToClient(int& x, int& y) const {
+  x -= layout_.x;
+  y -= layout_.y;
+}
+
+void WindowCover::ClientToScreen(int& x, int& y) const {
+  x += layout_.x;
+  y += layout_.y;
+}
+
+bool WindowCover::CapturePointer() { return window_ && window_->GrabPointer(); }
+
+void WindowCover::ReleasePointer() {
+  if (window_) window_->UngrabPointer();
+}
+
+void WindowCover::OnPointer(const platform::PointerEvent& event) {
+  using Action = platform::PointerEvent::Action;
+  const int control = event.control ? 1 : 0;
+  const auto now = static_cast<int64_t>(event.timeMs);
+  if (event.action == Action::Move) {
+    QueueMouseEvent({kMouseMove, event.x, event.y, 0});
+    return;
+  }
+  if (event.button == 1) {
+    if (event.action == Action::Press) {
+      clickRule_.Press(now);
+      QueueMouseEvent({kMouseLeftPress, event.x, event.y, control});
+      return;
+    }
+    const ClickRule::ReleaseResult result = clickRule_.Release(event.x, event.y, control, now);
+    if (window_) {
+      if (result.timerStarted)
+        window_->StartTimer(kClickTimerId, static_cast<unsigned>(ClickRule::kQuickClickMs));
+      else
+        window_->StopTimer(kClickTimerId);
+    }
+    if (result.record) QueueMouseEvent(*result.record);
+  } else if (event.button == 3) {
+    QueueMouseEvent({event.action == Action::Press ? kMouseRightPress : kMouseRightRelease, event.x, event.y,
+                     control});
+  }
+}
+
+void WindowCover::OnTimer(int timerId) {
+  if (timerId != kClickTimerId) return;
+  // The timer ran out, so the waiting click is due whatever the clocks say.
+  if (const std::optional<int64_t> due = clickRule_.TimerDue()) {
+    if (std::optional<MouseEventRecord> click = clickRule_.Poll(*due)) QueueMouseEvent(*click);
+  }
+}
+
+void WindowCover::DestroyAllPopups() {
+  std::vector<std::unique_ptr<CoverChildWindow>> popups;
+  popups.swap(popups_);
+  for (auto& popup : popups)
+    if (popup) popup->Close();
+}
+
+void WindowCover::SetTooltip(std::unique_ptr<CoverChildWindow> tooltip) {
+  HideTooltip();
+  tooltip_ = std::move(tooltip);
+  if (tooltip_ && window_) RestackChildren();
+}
+
+void WindowCover::HideTooltip() {
+  if (tooltip_) tooltip_->Close();
+  tooltip_.reset();
+}
+
+void WindowCover::DestroyWindow() {
+  DestroyAllPopups();
+  HideTooltip();
+  clickRule_.Reset();
+  if (window_) {
+    Log("WindowCover", "DestroyWindow");
+    // Destroying the window stops its timers and releases its grab.
+    window_.reset();
+    system_->UnfollowTable(tableWindow_);
+  }
+  lastTableRect_.reset();
+  hidden_ = true;
+}
+
+void WindowCover::gui_destroy() {
+  Log("WindowCover", "gui_destroy()");
+  DestroyWindow();
+}

@@ -1,0 +1,120 @@
+// The transparent window that lies over one poker table and shows that
+// table's HUD. The cover object is made on the receive thread together with
+// its updater; its window is made, changed and destroyed on the GUI thread.
+// Mouse input over visible pixels becomes mouse event records, queued under
+// the cover's event-queue lock until the render tick takes them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "display/windows/click_rule.h"
+#include "display/windows/cover_child_window.h"
+#include "display/windows/cover_layout.h"
+#include "display/windows/mouse_event.h"
+#include "platform/window_system.h"
+
+// Updater flag bits about stacking.
+constexpr uint32_t kCoverBelowPrevious = 0x4;  // sit right above the table (the window before it)
+constexpr uint32_t kCoverTopmost = 0x8;        // stay above every window
+
+class WindowUpdaterHud;
+typedef struct _cairo_surface cairo_surface_t;
+
+// What a cover takes from the program's settings when it is built.
+struct CoverSettings {
+  int overlap = 0;        // option "CoverOverlap"
+  double dpiScale = 1.0;  // the screen's DPI scale
+  int dpiMode = 0;        // the process's DPI mode
+
+  // The overlap from the tracker options as they are now, and the process's
+  // DPI scale and mode.
+  static CoverSettings FromOptions();
+};
+
+class WindowCover : private platform::OwnWindowListener {
+ public:
+  // Timer that decides between a click and a double click.
+  static constexpr int kClickTimerId = 0xD000001;
+  // Records kept while no tick takes them; moves beyond this are dropped.
+  static constexpr size_t kMaxQueuedEvents = 4096;
+
+  // Receive thread. No window is made yet. `system` is the window system to
+  // use; nullptr takes the registered one when the window is created.
+  WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
+              const CoverSettings& settings, platform::WindowSystem* system = nullptr);
+  ~WindowCover();
+  WindowCover(const WindowCover&) = delete;
+  WindowCover& operator=(const WindowCover&) = delete;
+
+  // GUI thread: makes the hidden cover window over the table with a
+  // transparent picture. False when the table or the window system refused.
+  bool Create();
+  // Recomputes the scales and the cover rectangle from the table's client area.
+  void ComputeLayout();
+  // Once per render tick: follows the table (closed, minimised, moved,
+  // resized) and keeps the cover stacked above it. True when the cover's size
+  // or font scale changed, so the items must be drawn again.
+  bool TrackTable();
+  // Shows a premultiplied ARGB32 picture of the cover's size. Nothing happens
+  // without a cover window.
+  bool UpdateLayered(const uint8_t* pixels, int width, int height, int stride);
+  // The same for a cairo ARGB32 image surface (flushed first).
+  bool UpdateLayered(cairo_surface_t* surface);
+  // Moves every queued record into `target`, in queue order.
+  void TakeMouseEvents(std::vector<MouseEventRecord>& target);
+  // Appends one record to the queue (any thread).
+  void QueueMouseEvent(const MouseEventRecord& record);
+  // Screen point to cover client point and back.
+  void ScreenToClient(int& x, int& y) const;
+  void ClientToScreen(int& x, int& y) const;
+  // Keeps the pointer's events coming while a drag leaves the cover.
+  bool CapturePointer();
+  void ReleasePointer();
+  // GUI thread: closes the popups and the tooltip and destroys the cover window.
+  void gui_destroy();
+
+  // Children: popups in the order they opened, and the one tooltip.
+  std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
+  void DestroyAllPopups();
+  void SetTooltip(std::unique_ptr<CoverChildWindow> tooltip);
+  void HideTooltip();
+  bool HasTooltip() const { return tooltip_ != nullptr; }
+
+  // What the render tick reads for item geometry.
+  const CoverLayout& layout() const { return layout_; }
+  platform::ScreenRect coverRect() const { return {layout_.x, layout_.y, layout_.width, layout_.height}; }
+  bool HasWindow() const { return window_ != nullptr; }
+  uint32_t WindowId() const;
+  uint32_t tableWindow() const { return tableWindow_; }
+  uint32_t flags() const { return flags_; }
+  bool hidden() const { return hidden_; }
+  WindowUpdaterHud* updater() const { return updater_; }
+
+ private:
+  void OnPointer(const platform::PointerEvent& event) override;
+  void OnTimer(int timerId) override;
+  void DestroyWindow();
+  void RestackChildren();
+
+  WindowUpdaterHud* updater_;
+  uint32_t tableWindow_;
+  int baseWidth_;
+  int baseHeight_;
+  uint32_t flags_;
+  CoverSettings settings_;
+  platform::WindowSystem* system_;
+  std::unique_ptr<platform::OwnWindow> window_;
+  std::optional<platform::ScreenRect> lastTableRect_;
+  CoverLayout layout_;
+  bool hidden_ = true;
+  ClickRule clickRule_;
+
+  std::mutex queueLock_;  // the event-queue lock; innermost of all
+  std::vector<MouseEventRecord> queue_;
+
+  std::vector<std::unique_ptr<CoverChildWindow>> popups_;
+  std::unique_ptr<CoverChildWindow> tooltip_;
+};

@@ -1,0 +1,237 @@
+#include "core/tracker_options.h"
+#include "display/paint/recording_painter.h"
+#include "display/items/string_lists.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/item_test_support.h"
+
+#include <algorithm>
+
+using namespace items_test;
+
+namespace {
+
+TableItemHudText& TextAt(std::uint32_t id) { return dynamic_cast<TableItemHudText&>(*GetItemRef(id)); }
+TableItemHudGroup& GroupAt(std::uint32_t id) { return dynamic_cast<TableItemHudGroup&>(*GetItemRef(id)); }
+
+class GroupItem : public ItemTableTest {
+ protected:
+  void SetUp() override {
+    ItemTableTest::SetUp();
+    ResetTrackerOptions();
+  }
+  void TearDown() override {
+    ResetTrackerOptions();
+    ItemTableTest::TearDown();
+  }
+  // Texts 1 "ab" and 2 "cdef" (10 pt: 5 pixels a character) in group 3.
+  TableItemHudGroup& TwoTexts(int layout, const char* separator = "", std::uint32_t flags = 0) {
+    TextCreate a;
+    a.text = "ab";
+    a.name = "A";
+    TextCreate b;
+    b.text = "cdef";
+    b.name = "B";
+    TableItemHud::command(CreateTextCmd(1, a));
+    TableItemHud::command(CreateTextCmd(2, b));
+    TableItemHud::command(CreateGroupCmd(3, layout, {1, 2}, 1.0, 0xFF202020, separator, flags));
+    return GroupAt(3);
+  }
+};
+
+TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
+  TableItemHudGroup& group = TwoTexts(1, "|");
+  RecordingPainter p;
+  group.Measure(p, {});
+  // x: 3, "ab" 12 wide, spacing 1, separator "|" 5 wide, spacing 1.
+  EXPECT_EQ(GetItemRef(1)->GetX(), 3);
+  EXPECT_EQ(GetItemRef(2)->GetX(), 3 + 12 + 1 + 5 + 1);
+  EXPECT_EQ(group.GetWidth(), 22 + 22 + 1 + 3 - 1);
+  EXPECT_EQ(group.GetHeight(), 3 + 12 + 3);
+
+  RecordingPainter d;
+  group.Draw(d, kDrawFromCover);
+  const std::vector<std::string> want = {
+      "pen #ff202020 1", "brush #ff202020", "rounded 1,1 45x16 r3", "pen none", "brush none",
+      "push", "translate 3,3", "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text 'ab' 1,1",
+      "hint 5 opaque", "font none", "pen none", "brush none", "pop",
+      "push", "translate 22,3", "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text 'cdef' 1,1",
+      "hint 5 opaque", "font none", "pen none", "brush none", "pop",
+      "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text '|' 16,3", "font none"};
+  EXPECT_EQ(d.calls, want);
+}
+
+TEST_F(GroupItem, FadesWhileNotHovered) {
+  SetLowOpacityTranslucency(90);
+  TableItemHudGroup& group = TwoTexts(1, "|", TableItemHudGroup::kFadeWhenNotHovered);
+  RecordingPainter p;
+  group.Measure(p, {});
+  EXPECT_TRUE(group.IsFaded());
+  EXPECT_EQ(AlphaOf(group.GetBackgroundColour()), 25);
+  EXPECT_EQ(AlphaOf(TextAt(1).GetTextColour()), 25);
+  RecordingPainter d;
+  group.Draw(d, kDrawFromCover);
+  EXPECT_NE(std::find(d.calls.begin(), d.calls.end(), "hint 3"), d.calls.end());
+  EXPECT_NE(std::find(d.calls.begin(), d.calls.end(), "font Tahoma 10 w92 #19ffffff"), d.calls.end());
+
+  group.SetHovered(true);
+  group.Measure(p, {});
+  EXPECT_FALSE(group.IsFaded());
+  EXPECT_EQ(AlphaOf(group.GetBackgroundColour()), 255);
+  EXPECT_EQ(AlphaOf(TextAt(1).GetTextColour()), 255);
+}
+
+TEST_F(GroupItem, LowOpacityFactorFollowsTheOptionAtConstruction) {
+  SetLowOpacityTranslucency(50);
+  TwoTexts(1);
+  EXPECT_DOUBLE_EQ(GroupLowOpacityFactor(), 0.5);
+}
+
+TEST_F(GroupItem, BackgroundColourWithAlphaSetsTheOpacity) {
+  TableItemHudGroup& group = TwoTexts(1);
+  RecordingPainter p;
+  group.SetBackgroundColour(0x80102030);
+  group.Measure(p, {});
+  EXPECT_EQ(group.GetBackgroundColour(), 0x80102030u);
+  group.SetBackgroundColour(0xFF405060);
+  group.Measure(p, {});
+  EXPECT_EQ(group.GetBackgroundColour(), 0x80405060u);  // opacity kept
+}
+
+TEST_F(GroupItem, OutlineFollowsNoteColourAndOption) {
+  TableItemHudGroup& group = TwoTexts(1);
+  group.SetNoteColourId(2);
+  RecordingPainter p;
+  group.Measure(p, {});
+  RecordingPainter d;
+  group.Draw(d, kDrawFromCover);
+  EXPECT_EQ(d.calls[0], "pen #ff97ff30 2");
+  SetGroupOutline(false);
+  RecordingPainter e;
+  group.Draw(e, kDrawFromCover);
+  EXPECT_EQ(e.calls[0], "pen #ff202020 1");
+  RecordingPainter popup;
+  group.Draw(popup, 0);  // from a popup window: no panel
+  EXPECT_EQ(popup.calls[0], "push");
+}
+
+TEST_F(GroupItem, GridCellColoursReplaceTextBackgrounds) {
+  TextCreate a;
+  a.text = "ab";
+  a.noBackground = false;
+  a.background = 0xFF0000FF;
+  TableItemHud::command(CreateTextCmd(1, a));
+  TableItemHud::command(CreateGroupCmd(3, 2, {1}));
+  RecordingPainter p;
+  GroupAt(3).Measure(p, {});
+  RecordingPainter d;
+  GroupAt(3).Draw(d, kDrawFromCover);
+  const auto cell = std::find(d.calls.begin(), d.calls.end(), "pen #ff0000ff 1");
+  ASSERT_NE(cell, d.calls.end());
+  EXPECT_EQ(*(cell + 2), "rect 2,3 13x12");
+  // The text itself leaves its box out (draw flag 2).
+  EXPECT_EQ(std::count(d.calls.begin(), d.calls.end(), "brush #ff0000ff"), 1);
+}
+
+TEST_F(GroupItem, ClicksGoToTheClickableMemberUnderThePoint) {
+  SentCommands sent;
+  FakeHost host;
+  LogCapture log;
+  TableItemHudGroup& group = TwoTexts(1);
+  TableItemHud::command(ItemCmd(',', 2, {S("{HANDNO:99}cdef")}));
+  RecordingPainter p;
+  group.Measure(p, {});
+  EXPECT_FALSE(group.OnClick(host, {5, 5}, 0));  // "ab": not clickable
+  EXPECT_EQ(log.Count("Clicked on item: Text; A; not-clickable; 2,2"), 1);
+  EXPECT_TRUE(group.OnClick(host, {18, 5}, 0));
+  ASSERT_EQ(sent.item.size(), 1u);
+  EXPECT_EQ(sent.item[0].GetStringArg(0), "99");
+  EXPECT_FALSE(group.OnClick(host, {200, 5}, 0));
+}
+
+TEST_F(GroupItem, TooltipsComeFromTheMemberWithItsRectangle) {
+  TableItemHudGroup& group = TwoTexts(1);
+  TableItemHud::command(ItemCmd('1', 2, {S("member tip")}));
+  TableItemHud::command(ItemCmd('1', 3, {S("group tip")}));
+  RecordingPainter p;
+  group.Measure(p, {});
+  wxRect area;
+  EXPECT_EQ(group.GetTooltip({18, 5}, &area), "member tip");
+  EXPECT_EQ(area, wxRect(17, 3, 22, 12));
+  EXPECT_EQ(group.GetTooltip({1, 1}, nullptr), "group tip");
+}
+
+TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
+  TableItemHudGroup& group = TwoTexts(1);
+  TableItemHud::command(CreateTextCmd(4));
+  TableItemHud::command(CreateTextCmd(5));
+  TableItemHud::command(ItemCmd('.', 2, {I(2), U(4), U(5)}));
+  TableItemHud::command(ItemCmd('-', 3, {U(4)}));
+  TableItemHud::command(ItemCmd('/', 3, {I(1)}));
+  RecordingPainter p;
+  group.Measure(p, {});
+  ItemList rows;
+  group.GetPopupItems(&rows, {18, 5});  // member 2 takes the group's selection 1
+  EXPECT_EQ(rows, ItemList{GetItemRef(5)});
+  group.GetPopupItems(&rows, {5, 5});  // member 1 has none: the group's own row
+  EXPECT_TRUE(rows.empty());  // selection 1 is beyond the group's one-entry row
+  TableItemHud::command(ItemCmd('/', 3, {I(0)}));
+  group.GetPopupItems(&rows, {5, 5});
+  EXPECT_EQ(rows, ItemList{GetItemRef(4)});
+}
+
+TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
+  SentCommands sent;
+  FakeHost host;
+  TableItemHudGroup& group = TwoTexts(1);
+  EXPECT_TRUE(group.OnDoubleClick(host, {0, 0}));
+  group.OnRightClick(host, {0, 0});
+  EXPECT_TRUE(host.menus.empty());  // no player, no menu
+  TableItemHud::command(ItemCmd('0', 3, {S("Hero"), U(0x40000000)}));
+  group.OnRightClick(host, {0, 0});
+  EXPECT_EQ(host.menus, std::vector<wxString>{"Hero"});
+  EXPECT_EQ(host.menuFlags, 0x40000000u);
+  ASSERT_EQ(sent.menu.size(), 1u);
+  EXPECT_EQ(sent.menu[0].Code(), 10);
+  EXPECT_EQ(sent.menu[0].GetByteArg(0), 27);
+  EXPECT_EQ(sent.menu[0].GetUIntArg(1), 77u);
+  EXPECT_EQ(sent.menu[0].GetStringArg(2), "");
+}
+
+TEST_F(GroupItem, FillGroupLinesShowsListLinesAndTheTableCount) {
+  for (std::uint32_t id : {1, 2, 3, 4, 5}) {
+    TextCreate t;
+    t.name = id == 4 ? "[Table Count]" : id == 5 ? "Okay" : "[Line]";
+    TableItemHud::command(CreateTextCmd(id, t));
+  }
+  TableItemHud::command(CreateGroupCmd(6, 3, {1, 2, 3, 4, 5}));
+  SetStringList(Cmd(7, {U(9), I(2), S("Table one"), S("Table two")}));
+  TableItemHudGroup& group = GroupAt(6);
+  group.FillGroupLines(9, 2, 5);
+  EXPECT_EQ(TextAt(1).GetText(), "Table one");
+  EXPECT_EQ(TextAt(2).GetText(), "Table two");
+  EXPECT_TRUE(TextAt(2).IsShown());
+  EXPECT_FALSE(TextAt(3).IsShown());
+  EXPECT_EQ(TextAt(4).GetText(), " Table 2 of 5 ");
+  EXPECT_TRUE(GetItemRef(5)->IsShown());
+  group.FillGroupLines(10, 0, 0);
+  EXPECT_FALSE(TextAt(1).IsShown());
+  EXPECT_EQ(TextAt(4).GetText(), "No Tables Found");
+}
+
+TEST_F(GroupItem, UnknownLayoutStaysUnmeasured) {
+  TableItemHudGroup& group = TwoTexts(7);
+  RecordingPainter p;
+  group.Measure(p, {});
+  EXPECT_EQ(group.GetWidth(), 0);
+  EXPECT_EQ(p.extentCalls, 0);
+}
+
+TEST_F(GroupItem, HasMemberComparesTheItem) {
+  TableItemHudGroup& group = TwoTexts(1);
+  EXPECT_TRUE(group.HasMember(GetItemRef(2)));
+  EXPECT_FALSE(group.HasMember(GetItemRef(3)));
+  EXPECT_FALSE(group.HasMember(ItemRef()));
+}
+
+}  // namespace

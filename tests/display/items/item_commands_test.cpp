@@ -1,0 +1,344 @@
+#include "core/hud_command_handlers.h"
+#include "core/thread_log.h"
+#include "display/items/item_command_handlers.h"
+#include "display/items/item_table.h"
+#include "display/items/string_lists.h"
+#include "display/items/table_item_hud.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/item_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace items_test;
+
+namespace {
+
+TableItemHudText* TextAt(std::uint32_t id) { return dynamic_cast<TableItemHudText*>(GetItemRef(id).get()); }
+TableItemHudGroup* GroupAt(std::uint32_t id) { return dynamic_cast<TableItemHudGroup*>(GetItemRef(id).get()); }
+
+TEST(ItemBase, TypeNames) {
+  EXPECT_EQ(GetItemTypeName(3), "Line");
+  EXPECT_EQ(GetItemTypeName(8), "Note Editor");
+  EXPECT_EQ(GetItemTypeName(-1), "[Invalid]");
+  EXPECT_EQ(GetItemTypeName(11), "[Invalid]");
+}
+
+TEST(ItemBase, NewItemStartsEmpty) {
+  const ItemRef item = MakeItem<TableItemHud>(5, kItemButton, "b", kItemFlagClickable);
+  EXPECT_EQ(item->GetX(), 0.0);
+  EXPECT_EQ(item->GetWidth(), 0);
+  EXPECT_FALSE(item->IsShown());
+  EXPECT_FALSE(item->GetParent());
+  EXPECT_EQ(item->GetSelection(), -1);
+  EXPECT_TRUE(item->GetChildRows().empty());
+}
+
+TEST(ItemBase, PopupItemsTakeTheSelectedAlternativeOfEveryRow) {
+  auto make = [](int id) { return ItemRef(MakeItem<TableItemHud>(id, kItemText, "t", 0)); };
+  const ItemRef a = make(1), b = make(2), c = make(3), x = make(4);
+  const ItemRef item = MakeItem<TableItemHud>(9, kItemGroup, "g", 3);
+  item->AddChildRow({a});
+  item->AddChildRow({b, c});
+  ItemList out;
+  item->GetPopupItems(&out, {});
+  EXPECT_EQ(out, (ItemList{a, b}));
+
+  const ItemRef other = MakeItem<TableItemHud>(10, kItemGroup, "g", 3);
+  other->AddChildRow({a, x});
+  other->AddChildRow({b, c});
+  other->SelectAlternative(1);
+  other->GetPopupItems(&out, {});
+  EXPECT_EQ(out, (ItemList{x, c}));
+
+  // A selection beyond a row skips that row instead of reading past it.
+  other->AddChildRow({a});
+  other->SelectAlternative(1);
+  other->GetPopupItems(&out, {});
+  EXPECT_EQ(out.size(), 2u);
+
+  other->AddChild(a);
+  EXPECT_EQ(other->GetSelection(), 0);
+}
+
+using ItemCommands = ItemTableTest;
+
+TEST_F(ItemCommands, CreateTextReadsEveryArgument) {
+  TextCreate t;
+  t.suffix = "%";
+  t.prefix = "VPIP ";
+  t.textColour = 0xFF00FF00;
+  t.background = 0x80102030;
+  t.noBackground = false;
+  t.text = "{HANDNO:4711}25";
+  t.prefixUsesText = false;
+  t.prefixColour = 0xFFFF0000;
+  t.name = "vpip";
+  t.alignment = 0x900;
+  t.span = 2;
+  TableItemHud::command(CreateTextCmd(12, t));
+  TableItemHudText* text = TextAt(12);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetId(), 12);
+  EXPECT_EQ(text->GetName(), "vpip");
+  EXPECT_EQ(text->GetTextColour(), 0xFF00FF00u);
+  EXPECT_EQ(text->GetBackgroundColour(), 0x80102030u);
+  EXPECT_TRUE(text->DrawsBackground());
+  EXPECT_EQ(text->GetAlignment(), 0x900);
+  EXPECT_EQ(text->GetColumnSpan(), 2);
+  EXPECT_EQ(text->GetFlags(), 0);
+  // Stored unchanged: the hand number takes effect only through sub-command 44.
+  EXPECT_EQ(text->GetText(), "{HANDNO:4711}25");
+  EXPECT_TRUE(text->GetHandNumber().empty());
+  const std::vector<TextRun> runs = text->VisibleRuns();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].colour, 0xFFFF0000u);  // own prefix colour, the text's alpha
+  EXPECT_EQ(runs[2].colour, 0xFF00FF00u);  // suffix uses the text colour
+}
+
+TEST_F(ItemCommands, CreateGroupCollectsMembersAndLinksThem) {
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateTextCmd(2));
+  TableItemHud::command(CreateGroupCmd(3, 1, {1, 2, 999999999}));
+  TableItemHudGroup* group = GroupAt(3);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMembers().size(), 3u);
+  EXPECT_EQ(group->GetMembers()[0], GetItemRef(1));
+  EXPECT_FALSE(group->GetMembers()[2]);  // an id beyond the table: empty
+  EXPECT_EQ(GetItemRef(1)->GetParent(), GetItemRef(3));
+  EXPECT_EQ(group->GetFlags(), kItemFlagDrawn | kItemFlagDraggable);
+
+  // When the group goes, its members' parent links go with it.
+  TableItemHud::command(ItemCmd('*', 3));
+  DeleteQueuedItems();
+  EXPECT_FALSE(GetItemRef(1)->GetParent());
+}
+
+TEST_F(ItemCommands, GroupWithFewerIdsThanItsCountHasNoMembers) {
+  TableItemHud::command(CreateTextCmd(1));
+  HudCommand c = CreateGroupCmd(3, 1, {1});
+  HudCommand shortOne = ItemCmd(')', 4, {Y(9), S("g"), I(1), I(1), D(1.0), U(0), S(""), U(0), U(0), I(2), U(1)});
+  TableItemHud::command(shortOne);
+  ASSERT_NE(GroupAt(4), nullptr);
+  EXPECT_TRUE(GroupAt(4)->GetMembers().empty());
+}
+
+TEST_F(ItemCommands, CreateBeyondTheTableDoublesIt) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(kInitialItemTableSize));
+  EXPECT_EQ(ItemTableSize(), 2 * kInitialItemTableSize);
+  EXPECT_NE(TextAt(kInitialItemTableSize), nullptr);
+  EXPECT_EQ(log.Count("(Info) Resized Items: 524288"), 1);
+
+  // Far ids double as often as needed, up to the cap.
+  TableItemHud::command(CreateTextCmd(kMaxItemTableSize - 1));
+  EXPECT_EQ(ItemTableSize(), kMaxItemTableSize);
+  EXPECT_NE(TextAt(kMaxItemTableSize - 1), nullptr);
+}
+
+TEST_F(ItemCommands, IdsAtOrBeyondTheCapAreRefused) {
+  LogCapture log;
+  for (std::uint32_t id : {kMaxItemTableSize, 0xFFFFFFFFu}) {
+    TableItemHud::command(CreateTextCmd(id));
+    EXPECT_EQ(ItemTableSize(), kInitialItemTableSize);
+    EXPECT_FALSE(GetItemRef(id));
+  }
+  EXPECT_EQ(log.Count("refused"), 2);
+}
+
+TEST_F(ItemCommands, CreateOfAnUnknownKindEmptiesTheSlot) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(8));
+  for (std::uint8_t type : {0, 1, 3, 10, 200}) {
+    TableItemHud::command(ItemCmd(')', 8, {Y(type)}));
+    EXPECT_FALSE(GetItemRef(8));
+  }
+  EXPECT_EQ(log.Count("Created a NULL item"), 5);
+}
+
+TEST_F(ItemCommands, SecondCreateReplacesButHoldersKeepTheFirst) {
+  TableItemHud::command(CreateTextCmd(8));
+  const ItemRef first = GetItemRef(8);
+  TableItemHud::command(CreateTextCmd(8));
+  EXPECT_NE(GetItemRef(8), first);
+  EXPECT_EQ(first->GetId(), 8);  // still alive through this reference
+}
+
+TEST_F(ItemCommands, EmptySlotAndIdsOutsideTheTable) {
+  TableItemHud::command(CreateTextCmd(8));
+  TableItemHud::command(ItemCmd('*', 8));
+  EXPECT_FALSE(GetItemRef(8));
+  TableItemHud::command(ItemCmd('*', 0xFFFFFFF0u));
+  TableItemHud::command(ItemCmd('1', 9, {S("tip")}));  // empty slot: nothing
+  EXPECT_FALSE(GetItemRef(9));
+  EXPECT_FALSE(GetItemRef(kInitialItemTableSize));
+}
+
+struct PositionCase {
+  double x, y;
+  double wantX, wantY;
+};
+
+class ItemPositionTest : public ItemTableTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(ItemPositionTest, IsClampedAndNaNIgnored) {
+  TableItemHud::command(CreateTextCmd(8));
+  TableItemHud::command(ItemCmd('+', 8, {D(0.25), D(-0.5)}));
+  TableItemHud::command(ItemCmd('+', 8, {D(GetParam().x), D(GetParam().y)}));
+  EXPECT_DOUBLE_EQ(GetItemRef(8)->GetX(), GetParam().wantX);
+  EXPECT_DOUBLE_EQ(GetItemRef(8)->GetY(), GetParam().wantY);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+INSTANTIATE_TEST_SUITE_P(Items, ItemPositionTest,
+                         ::testing::Values(PositionCase{3.0, -7.5, 1.25, -1.25}, PositionCase{0.5, 1.0, 0.5, 1.0},
+                                           PositionCase{std::nan(""), 0.1, 0.25, 0.1},
+                                           PositionCase{kInf, -kInf, 1.25, -1.25}));
+
+TEST_F(ItemCommands, KindSpecificSubCommandsCheckTheKind) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateGroupCmd(2, 1, {1}));
+  TableItemHud::command(ItemCmd(',', 2, {S("not for a group")}));
+  TableItemHud::command(ItemCmd('0', 1, {S("Hero"), U(1)}));
+  TableItemHud::command(ItemCmd('2', 1, {S("AsKd")}));
+  TableItemHud::command(ItemCmd('3', 2, {I(1)}));
+  EXPECT_EQ(log.Count("ignored"), 4);
+  EXPECT_TRUE(GroupAt(2)->GetPlayerName().empty());
+
+  TableItemHud::command(ItemCmd('0', 2, {S("Hero"), U(0x80000001u)}));
+  EXPECT_EQ(GroupAt(2)->GetPlayerName(), "Hero");
+  EXPECT_EQ(GroupAt(2)->GetPlayerFlags(), 0x80000001u);
+  TableItemHud::command(ItemCmd(',', 1, {S("5/8{TO:12}")}));
+  EXPECT_EQ(TextAt(1)->GetText(), "5/8");
+  EXPECT_EQ(TextAt(1)->GetBracketText(), " (12)");
+}
+
+TEST_F(ItemCommands, ChildRowsAndSelection) {
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateTextCmd(2));
+  TableItemHud::command(CreateTextCmd(3));
+  TableItemHud::command(ItemCmd('-', 1, {U(2)}));
+  TableItemHud::command(ItemCmd('-', 1, {U(0xFFFFFFFFu)}));  // beyond the table: an empty reference
+  EXPECT_EQ(GetItemRef(1)->GetSelection(), 0);
+  TableItemHud::command(ItemCmd('.', 1, {I(2), U(2), U(3)}));
+  const TableItemHud& item = *GetItemRef(1);
+  ASSERT_EQ(item.GetChildRows().size(), 3u);
+  EXPECT_FALSE(item.GetChildRows()[1][0]);
+  EXPECT_EQ(item.GetChildRows()[2], (ItemList{GetItemRef(2), GetItemRef(3)}));
+  EXPECT_EQ(item.GetSelection(), -1);
+  // Counts beyond the ids present, or negative: an empty row.
+  TableItemHud::command(ItemCmd('.', 1, {I(3), U(2), U(3)}));
+  TableItemHud::command(ItemCmd('.', 1, {I(-1)}));
+  ASSERT_EQ(item.GetChildRows().size(), 5u);
+  EXPECT_TRUE(item.GetChildRows()[3].empty());
+  EXPECT_TRUE(item.GetChildRows()[4].empty());
+  TableItemHud::command(ItemCmd('/', 1, {I(1)}));
+  EXPECT_EQ(item.GetSelection(), 1);
+  TableItemHud::command(ItemCmd('1', 1, {S("tip")}));
+  EXPECT_EQ(item.GetTooltipText(), "tip");
+}
+
+TEST_F(ItemCommands, CollectItemRefsChecksTheCountAgainstTheArguments) {
+  TableItemHud::command(CreateTextCmd(4));
+  ItemList list{GetItemRef(4)};
+  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(3), U(4), U(4)}), 0), -1);
+  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(-2), U(4), U(4)}), 0), -1);
+  EXPECT_EQ(list.size(), 1u);  // left as it was
+  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {S("x"), I(2), U(4), U(5)}), 1), 4);
+  EXPECT_EQ(list, (ItemList{GetItemRef(4), ItemRef()}));
+  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(0)}), 0), 1);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {}), 0), -1);  // not even a count
+}
+
+TEST(StringLists, SetReplaceEraseAndCountClamp) {
+  SetStringList(Cmd(7, {U(5), I(2), S("a"), S("b")}));
+  EXPECT_EQ(*FindStringList(5), (StringList{"a", "b"}));
+  const SharedStringList kept = FindStringList(5);
+  SetStringList(Cmd(7, {U(5), I(0)}));
+  EXPECT_TRUE(FindStringList(5)->empty());
+  EXPECT_EQ(kept->size(), 2u);  // an earlier reader keeps its copy
+  SetStringList(Cmd(7, {U(5), I(9), S("only")}));
+  EXPECT_EQ(*FindStringList(5), (StringList{"only"}));
+  SetStringList(Cmd(7, {U(5), I(-4), S("x")}));
+  EXPECT_TRUE(FindStringList(5)->empty());
+  EraseStringList(Cmd(8, {U(5)}));
+  EraseStringList(Cmd(8, {U(6)}));
+  EXPECT_TRUE(FindStringList(5)->empty());
+  EXPECT_TRUE(FindStringList(1234)->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
+  RegisterItemCommandHandlers();
+  HudCommand create = CreateTextCmd(6);
+  GetHudCommandHandler(5)(create);
+  EXPECT_TRUE(GetItemRef(6));
+  HudCommand set = Cmd(7, {U(41), I(1), S("x")});
+  GetHudCommandHandler(7)(set);
+  EXPECT_EQ(FindStringList(41)->size(), 1u);
+  HudCommand erase = Cmd(8, {U(41)});
+  GetHudCommandHandler(8)(erase);
+  EXPECT_TRUE(FindStringList(41)->empty());
+  for (int code : {5, 7, 8}) SetHudCommandHandler(code, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, EveryCommandLeavesItsThreadTrace) {
+  ClearThreadLogForTests();
+  TableItemHud::command(CreateTextCmd(6));
+  TableItemHud::command(ItemCmd('1', 6, {S("tip")}));
+  std::vector<std::string> lines;
+  DumpThreadLog([&lines](const wxString& line) { lines.push_back(line.ToStdString()); });
+  auto has = [&lines](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_TRUE(has("TableItemHud: command: 41"));
+  EXPECT_TRUE(has("TableItemHud: cmd_create: 4"));
+  EXPECT_TRUE(has("TableItemHud: command: 49"));
+  ClearThreadLogForTests();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommands, GroupsNestOnlySoDeep) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  for (std::uint32_t id = 2; id <= 12; ++id) TableItemHud::command(CreateGroupCmd(id, 1, {id - 1}));
+  auto* deepest = dynamic_cast<TableItemHudGroup*>(GetItemRef(TableItemHudGroup::kMaxNesting + 1).get());
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(deepest->GetNestingDepth(), TableItemHudGroup::kMaxNesting);
+  auto* refused = dynamic_cast<TableItemHudGroup*>(GetItemRef(TableItemHudGroup::kMaxNesting + 2).get());
+  ASSERT_NE(refused, nullptr);
+  EXPECT_FALSE(refused->GetMembers()[0]);
+  EXPECT_EQ(log.Count("nests too deep"), 1);
+}
+
+TEST_F(ItemCommands, LongChainsOfItemsAreDeletedWithoutDeepRecursion) {
+  // Each item holds the one before as a child row; dropping the last one
+  // would unwind 300,000 destructors deep if deletions nested.
+  const std::uint32_t n = 300000;
+  TableItemHud::command(CreateTextCmd(1));
+  ItemRef last = GetItemRef(1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    ItemRef next = MakeItem<TableItemHud>(int(i), kItemText, "t", 0);
+    next->AddChild(last);
+    last = next;
+  }
+  TableItemHud::command(ItemCmd('*', 1));
+  last.release();
+  EXPECT_EQ(QueuedItemCount(), 0);
+}
+
+}  // namespace
