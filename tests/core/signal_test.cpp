@@ -253,8 +253,10 @@ TEST(SignalThreaded, StressEmitConnectReleaseAcrossThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&] {
-            while (!stop.load())
+            // At least one emit each, however late a loaded machine starts the thread.
+            do
                 sig->emit(1);
+            while (!stop.load());
         });
     threads.emplace_back([&] {
         for (int i = 0; i < 500; ++i) {
