@@ -7,9 +7,9 @@
 
 struct FontSpec {
   int pointSize = 0;
-  int family = 70;   // wxFONTFAMILY_DEFAULT
-  int style = 90;    // wxFONTSTYLE_NORMAL
-  int weight = 90;   // wxFONTWEIGHT_NORMAL
+  int family = 70;  // wxFONTFAMILY_DEFAULT
+  int style = 90;   // wxFONTSTYLE_NORMAL
+  int weight = 90;  // wxFONTWEIGHT_NORMAL
   bool underlined = false;
   wxString face;
   // The system's default GUI font instead of the fields above.

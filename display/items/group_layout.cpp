@@ -154,8 +154,10 @@ GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& me
       }
       int offset = 0;
       if (m.isText) {
-        if (m.alignment == 0x200) offset = cellWidth - m.width;
-        else if (m.alignment == 0x900) offset = cellWidth / 2 - m.width / 2;
+        if (m.alignment == 0x200)
+          offset = cellWidth - m.width;
+        else if (m.alignment == 0x900)
+          offset = cellWidth / 2 - m.width / 2;
         if (m.drawsBackground) {
           out.cellRects[c.member] = {x - spacing, y, cellWidth + spacing - 1, rowHeights[r]};
           out.cellColours[c.member] = m.backgroundColour;

@@ -40,9 +40,7 @@ void LogWrongKind(std::uint8_t sub, const TableItemHud& item) {
 
 void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std::uint32_t id) {
   switch (sub) {
-    case kEmpty:
-      StoreItemRef(id, ItemRef());
-      break;
+    case kEmpty: StoreItemRef(id, ItemRef()); break;
     case kPosition: {
       // NaN leaves that coordinate as it was; infinities clamp like any value.
       const double x = command.GetDoubleArg(2);
@@ -51,35 +49,31 @@ void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std:
       break;
     }
     case kText:
-      if (auto* text = dynamic_cast<TableItemHudText*>(&item)) text->SetText(command.GetStringArg(2));
-      else LogWrongKind(sub, item);
+      if (auto* text = dynamic_cast<TableItemHudText*>(&item))
+        text->SetText(command.GetStringArg(2));
+      else
+        LogWrongKind(sub, item);
       break;
-    case kAddChild:
-      item.AddChild(GetItemRef(command.GetUIntArg(2)));
-      break;
+    case kAddChild: item.AddChild(GetItemRef(command.GetUIntArg(2))); break;
     case kAddChildRow: {
       ItemList row;
       if (CollectItemRefs(&row, command, 2) < 0) row.clear();
       item.AddChildRow(row);
       break;
     }
-    case kSelect:
-      item.SelectAlternative(command.GetIntArg(2));
-      break;
+    case kSelect: item.SelectAlternative(command.GetIntArg(2)); break;
     case kPlayer:
       if (auto* group = dynamic_cast<TableItemHudGroup*>(&item))
         group->SetPlayer(command.GetStringArg(2), command.GetUIntArg(3));
-      else LogWrongKind(sub, item);
+      else
+        LogWrongKind(sub, item);
       break;
-    case kTooltip:
-      item.SetTooltipText(command.GetStringArg(2));
-      break;
+    case kTooltip: item.SetTooltipText(command.GetStringArg(2)); break;
     case kCards:
     case kNoteData:
       if (!item.ApplyItemData(sub, command)) LogWrongKind(sub, item);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -48,6 +48,5 @@ ItemRef CreateGroupItem(const HudCommand& c, std::uint32_t id) {
   ItemList members;
   if (CollectItemRefs(&members, c, 11) < 0) members.clear();
   return MakeItem<TableItemHudGroup>(int(id), c.GetStringArg(3), c.GetIntArg(4), c.GetIntArg(5), c.GetUIntArg(7),
-                                     c.GetDoubleArg(6), c.GetStringArg(8), c.GetUIntArg(9), members,
-                                     c.GetUIntArg(10));
+                                     c.GetDoubleArg(6), c.GetStringArg(8), c.GetUIntArg(9), members, c.GetUIntArg(10));
 }

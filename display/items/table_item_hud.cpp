@@ -3,8 +3,8 @@
 #include <cmath>
 
 wxString GetItemTypeName(int type) {
-  static const char* const kNames[] = {"[Unknown]", "Menu",        "Cards", "Line",  "Text", "Button",
-                                       "NewLine",   "HorzLine",    "Note Editor", "Group", "Popup"};
+  static const char* const kNames[] = {"[Unknown]", "Menu",     "Cards",       "Line",  "Text", "Button",
+                                       "NewLine",   "HorzLine", "Note Editor", "Group", "Popup"};
   if (type < 0 || type >= int(sizeof kNames / sizeof kNames[0])) return "[Invalid]";
   return kNames[type];
 }

@@ -10,8 +10,8 @@
 // deleted on the GUI thread (gui_delete_queue.h).
 
 #include "core/shared_ptr.h"
-#include "display/paint/item_painter.h"
 #include "display/items/scale_record.h"
+#include "display/paint/item_painter.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,10 +51,10 @@ enum ItemFlag : int {
 
 // Draw flags.
 enum DrawFlag : int {
-  kDrawFromCover = 1,      // the cover's render tick (0: a popup window)
-  kDrawNoBackground = 2,   // a text leaves its background box out
-  kDrawAntiAliased = 4,    // grey anti-aliased text instead of ClearType
-  kDrawOpaqueBelow = 8,    // the pixels below are opaque (sub-pixel text allowed)
+  kDrawFromCover = 1,     // the cover's render tick (0: a popup window)
+  kDrawNoBackground = 2,  // a text leaves its background box out
+  kDrawAntiAliased = 4,   // grey anti-aliased text instead of ClearType
+  kDrawOpaqueBelow = 8,   // the pixels below are opaque (sub-pixel text allowed)
 };
 
 // "[Unknown]", "Menu", ... "Popup"; "[Invalid]" for a negative or unknown type.

@@ -1,14 +1,14 @@
 #include "display/items/table_item_hud_group.h"
 
+#include "core/global_signals.h"
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/tracker_options.h"
-#include "core/global_signals.h"
 #include "display/items/item_host.h"
 #include "display/items/item_table.h"
+#include "display/items/item_text.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/items/item_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,8 +45,7 @@ TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, i
   for (ItemRef& member : members_) {
     if (!member) continue;
     if (member->GetNestingDepth() >= kMaxNesting) {
-      Log(kCategory, wxString::Format("(Warning) Group %d: member %d nests too deep; left out", id,
-                                      member->GetId()));
+      Log(kCategory, wxString::Format("(Warning) Group %d: member %d nests too deep; left out", id, member->GetId()));
       member = ItemRef();
       continue;
     }

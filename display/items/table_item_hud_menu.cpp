@@ -5,9 +5,9 @@
 #include "core/log.h"
 #include "core/string_tokenizer.h"
 #include "core/thread_log.h"
-#include "display/windows/cover_layout.h"
 #include "display/items/item_table.h"
 #include "display/updater/window_updater_hud.h"
+#include "display/windows/cover_layout.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ wxString BuildHandLabel(const wxString& heroCards, const wxString& winners) {
   return label;
 }
 
-TableItemHudMenu::TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile,
-                                   SharedArray<wxString> profiles, uint32_t menuBits, uint32_t updaterFlags)
+TableItemHudMenu::TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile, SharedArray<wxString> profiles,
+                                   uint32_t menuBits, uint32_t updaterFlags)
     : TableItemHud(-1, kItemMenu, "Menu", kItemFlagDrawn | kItemFlagDraggable),
       updater_(updater),
       menuBits_(menuBits),
@@ -66,7 +66,8 @@ TableItemHudMenu::~TableItemHudMenu() {
 }
 
 void TableItemHudMenu::setProfile(const wxString& profile, uint32_t iconState) {
-  AddThreadLogFormatted("TableItemHudMenu", "[%08X] setProfile", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+  AddThreadLogFormatted("TableItemHudMenu", "[%08X] setProfile",
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
   {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     profile_ = profile;
@@ -123,12 +124,11 @@ bool TableItemHudMenu::OnClick(ItemHost& /*host*/, wxPoint point, int /*extra*/)
   return true;
 }
 
-void TableItemHudMenu::BuildLastHandLabel(const wxString& handNumber, const wxString& board,
-                                          const wxString& heroCards, const wxString& winners,
-                                          const wxString& handRecord) {
+void TableItemHudMenu::BuildLastHandLabel(const wxString& handNumber, const wxString& board, const wxString& heroCards,
+                                          const wxString& winners, const wxString& handRecord) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  Log("TableItemHudMenu", "handNo: " + handNumber + " board: " + board + " heroCards: " + heroCards +
-                              " winner: " + winners);
+  Log("TableItemHudMenu",
+      "handNo: " + handNumber + " board: " + board + " heroCards: " + heroCards + " winner: " + winners);
   recentHands_.push_back(RecentHandEntry{handNumber, BuildHandLabel(heroCards, winners)});
   while (recentHands_.size() > kMaxRecentHands) recentHands_.pop_front();
   handRecords_.push_back(handRecord);

@@ -1,9 +1,9 @@
 #include "display/items/table_item_hud_text.h"
 
 #include "core/bitmap_manager.h"
+#include "core/global_signals.h"
 #include "core/hud_command.h"
 #include "core/log.h"
-#include "core/global_signals.h"
 #include "core/number_utils.h"
 #include "core/text_utils.h"
 #include "display/items/item_host.h"
@@ -199,7 +199,6 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
   measuredHeight_ = height;
   SetSize(width, height);
 }
-
 
 void TableItemHudText::Draw(ItemPainter& painter, int drawFlags) {
   if (!imageName_.empty()) {

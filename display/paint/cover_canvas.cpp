@@ -8,7 +8,8 @@
 #include "display/windows/cover_layout.h"
 
 CoverCanvas::CoverCanvas(int width, int height)
-    : width_(std::clamp(width, kCoverMinSize, kCoverMaxSize)), height_(std::clamp(height, kCoverMinSize, kCoverMaxSize)) {
+    : width_(std::clamp(width, kCoverMinSize, kCoverMaxSize)),
+      height_(std::clamp(height, kCoverMinSize, kCoverMaxSize)) {
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface_);

@@ -5,9 +5,9 @@
 
 #include <cairo.h>
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
-#include <wx/brush.h>
 #include <wx/settings.h>
 
 namespace {

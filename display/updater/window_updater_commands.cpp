@@ -5,8 +5,8 @@
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/number_utils.h"
-#include "core/text_utils.h"
 #include "core/process_clock.h"
+#include "core/text_utils.h"
 #include "core/thread_log.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
@@ -59,10 +59,14 @@ void WindowUpdaterHud::Apply(hud_sub_cmd_e sub, const HudCommand& cmd) {
       }
       ItemRef item = GetItemRef(id);
       if (!item) break;
-      if (sub == HCMD_WUP_ADDITEM) AddItem(item);
-      else if (sub == HCMD_WUP_REMOVEITEM) RemoveItem(item);
-      else if (sub == HCMD_WUP_SHOWITEM) ShowItem(item);
-      else HideItem(item);
+      if (sub == HCMD_WUP_ADDITEM)
+        AddItem(item);
+      else if (sub == HCMD_WUP_REMOVEITEM)
+        RemoveItem(item);
+      else if (sub == HCMD_WUP_SHOWITEM)
+        ShowItem(item);
+      else
+        HideItem(item);
       break;
     }
     case HCMD_WUP_SHOWHUD: SetHudShown(cmd.GetBoolArg(2)); break;
@@ -148,8 +152,8 @@ void WindowUpdaterHud::RefreshTableSelect() {
     const uint32_t selected = tableChoices_[static_cast<size_t>(tableSelectIndex_)];
     for (const ItemRef& entry : items_) {
       if (entry && entry->GetType() == kItemGroup && entry->GetName() == "Table Select Group")
-        static_cast<TableItemHudGroup&>(*entry).FillGroupLines(static_cast<int32_t>(selected),
-                                                              tableSelectIndex_ + 1, count);
+        static_cast<TableItemHudGroup&>(*entry).FillGroupLines(static_cast<int32_t>(selected), tableSelectIndex_ + 1,
+                                                               count);
     }
   }
   redraw_ = true;

@@ -33,8 +33,7 @@ constexpr Argb kBlack = 0xFF000000;
 }  // namespace
 
 WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
-                                   SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
-                                   uint32_t flags)
+                                   SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits, uint32_t flags)
     : key_(key),
       profile_(profile),
       profiles_(profiles),
@@ -47,8 +46,8 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   mouseEvents_.reserve(256);
   locked_ = ReadConfigBool("HudMenu", LockedKey(flags), (flags & kUpdaterTableSelect) == 0);
 
-  cover_ = std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags,
-                                         CoverSettings::FromOptions());
+  cover_ =
+      std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
 
   SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(this, profile, profiles_, menuBits, flags);
   menu->SetPosition(0.0, -0.95);
@@ -62,8 +61,8 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   font.face = "Tahoma";
   messageItem_ = MakeItem<TableItemHudText>(-1, kWhite, kBlack, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
                                             "[Msg]", wxString(), wxString(), wxString());
-  messageGroup_ = MakeItem<TableItemHudGroup>(-1, "[MsgGroup]", 1, 1, kBlack, 1.0, wxString(), kWhite,
-                                              ItemList{messageItem_}, 0u);
+  messageGroup_ =
+      MakeItem<TableItemHudGroup>(-1, "[MsgGroup]", 1, 1, kBlack, 1.0, wxString(), kWhite, ItemList{messageItem_}, 0u);
   AddItem(messageGroup_);
   AddItem(messageItem_);
 }
@@ -210,8 +209,7 @@ void WindowUpdaterHud::SetItemShown(const ItemRef& item, bool shown) {
   for (const ItemRef& entry : items_) {
     if (!entry) continue;
     bool match = entry.get() == item.get();
-    if (!match && entry->GetType() == kItemGroup)
-      match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
+    if (!match && entry->GetType() == kItemGroup) match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
     if (match) {
       entry->SetShown(shown);
       return;

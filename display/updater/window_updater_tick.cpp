@@ -9,14 +9,14 @@
 #include "core/log.h"
 #include "core/process_clock.h"
 #include "core/tracker_options.h"
-#include "display/paint/cover_canvas.h"
-#include "display/paint/gc_painter.h"
-#include "display/windows/item_geometry.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
-#include "display/windows/window_cover.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
 #include "display/updater/window_updater_hud.h"
+#include "display/windows/item_geometry.h"
+#include "display/windows/window_cover.h"
 
 namespace {
 
@@ -253,8 +253,7 @@ void WindowUpdaterHud::OnRightDown(const MouseEventRecord& record) {
 
 void WindowUpdaterHud::StartDrag(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
-  const int index =
-      HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
+  const int index = HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
   if (index < 0) return;
   dragIndex_ = index;
   dragItem_ = items_[static_cast<size_t>(index)];

@@ -11,9 +11,7 @@ int TruncToInt(double value) {
 
 namespace {
 
-int ClampSize(double size) {
-  return std::clamp(TruncToInt(size), kCoverMinSize, kCoverMaxSize);
-}
+int ClampSize(double size) { return std::clamp(TruncToInt(size), kCoverMinSize, kCoverMaxSize); }
 
 }  // namespace
 
@@ -23,8 +21,7 @@ CoverLayout ComputeLayout(const CoverLayoutInput& in) {
 
   // A DPI-unaware table that the system stretches reports unstretched sizes.
   double factor = 1.0;
-  if ((in.flags & kCoverDpiTypeMask) == 0 && in.dpiMode == 1 && out.dpiScale > 1.49)
-    factor = out.dpiScale;
+  if ((in.flags & kCoverDpiTypeMask) == 0 && in.dpiMode == 1 && out.dpiScale > 1.49) factor = out.dpiScale;
 
   const int cw = ClampSize(in.clientWidth * factor);
   const int ch = ClampSize(in.clientHeight * factor);

@@ -17,16 +17,16 @@ constexpr int kCoverMaxSize = 16384;
 constexpr int kCoverMaxOverlap = 1024;
 
 struct CoverLayoutInput {
-  int clientWidth = 0;   // table client area, in the table's own pixels
+  int clientWidth = 0;  // table client area, in the table's own pixels
   int clientHeight = 0;
-  int originX = 0;       // client origin on the screen
+  int originX = 0;  // client origin on the screen
   int originY = 0;
-  int baseWidth = 0;     // reference size of the tracker's layout
+  int baseWidth = 0;  // reference size of the tracker's layout
   int baseHeight = 0;
-  uint32_t flags = 0;    // updater flags
-  double dpiScale = 1.0; // the table window's DPI scale
-  int dpiMode = 0;       // the process's DPI mode
-  int overlap = 0;       // option "CoverOverlap" when the cover was built
+  uint32_t flags = 0;     // updater flags
+  double dpiScale = 1.0;  // the table window's DPI scale
+  int dpiMode = 0;        // the process's DPI mode
+  int overlap = 0;        // option "CoverOverlap" when the cover was built
 };
 
 struct CoverLayout {
@@ -40,7 +40,7 @@ struct CoverLayout {
   double halfHeight = 0.5;
   int overlapX = 0;
   int overlapY = 0;
-  int x = 0;               // cover rectangle on the screen
+  int x = 0;  // cover rectangle on the screen
   int y = 0;
   int width = kCoverMinSize;
   int height = kCoverMinSize;

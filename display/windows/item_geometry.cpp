@@ -8,10 +8,8 @@ wxRect ItemRect(const NormalizedPos& pos, const wxSize& size, const CoverLayout&
   return wxRect(left, top, size.x, size.y);
 }
 
-NormalizedPos DragTarget(const wxPoint& pointer, const wxPoint& grab, const wxSize& size,
-                         const CoverLayout& layout) {
+NormalizedPos DragTarget(const wxPoint& pointer, const wxPoint& grab, const wxSize& size, const CoverLayout& layout) {
   const int cx = std::clamp(pointer.x - grab.x + size.x / 2, 0, layout.width);
   const int cy = std::clamp(pointer.y - grab.y + size.y / 2, 0, layout.height);
-  return {(cx - layout.overlapX) / layout.halfWidth - 1.0,
-          (cy - layout.overlapY) / layout.halfHeight - 1.0};
+  return {(cx - layout.overlapX) / layout.halfWidth - 1.0, (cy - layout.overlapY) / layout.halfHeight - 1.0};
 }

@@ -21,5 +21,4 @@ wxRect ItemRect(const NormalizedPos& pos, const wxSize& size, const CoverLayout&
 // The normalized position that puts a dragged item where the pointer holds it:
 // pointer minus the grab offset is the item's new top-left corner. The item's
 // centre stays on the cover (0 .. cover width / height).
-NormalizedPos DragTarget(const wxPoint& pointer, const wxPoint& grab, const wxSize& size,
-                         const CoverLayout& layout);
+NormalizedPos DragTarget(const wxPoint& pointer, const wxPoint& grab, const wxSize& size, const CoverLayout& layout);

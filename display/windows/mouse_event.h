@@ -11,8 +11,8 @@ enum MouseEventKind : int {
 };
 
 struct MouseEventRecord {
-  int kind = 0;     // a MouseEventKind; other values are ignored by the updater
-  int x = 0;        // cover client coordinates
+  int kind = 0;  // a MouseEventKind; other values are ignored by the updater
+  int x = 0;     // cover client coordinates
   int y = 0;
   int control = 0;  // 1 when CTRL was down
   bool operator==(const MouseEventRecord&) const = default;

@@ -17,8 +17,7 @@ TooltipTimeline::Action TooltipTimeline::OnHover(const wxString& text, int64_t n
   return action;
 }
 
-TooltipTimeline::Action TooltipTimeline::Step(const wxPoint& pointer, bool overItem,
-                                              int64_t nowMs) {
+TooltipTimeline::Action TooltipTimeline::Step(const wxPoint& pointer, bool overItem, int64_t nowMs) {
   if (text_.empty()) return Action::None;
   Action action = Action::None;
   if (due_ && nowMs >= *due_) {

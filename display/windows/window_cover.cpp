@@ -31,10 +31,15 @@ CoverSettings CoverSettings::FromOptions() {
   return settings;
 }
 
-WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight,
-                         uint32_t flags, const CoverSettings& settings, platform::WindowSystem* system)
-    : updater_(updater), tableWindow_(tableWindow), baseWidth_(baseWidth), baseHeight_(baseHeight), flags_(flags),
-      settings_(settings), system_(system) {
+WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
+                         const CoverSettings& settings, platform::WindowSystem* system)
+    : updater_(updater),
+      tableWindow_(tableWindow),
+      baseWidth_(baseWidth),
+      baseHeight_(baseHeight),
+      flags_(flags),
+      settings_(settings),
+      system_(system) {
   queue_.reserve(256);
 }
 
@@ -116,8 +121,8 @@ bool WindowCover::TrackTable() {
   bool changed = false;
   const std::optional<platform::ScreenRect> rect = system_->TableWindowRect(tableWindow_);
   if (rect && rect != lastTableRect_) {
-    const bool resized = !lastTableRect_ || rect->width != lastTableRect_->width ||
-                         rect->height != lastTableRect_->height;
+    const bool resized =
+        !lastTableRect_ || rect->width != lastTableRect_->width || rect->height != lastTableRect_->height;
     lastTableRect_ = rect;
     const double oldFontScale = layout_.fontScale;
     ComputeLayout();
@@ -216,8 +221,7 @@ void WindowCover::OnPointer(const platform::PointerEvent& event) {
     }
     if (result.record) QueueMouseEvent(*result.record);
   } else if (event.button == 3) {
-    QueueMouseEvent({event.action == Action::Press ? kMouseRightPress : kMouseRightRelease, event.x, event.y,
-                     control});
+    QueueMouseEvent({event.action == Action::Press ? kMouseRightPress : kMouseRightRelease, event.x, event.y, control});
   }
 }
 
