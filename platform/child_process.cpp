@@ -11,10 +11,8 @@
 
 extern char** environ;
 
-std::optional<ChildProcess> ChildProcess::Start(const std::string& program,
-                                                const std::vector<std::string>& args,
-                                                const std::vector<std::string>& extra_env,
-                                                std::string* error,
+std::optional<ChildProcess> ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                                                const std::vector<std::string>& extra_env, std::string* error,
                                                 const std::string& stdout_path) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -28,8 +26,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& program,
     size_t name_len = eq ? static_cast<size_t>(eq - *e) : std::strlen(*e);
     bool replaced = false;
     for (const std::string& extra : extra_env) {
-      if (extra.size() > name_len && extra[name_len] == '=' &&
-          extra.compare(0, name_len, *e, name_len) == 0) {
+      if (extra.size() > name_len && extra[name_len] == '=' && extra.compare(0, name_len, *e, name_len) == 0) {
         replaced = true;
       }
     }
@@ -41,8 +38,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& program,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!stdout_path.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -54,8 +50,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& program,
   return ChildProcess(pid);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(other.pid_), status_(other.status_) {
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_), status_(other.status_) {
   other.pid_ = -1;
 }
 

@@ -14,10 +14,8 @@ class ChildProcess {
   // Its standard output goes to the file `stdout_path` (created or
   // truncated) when that is not empty. Returns nothing and sets `error`
   // when it cannot be started.
-  static std::optional<ChildProcess> Start(const std::string& program,
-                                           const std::vector<std::string>& args,
-                                           const std::vector<std::string>& extra_env,
-                                           std::string* error,
+  static std::optional<ChildProcess> Start(const std::string& program, const std::vector<std::string>& args,
+                                           const std::vector<std::string>& extra_env, std::string* error,
                                            const std::string& stdout_path = "");
 
   ChildProcess(ChildProcess&& other) noexcept;

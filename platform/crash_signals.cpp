@@ -78,8 +78,7 @@ uint32_t CodeFor(int sig, int si_code, uint64_t fault, uint64_t sp) {
       if (si_code > 0 && distance <= kStackOverflowReach) return crash_code::kStackOverflow;
       return crash_code::kAccessViolation;
     }
-    case SIGBUS:
-      return si_code == BUS_ADRALN ? crash_code::kDatatypeMisalignment : crash_code::kPageError;
+    case SIGBUS: return si_code == BUS_ADRALN ? crash_code::kDatatypeMisalignment : crash_code::kPageError;
     case SIGILL:
       return (si_code == ILL_PRVOPC || si_code == ILL_PRVREG) ? crash_code::kPrivilegedInstruction
                                                               : crash_code::kIllegalInstruction;
@@ -94,10 +93,8 @@ uint32_t CodeFor(int sig, int si_code, uint64_t fault, uint64_t sp) {
         case FPE_FLTSUB: return crash_code::kArrayBoundsExceeded;
         default: return crash_code::kFloatInvalid;
       }
-    case SIGTRAP:
-      return si_code == TRAP_TRACE ? crash_code::kSingleStep : crash_code::kBreakpoint;
-    default:
-      return crash_code::kFatalAppExit;
+    case SIGTRAP: return si_code == TRAP_TRACE ? crash_code::kSingleStep : crash_code::kBreakpoint;
+    default: return crash_code::kFatalAppExit;
   }
 }
 
@@ -277,8 +274,7 @@ bool CrashSignalsInstalled() { return g_installed.load(); }
 
 void PrepareThreadForCrashes() {
   stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
-      current.ss_size >= kAltStackSize / 2) {
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) && current.ss_size >= kAltStackSize / 2) {
     return;  // this thread already has one that is large enough
   }
   if (t_alt_stack.memory) return;
@@ -367,9 +363,7 @@ SafeText& SafeText::Dec(int64_t value, int digits) {
   return *this;
 }
 
-SafeFile::SafeFile(const char* path) {
-  fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-}
+SafeFile::SafeFile(const char* path) { fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); }
 
 SafeFile::~SafeFile() {
   if (fd_ >= 0) close(fd_);
@@ -431,8 +425,7 @@ int UnwindBacktrace(const CrashSignalInfo& info, CrashFrame* out, int capacity) 
 
 int WalkFramePointers(uint64_t frame, FrameLink* out, int capacity) {
   int count = 0;
-  while (count < capacity && frame != 0 && frame % sizeof(void*) == 0 &&
-         Readable(frame, 2 * sizeof(void*))) {
+  while (count < capacity && frame != 0 && frame % sizeof(void*) == 0 && Readable(frame, 2 * sizeof(void*))) {
     const uintptr_t* slot = reinterpret_cast<const uintptr_t*>(frame);
     const uint64_t next = slot[0];
     const uint64_t ret = slot[1];

@@ -48,9 +48,9 @@ struct CrashRegisters {
 // Everything a report needs about one fatal signal.
 struct CrashSignalInfo {
   int signal = 0;
-  int signalCode = 0;       // si_code
-  uint32_t code = 0;        // exception code (crash_code above)
-  uint64_t address = 0;     // where it happened (the program counter)
+  int signalCode = 0;    // si_code
+  uint32_t code = 0;     // exception code (crash_code above)
+  uint64_t address = 0;  // where it happened (the program counter)
   uint64_t faultAddress = 0;
   // For an access violation: 0 read, 1 write, 8 instruction fetch; -1 unknown.
   int accessKind = -1;

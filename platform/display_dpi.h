@@ -18,8 +18,8 @@ constexpr double kBaseDpi = 96.0;
 std::optional<double> XftDpiFromResources(const std::string& resources);
 
 struct DisplayDpiProbe {
-  bool displayReached = false;    // an X display could be opened
-  std::optional<double> xftDpi;   // "Xft.dpi" when the display sets it
+  bool displayReached = false;   // an X display could be opened
+  std::optional<double> xftDpi;  // "Xft.dpi" when the display sets it
 };
 
 // Asks the X display named by $DISPLAY.

@@ -9,7 +9,10 @@ namespace platform {
 
 FakeOwnWindow::FakeOwnWindow(FakeWindowSystem& system, uint32_t id, const OwnWindowSpec& spec,
                              OwnWindowListener* listener)
-    : system_(system), id_(id), spec_(spec), listener_(listener),
+    : system_(system),
+      id_(id),
+      spec_(spec),
+      listener_(listener),
       rect_{spec.rect.x, spec.rect.y, ClampWindowSize(spec.rect.width), ClampWindowSize(spec.rect.height)} {
   system_.windows_.push_back(this);
 }

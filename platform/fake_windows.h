@@ -77,8 +77,8 @@ class FakeWindowSystem final : public WindowSystem {
     bool exists = true;
     bool minimised = false;
     ScreenRect client;
-    ScreenRect window;  // the frame's rectangle
-    uint32_t frame = 0; // 0: the table is its own frame
+    ScreenRect window;   // the frame's rectangle
+    uint32_t frame = 0;  // 0: the table is its own frame
     std::string title;
   };
 

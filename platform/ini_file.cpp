@@ -67,8 +67,7 @@ bool WriteAll(int fd, std::string_view data) {
 // always either the old or the new text.
 bool ReplaceFile(const std::string& target, std::string_view data, std::optional<mode_t> mode) {
   static std::atomic<unsigned> counter{0};
-  std::string temp = target + ".tmp-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
+  std::string temp = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
   // 0666 lets the umask decide for a new file, as for any file a program creates.
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -96,15 +95,14 @@ std::mutex& WriteLock() {
 
 }  // namespace
 
-std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section,
-                                            std::string_view key) {
+std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key) {
   FileText file = ReadWholeFile(path);
   if (file.result != ReadResult::Read) return std::nullopt;
   return FindIniValue(file.text, section, key);
 }
 
-IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section,
-                                 std::string_view key, std::string_view value) {
+IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section, std::string_view key,
+                                 std::string_view value) {
   switch (CheckIniEdit(section, key, value)) {
     case IniEditStatus::BadSection: return IniWriteStatus::BadSection;
     case IniEditStatus::BadKey: return IniWriteStatus::BadKey;
@@ -122,8 +120,7 @@ IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view secti
   if (file.result == ReadResult::Read && updated == file.text) return IniWriteStatus::Written;
   std::optional<mode_t> mode;
   if (file.result == ReadResult::Read) mode = file.mode;
-  return ReplaceFile(target, updated, mode) ? IniWriteStatus::Written
-                                            : IniWriteStatus::Unwritable;
+  return ReplaceFile(target, updated, mode) ? IniWriteStatus::Written : IniWriteStatus::Unwritable;
 }
 
 }  // namespace platform

@@ -16,8 +16,7 @@ namespace platform {
 
 // The value of key in section of the file at path; nothing when the file,
 // the section or the key is missing or the file cannot be read.
-std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section,
-                                            std::string_view key);
+std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key);
 
 enum class IniWriteStatus {
   Written,
@@ -30,7 +29,7 @@ enum class IniWriteStatus {
 
 // Sets key in section of the file at path, creating the file (not its folder)
 // when it is missing.
-IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section,
-                                 std::string_view key, std::string_view value);
+IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section, std::string_view key,
+                                 std::string_view value);
 
 }  // namespace platform

@@ -110,8 +110,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
   return span;
 }
 
-std::optional<size_t> FindKeyLine(const std::vector<Line>& lines, const SectionSpan& span,
-                                  std::string_view key) {
+std::optional<size_t> FindKeyLine(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key) {
   for (size_t i = span.header + 1; i <= span.last; ++i) {
     ParsedLine p = Parse(lines[i].text);
     if (p.kind == LineKind::Key && SameName(p.name, key)) return i;
@@ -127,16 +126,13 @@ std::string_view NewLineOf(const std::vector<Line>& lines) {
   return "\n";
 }
 
-bool Holds(std::string_view s, std::string_view chars) {
-  return s.find_first_of(chars) != std::string_view::npos;
-}
+bool Holds(std::string_view s, std::string_view chars) { return s.find_first_of(chars) != std::string_view::npos; }
 
 constexpr std::string_view kLineBreaks{"\r\n\0", 3};
 
 }  // namespace
 
-std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key) {
+std::optional<std::string> FindIniValue(std::string_view text, std::string_view section, std::string_view key) {
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   std::vector<Line> lines = SplitLines(text);
   std::optional<SectionSpan> span = FindSection(lines, Trim(section));
@@ -152,16 +148,15 @@ IniEditStatus CheckIniEdit(std::string_view section, std::string_view key, std::
   if (section.empty() || Holds(section, kLineBreaks) || Holds(section, "]")) {
     return IniEditStatus::BadSection;
   }
-  if (key.empty() || Holds(key, kLineBreaks) || Holds(key, "=") || key.front() == ';' ||
-      key.front() == '#' || key.front() == '[') {
+  if (key.empty() || Holds(key, kLineBreaks) || Holds(key, "=") || key.front() == ';' || key.front() == '#' ||
+      key.front() == '[') {
     return IniEditStatus::BadKey;
   }
   if (Holds(value, kLineBreaks)) return IniEditStatus::BadValue;
   return IniEditStatus::Ok;
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value) {
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
   section = Trim(section);
   key = Trim(key);
   std::string out;
@@ -194,8 +189,7 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
   for (size_t i = 0; i < lines.size(); ++i) {
     if (at && i == *at) {
       // Keep the file's spelling of the key and the line's own break.
-      appendLine(std::string(Parse(lines[i].text).name) + "=" + StoredValue(value),
-                 lines[i].ending);
+      appendLine(std::string(Parse(lines[i].text).name) + "=" + StoredValue(value), lines[i].ending);
       continue;
     }
     appendLine(lines[i].text, lines[i].ending);

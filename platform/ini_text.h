@@ -15,8 +15,7 @@ namespace platform {
 // The value of key in section, or nothing when the section or key is missing.
 // Blanks around names and values are ignored, and one pair of matching quotes
 // (" or ') around a value is dropped.
-std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key);
+std::optional<std::string> FindIniValue(std::string_view text, std::string_view section, std::string_view key);
 
 // Why a value cannot be written.
 enum class IniEditStatus {
@@ -34,7 +33,6 @@ IniEditStatus CheckIniEdit(std::string_view section, std::string_view key, std::
 // such section, and a missing section is added at the end. A value that would
 // not read back unchanged (blanks at either end, or itself quoted) is written
 // in quotes. The caller has checked the edit with CheckIniEdit.
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value);
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace platform

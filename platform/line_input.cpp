@@ -20,8 +20,7 @@ LineInput::Status LineInput::ReadLine(std::string* line, std::chrono::millisecon
       pending_.clear();
       return Status::kLine;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() < 0) return Status::kTimedOut;
     pollfd pfd{fd_, POLLIN, 0};
     int ready = poll(&pfd, 1, static_cast<int>(left.count()));

@@ -9,9 +9,7 @@ static_assert(sizeof(pthread_mutex_t) <= RobustMutex::kObjectSize);
 
 namespace {
 
-pthread_mutex_t* MutexIn(const SharedMemoryObject& object) {
-  return static_cast<pthread_mutex_t*>(object.data());
-}
+pthread_mutex_t* MutexIn(const SharedMemoryObject& object) { return static_cast<pthread_mutex_t*>(object.data()); }
 
 }  // namespace
 

@@ -9,9 +9,7 @@ struct ScreenRect {
   int width = 0;
   int height = 0;
 
-  bool Contains(int px, int py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 

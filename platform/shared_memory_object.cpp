@@ -14,9 +14,7 @@ IpcError SystemError(const std::string& name, const char* what, int err) {
   return IpcError{err, name + ": " + what + ": " + std::strerror(err)};
 }
 
-IpcError Refusal(const std::string& name, const std::string& why) {
-  return IpcError{0, name + ": " + why};
-}
+IpcError Refusal(const std::string& name, const std::string& why) { return IpcError{0, name + ": " + why}; }
 
 void* MapWhole(int fd, std::size_t length) {
   void* data = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -25,8 +23,7 @@ void* MapWhole(int fd, std::size_t length) {
 
 }  // namespace
 
-IpcResult<SharedMemoryObject> SharedMemoryObject::Create(const std::string& name,
-                                                         std::size_t length) {
+IpcResult<SharedMemoryObject> SharedMemoryObject::Create(const std::string& name, std::size_t length) {
   if (length == 0) return Refusal(name, "length must not be 0");
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return SystemError(name, "cannot create", errno);
@@ -47,8 +44,7 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Create(const std::string& name
   return SharedMemoryObject(name, data, length, true);
 }
 
-IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name,
-                                                       std::size_t min_length) {
+IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name, std::size_t min_length) {
   int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) return SystemError(name, "cannot open", errno);
   struct stat st {};
@@ -61,13 +57,12 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name,
   if (!S_ISREG(st.st_mode)) {
     refused = Refusal(name, "not a shared-memory object");
   } else if (st.st_uid != geteuid()) {
-    refused = Refusal(name, "not owned by the current user (owner uid " +
-                                std::to_string(st.st_uid) + ")");
+    refused = Refusal(name, "not owned by the current user (owner uid " + std::to_string(st.st_uid) + ")");
   } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     refused = Refusal(name, "writable by group or others");
   } else if (st.st_size <= 0 || static_cast<std::size_t>(st.st_size) < min_length) {
-    refused = Refusal(name, "too small (" + std::to_string(st.st_size) + " bytes, need " +
-                                std::to_string(min_length) + ")");
+    refused =
+        Refusal(name, "too small (" + std::to_string(st.st_size) + " bytes, need " + std::to_string(min_length) + ")");
   }
   if (!refused.message.empty()) {
     close(fd);
@@ -81,19 +76,13 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name,
   return SharedMemoryObject(name, data, length, false);
 }
 
-bool SharedMemoryObject::Unlink(const std::string& name) {
-  return shm_unlink(name.c_str()) == 0;
-}
+bool SharedMemoryObject::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
 
-SharedMemoryObject::SharedMemoryObject(std::string name, void* data, std::size_t length,
-                                       bool creator)
+SharedMemoryObject::SharedMemoryObject(std::string name, void* data, std::size_t length, bool creator)
     : name_(std::move(name)), data_(data), length_(length), creator_(creator) {}
 
 SharedMemoryObject::SharedMemoryObject(SharedMemoryObject&& other) noexcept
-    : name_(std::move(other.name_)),
-      data_(other.data_),
-      length_(other.length_),
-      creator_(other.creator_) {
+    : name_(std::move(other.name_)), data_(other.data_), length_(other.length_), creator_(other.creator_) {
   other.data_ = nullptr;
   other.length_ = 0;
   other.creator_ = false;

@@ -11,4 +11,4 @@ uint32_t CurrentThreadId();
 // True on the process's first thread (the one that ran main).
 bool IsProcessMainThread();
 
-} // namespace platform
+}  // namespace platform

@@ -22,10 +22,10 @@ int ClampWindowSize(int size);
 struct PointerEvent {
   enum class Action { Move, Press, Release };
   Action action = Action::Move;
-  int button = 0;      // 1 left, 2 middle, 3 right; 0 for moves
-  int x = 0;           // window coordinates
+  int button = 0;  // 1 left, 2 middle, 3 right; 0 for moves
+  int x = 0;       // window coordinates
   int y = 0;
-  int rootX = 0;       // screen coordinates
+  int rootX = 0;  // screen coordinates
   int rootY = 0;
   bool control = false;  // the CTRL key was down
   uint64_t timeMs = 0;   // event time in milliseconds, never wraps
@@ -44,10 +44,10 @@ class OwnWindowListener {
 
 // How a window of our own is named on the screen.
 struct OwnWindowSpec {
-  std::string title;        // WM_NAME and _NET_WM_NAME
-  std::string className;    // WM_CLASS class
-  std::string instanceName; // WM_CLASS instance; the title when empty
-  ScreenRect rect;          // sizes are clamped to 1..kMaxWindowSize
+  std::string title;         // WM_NAME and _NET_WM_NAME
+  std::string className;     // WM_CLASS class
+  std::string instanceName;  // WM_CLASS instance; the title when empty
+  ScreenRect rect;           // sizes are clamped to 1..kMaxWindowSize
 };
 
 // A transparent, never focused window that shows a pushed picture. It starts

@@ -6,13 +6,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include <gdk/gdk.h>
-#include <gdk/gdkx.h>
-#include <glib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <glib.h>
 
 #include "platform/input_shape.h"
 
@@ -133,7 +133,11 @@ class X11WindowSystem final : public WindowSystem {
 
 X11OwnWindow::X11OwnWindow(X11WindowSystem& system, Window window, Colormap colormap, OwnWindowListener* listener,
                            const ScreenRect& rect)
-    : system_(system), display_(system.display()), window_(window), colormap_(colormap), listener_(listener),
+    : system_(system),
+      display_(system.display()),
+      window_(window),
+      colormap_(colormap),
+      listener_(listener),
       rect_(rect) {
   system_.ownWindows_[window_] = this;
 }
@@ -164,9 +168,9 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
     if (gc_ == nullptr) gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
   }
 
-  XImage* image = XCreateImage(display_, system_.visual(), 32, ZPixmap, 0,
-                               const_cast<char*>(reinterpret_cast<const char*>(pixels)),
-                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, stride);
+  XImage* image =
+      XCreateImage(display_, system_.visual(), 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, stride);
   if (image == nullptr) return false;
   // The pixels are native-endian words; Xlib swaps them if the server differs.
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -191,8 +195,8 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
   for (const ScreenRect& r : runs)
     rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
                      static_cast<unsigned short>(r.height)});
-  XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                          ShapeSet, YXBanded);
+  XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                          YXBanded);
   if (system_.CompositorRunning())
     XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
   else
@@ -314,10 +318,9 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
   attributes.background_pixel = 0;
   attributes.override_redirect = True;
   attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-  const Window window =
-      XCreateWindow(display_, root_, rect.x, rect.y, static_cast<unsigned>(rect.width),
-                    static_cast<unsigned>(rect.height), 0, 32, InputOutput, visual_,
-                    CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  const Window window = XCreateWindow(
+      display_, root_, rect.x, rect.y, static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), 0, 32,
+      InputOutput, visual_, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
 
   // Names: the title in WM_NAME (Latin-1 where it fits, as Xutf8 converts it)
   // and _NET_WM_NAME (UTF-8); class and instance in WM_CLASS. The window
@@ -345,9 +348,7 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
   return std::make_unique<X11OwnWindow>(*this, window, attributes.colormap, listener, rect);
 }
 
-bool X11WindowSystem::CompositorRunning() {
-  return XGetSelectionOwner(display_, compositorSelection_) != None;
-}
+bool X11WindowSystem::CompositorRunning() { return XGetSelectionOwner(display_, compositorSelection_) != None; }
 
 void X11WindowSystem::FollowTable(uint32_t table) {
   if (table == 0 || followed_.count(table)) return;
@@ -383,8 +384,8 @@ std::optional<std::vector<unsigned char>> X11WindowSystem::ReadProperty(Window w
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int result = XGetWindowProperty(display_, window, property, 0, 65536, False, type, &actualType,
-                                        &actualFormat, &count, &after, &data);
+  const int result = XGetWindowProperty(display_, window, property, 0, 65536, False, type, &actualType, &actualFormat,
+                                        &count, &after, &data);
   std::optional<std::vector<unsigned char>> bytes;
   if (result == Success && data != nullptr && actualType == type && actualFormat == format) {
     // Xlib hands 32-bit items as longs.
@@ -430,8 +431,8 @@ std::optional<ScreenRect> X11WindowSystem::TableClientRect(uint32_t table) {
   Window child;
   ErrorTrap trap;
   const Status status = XGetGeometry(display_, table, &root, &x, &y, &width, &height, &border, &depth);
-  const Bool translated = status ? XTranslateCoordinates(display_, table, root_, 0, 0, &screenX, &screenY, &child)
-                                 : False;
+  const Bool translated =
+      status ? XTranslateCoordinates(display_, table, root_, 0, 0, &screenX, &screenY, &child) : False;
   if (!trap.Ok() || !status || !translated) return std::nullopt;
   return ScreenRect{screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
 }
@@ -529,8 +530,7 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
       pointer.button = static_cast<int>(event.xbutton.button);
       takePosition(event.xbutton);
       break;
-    default:
-      return GDK_FILTER_REMOVE;
+    default: return GDK_FILTER_REMOVE;
   }
   if (listener) listener->OnPointer(pointer);
   return GDK_FILTER_REMOVE;
