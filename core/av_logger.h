@@ -6,13 +6,13 @@
 #include <wx/log.h>
 
 class avLogger : public wxLog {
-public:
-    avLogger();
-    ~avLogger() override;
+ public:
+  avLogger();
+  ~avLogger() override;
 
-protected:
-    void DoLogText(const wxString& text) override;
+ protected:
+  void DoLogText(const wxString& text) override;
 
-private:
-    wxLog* previous_;
+ private:
+  wxLog* previous_;
 };

@@ -57,8 +57,7 @@ wxBitmap AddCheckMark(const wxBitmap& bitmap) {
 }
 
 BitmapManager& BitmapManager::Instance() {
-  static BitmapManager manager(Folders{[] { return GetDataDirectory(); },
-                                       [] { return GetUserDataDirectory(); },
+  static BitmapManager manager(Folders{[] { return GetDataDirectory(); }, [] { return GetUserDataDirectory(); },
                                        [] { return GetUserDataSubdirectory(); }});
   return manager;
 }
@@ -122,8 +121,7 @@ wxBitmap BitmapManager::GetScaledBitmap(const wxString& name, double scale) {
   const double height = std::trunc(original.GetHeight() * scale);
   if (width > kMaxScaledSide || height > kMaxScaledSide) return wxNullBitmap;
   wxImage image = original.ConvertToImage();
-  image.Rescale(std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height)),
-                wxIMAGE_QUALITY_HIGH);
+  image.Rescale(std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height)), wxIMAGE_QUALITY_HIGH);
   wxBitmap bitmap(image);
   scaled_[key] = BitmapEntry{resolved, bitmap, original.GetWidth(), original.GetHeight(), scale};
   return bitmap;

@@ -7,8 +7,7 @@
 #include "core/utf8.h"
 #include "platform/ini_file.h"
 
-wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback,
-                       const wxString& file) {
+wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback, const wxString& file) {
   if (file.empty()) return fallback;
   std::optional<std::string> value =
       platform::ReadIniFileValue(file.utf8_string(), section.utf8_string(), key.utf8_string());
@@ -17,12 +16,10 @@ wxString ReadIniString(const wxString& section, const wxString& key, const wxStr
   return wxString::FromUTF8(*value);
 }
 
-bool WriteIniString(const wxString& section, const wxString& key, const wxString& value,
-                    const wxString& file) {
+bool WriteIniString(const wxString& section, const wxString& key, const wxString& value, const wxString& file) {
   if (file.empty()) return false;
-  return platform::WriteIniFileValue(file.utf8_string(), section.utf8_string(),
-                                     key.utf8_string(), value.utf8_string()) ==
-         platform::IniWriteStatus::Written;
+  return platform::WriteIniFileValue(file.utf8_string(), section.utf8_string(), key.utf8_string(),
+                                     value.utf8_string()) == platform::IniWriteStatus::Written;
 }
 
 wxString GetConfigFilePath() { return GetConfigFile(); }

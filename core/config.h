@@ -16,14 +16,12 @@ constexpr size_t kMaxIniValueBytes = 1023;
 // The value of key in section of file, or the default when the file, the
 // section or the key is missing or the file name is empty. A stored value that
 // is not valid UTF-8 reads as the empty string.
-wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback,
-                       const wxString& file);
+wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback, const wxString& file);
 
 // Sets key in section of file. Returns false, changing nothing, when the file
 // name is empty, a name or the value holds a line break, or the file cannot be
 // written.
-bool WriteIniString(const wxString& section, const wxString& key, const wxString& value,
-                    const wxString& file);
+bool WriteIniString(const wxString& section, const wxString& key, const wxString& value, const wxString& file);
 
 // A copy of the option "ConfigFile" (empty until the tracker sends it).
 wxString GetConfigFilePath();

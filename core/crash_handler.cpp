@@ -13,7 +13,7 @@ namespace {
 using platform::SafeFile;
 using platform::SafeText;
 
-constexpr size_t kNameCapacity = 64;        // 63 characters and the terminator
+constexpr size_t kNameCapacity = 64;  // 63 characters and the terminator
 constexpr size_t kDirectoryCapacity = 4096;
 constexpr size_t kPathCapacity = kDirectoryCapacity + kNameCapacity + 32;
 constexpr size_t kMaxModules = 1024;
@@ -242,7 +242,8 @@ void DescribeFault(char* out, size_t capacity, const platform::CrashSignalInfo& 
   } else {
     text.Add(name);
   }
-  if (info.code == platform::crash_code::kAccessViolation) text.Add(" (").Dec(info.accessKind < 0 ? 0 : info.accessKind).Add(')');
+  if (info.code == platform::crash_code::kAccessViolation)
+    text.Add(" (").Dec(info.accessKind < 0 ? 0 : info.accessKind).Add(')');
   text.Add(" (Flags: ").Dec(info.signalCode).Add("; Address: 0x").Hex(info.address, 8, true).Add(')');
 }
 

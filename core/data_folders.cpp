@@ -8,9 +8,7 @@
 namespace {
 
 // a + "/" + b without doubling a separator that a already ends with.
-wxString Join(const wxString& a, const wxString& b) {
-  return a.EndsWith("/") ? a + b : a + "/" + b;
-}
+wxString Join(const wxString& a, const wxString& b) { return a.EndsWith("/") ? a + b : a + "/" + b; }
 
 bool IsSingleFolderName(const wxString& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == wxString::npos;
@@ -29,8 +27,7 @@ wxString UserDataFolderUnder(const wxString& dataHome, bool secondHost) {
   return Join(dataHome, secondHost ? "Orrindale Software/Brightledger/3.0/Hud/" : "Ardentview 4/");
 }
 
-UserDataFolders::UserDataFolders(std::function<wxString()> dataHome,
-                                 std::function<bool()> secondHost)
+UserDataFolders::UserDataFolders(std::function<wxString()> dataHome, std::function<bool()> secondHost)
     : dataHome_(std::move(dataHome)), secondHost_(std::move(secondHost)) {}
 
 wxString UserDataFolders::Directory() {
@@ -57,8 +54,7 @@ wxString ThemeFilePath(const wxString& file, const wxString& dataDirectory, cons
   wxString folder = defaultFolder;
   if (IsSingleFolderName(deck)) {
     // A missing per-user folder is skipped rather than read as the root.
-    const wxString userTheme =
-        userDirectory.empty() ? wxString() : Join(userDirectory, "Themes/" + deck);
+    const wxString userTheme = userDirectory.empty() ? wxString() : Join(userDirectory, "Themes/" + deck);
     const wxString sharedTheme = dataDirectory + "/Themes/" + deck;
     if (!userTheme.empty() && wxDirExists(userTheme)) {
       folder = userTheme;

@@ -16,9 +16,9 @@
 #include "platform/display_dpi.h"
 
 enum DpiMode : int32_t {
-  kDpiNotAware = 0,      // not aware, or not determinable
-  kDpiSystemAware = 1,   // aware through the older interface
-  kDpiAware = 2,         // aware through the newer interface
+  kDpiNotAware = 0,     // not aware, or not determinable
+  kDpiSystemAware = 1,  // aware through the older interface
+  kDpiAware = 2,        // aware through the newer interface
 };
 
 // Probes the display and sets the state. Start-up, once.

@@ -9,13 +9,12 @@ FontCache& FontCache::Instance() {
   return cache;
 }
 
-wxFont FontCache::GetFont(int pointSize, int family, int style, int weight, bool underline,
-                          const wxString& faceName) {
+wxFont FontCache::GetFont(int pointSize, int family, int style, int weight, bool underline, const wxString& faceName) {
   assert(wxIsMainThread() && "fonts are made on the GUI thread only");
   if (family == wxFONTFAMILY_UNKNOWN) family = wxFONTFAMILY_DEFAULT;
   for (const FontEntry& e : entries_) {
-    if (e.pointSize == pointSize && e.family == family && e.style == style &&
-        e.weight == weight && e.underline == underline && e.faceName == faceName) {
+    if (e.pointSize == pointSize && e.family == family && e.style == style && e.weight == weight &&
+        e.underline == underline && e.faceName == faceName) {
       return e.font;
     }
   }

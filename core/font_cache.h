@@ -18,8 +18,7 @@ class FontCache {
   // The font with these attributes (wxFont's family, style and weight values;
   // point size, not pixels). The unknown family counts as the default one.
   // Face names are compared exactly, case included.
-  wxFont GetFont(int pointSize, int family, int style, int weight, bool underline,
-                 const wxString& faceName);
+  wxFont GetFont(int pointSize, int family, int style, int weight, bool underline, const wxString& faceName);
 
   // Drops every font.
   void Clear();

@@ -21,10 +21,10 @@
 #include "core/signal.h"
 
 class GuiThreadExecutor {
-public:
-    virtual ~GuiThreadExecutor() = default;
-    // The work, on the GUI thread. Must never wait for the posting thread.
-    virtual void Execute() {}
+ public:
+  virtual ~GuiThreadExecutor() = default;
+  // The work, on the GUI thread. Must never wait for the posting thread.
+  virtual void Execute() {}
 };
 
 // The event that carries one executor to the GUI thread.

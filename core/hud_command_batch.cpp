@@ -4,25 +4,24 @@
 #include "core/log.h"
 
 HudBatchResult DecodeHudCommands(const uint8_t* begin, const uint8_t* end,
-                                 const std::function<void(HudCommand&)>& handle,
-                                 const char* category)
-{
-    HudBatchResult result;
-    const uint8_t* p = begin;
-    while (p < end) {
-        HudCommand command;
-        const uint8_t* next = command.Deserialize(p, end);
-        if (next == nullptr) {
-            result.malformed = true;
-            LogFormatted(category, "Malformed command record at byte %zu of a %zu-byte batch; "
-                                   "the rest of the batch is dropped",
-                         static_cast<size_t>(p - begin), static_cast<size_t>(end - begin));
-            break;
-        }
-        p = next;
-        result.consumed = static_cast<size_t>(p - begin);
-        ++result.commands;
-        handle(command);
+                                 const std::function<void(HudCommand&)>& handle, const char* category) {
+  HudBatchResult result;
+  const uint8_t* p = begin;
+  while (p < end) {
+    HudCommand command;
+    const uint8_t* next = command.Deserialize(p, end);
+    if (next == nullptr) {
+      result.malformed = true;
+      LogFormatted(category,
+                   "Malformed command record at byte %zu of a %zu-byte batch; "
+                   "the rest of the batch is dropped",
+                   static_cast<size_t>(p - begin), static_cast<size_t>(end - begin));
+      break;
     }
-    return result;
+    p = next;
+    result.consumed = static_cast<size_t>(p - begin);
+    ++result.commands;
+    handle(command);
+  }
+  return result;
 }

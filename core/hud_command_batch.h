@@ -9,9 +9,9 @@
 class HudCommand;
 
 struct HudBatchResult {
-    size_t commands = 0;   // records decoded and handed to the callback
-    size_t consumed = 0;   // bytes of those records
-    bool malformed = false; // a malformed record ended the batch early
+  size_t commands = 0;     // records decoded and handed to the callback
+  size_t consumed = 0;     // bytes of those records
+  bool malformed = false;  // a malformed record ended the batch early
 };
 
 // Decode every record in [begin, end) and call `handle` with each command in
@@ -19,5 +19,4 @@ struct HudBatchResult {
 // arguments running past its own length) ends the batch; it is logged once
 // under `category`, and the rest of the bytes are dropped.
 HudBatchResult DecodeHudCommands(const uint8_t* begin, const uint8_t* end,
-                                 const std::function<void(HudCommand&)>& handle,
-                                 const char* category = "HudIpcClient");
+                                 const std::function<void(HudCommand&)>& handle, const char* category = "HudIpcClient");

@@ -15,17 +15,13 @@ std::array<std::atomic<HudCommandHandler>, kLast - kFirst + 1> g_handlers{};
 
 }  // namespace
 
-bool SetHudCommandHandler(int32_t code, HudCommandHandler handler)
-{
-    if (code < kFirst || code > kLast)
-        return false;
-    g_handlers[code - kFirst].store(handler, std::memory_order_release);
-    return true;
+bool SetHudCommandHandler(int32_t code, HudCommandHandler handler) {
+  if (code < kFirst || code > kLast) return false;
+  g_handlers[code - kFirst].store(handler, std::memory_order_release);
+  return true;
 }
 
-HudCommandHandler GetHudCommandHandler(int32_t code)
-{
-    if (code < kFirst || code > kLast)
-        return nullptr;
-    return g_handlers[code - kFirst].load(std::memory_order_acquire);
+HudCommandHandler GetHudCommandHandler(int32_t code) {
+  if (code < kFirst || code > kLast) return nullptr;
+  return g_handlers[code - kFirst].load(std::memory_order_acquire);
 }

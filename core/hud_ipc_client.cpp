@@ -20,153 +20,129 @@ const char kCategory[] = "HudIpcClient";
 
 void RunReceiveLoop(void* client) { static_cast<HudIpcClient*>(client)->ReceiveLoop(); }
 
-std::string ChannelPrefix()
-{
-    const char* prefix = std::getenv("HUD_CHANNEL_PREFIX");
-    if (prefix == nullptr)
-        return {};
-    std::string text = prefix;
-    bool usable = text.size() <= 200;
-    for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        usable = usable && ok;
-    }
-    if (!usable) {
-        Log(kCategory, "(Error): HUD_CHANNEL_PREFIX ignored: only letters, digits, '_', '-' and '.', "
-                       "at most 200 of them");
-        return {};
-    }
-    return text;
+std::string ChannelPrefix() {
+  const char* prefix = std::getenv("HUD_CHANNEL_PREFIX");
+  if (prefix == nullptr) return {};
+  std::string text = prefix;
+  bool usable = text.size() <= 200;
+  for (char c : text) {
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    usable = usable && ok;
+  }
+  if (!usable) {
+    Log(kCategory,
+        "(Error): HUD_CHANNEL_PREFIX ignored: only letters, digits, '_', '-' and '.', "
+        "at most 200 of them");
+    return {};
+  }
+  return text;
 }
 
 }  // namespace
 
 HudIpcClient::HudIpcClient() = default;
 
-HudIpcClient::~HudIpcClient()
-{
-    // A receive thread left running would go on using this object.
-    if (thread_)
-        CloseChannels();
+HudIpcClient::~HudIpcClient() {
+  // A receive thread left running would go on using this object.
+  if (thread_) CloseChannels();
 }
 
-std::string HudIpcClient::SendChannelName()
-{
-    return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_client_ipc" : "av4_hud_client_ipc");
+std::string HudIpcClient::SendChannelName() {
+  return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_client_ipc" : "av4_hud_client_ipc");
 }
 
-std::string HudIpcClient::ReceiveChannelName()
-{
-    return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_server_ipc" : "av4_hud_server_ipc");
+std::string HudIpcClient::ReceiveChannelName() {
+  return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_server_ipc" : "av4_hud_server_ipc");
 }
 
 bool HudIpcClient::OpenChannels() { return OpenChannels(SendChannelName(), ReceiveChannelName()); }
 
-bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string& receive_base)
-{
-    // Before the tracker names a log file nobody may ever read the log:
-    // say why on standard error as well.
-    auto fail = [](const char* message, const IpcBuffer& endpoint) {
-        Log(kCategory, message);
-        std::fprintf(stderr, "%s: %s (%s)\n", kCategory, message, endpoint.LastError().c_str());
-        return false;
-    };
-    send_ = std::make_unique<IpcBuffer>();
-    if (!send_->Open(send_base))
-        return fail("(Error): unable to create send buffer", *send_);
-    receive_ = std::make_unique<IpcBuffer>();
-    if (!receive_->Open(receive_base))
-        return fail("(Error): unable to create receive buffer", *receive_);
-    stop_.store(false);
-    thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
-    if (!thread_->started()) {
-        // Nothing would ever read the tracker's commands.
-        Log(kCategory, "(Error): unable to start the receive thread");
-        thread_.reset();
-        return false;
+bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string& receive_base) {
+  // Before the tracker names a log file nobody may ever read the log:
+  // say why on standard error as well.
+  auto fail = [](const char* message, const IpcBuffer& endpoint) {
+    Log(kCategory, message);
+    std::fprintf(stderr, "%s: %s (%s)\n", kCategory, message, endpoint.LastError().c_str());
+    return false;
+  };
+  send_ = std::make_unique<IpcBuffer>();
+  if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer", *send_);
+  receive_ = std::make_unique<IpcBuffer>();
+  if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer", *receive_);
+  stop_.store(false);
+  thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
+  if (!thread_->started()) {
+    // Nothing would ever read the tracker's commands.
+    Log(kCategory, "(Error): unable to start the receive thread");
+    thread_.reset();
+    return false;
+  }
+  return true;
+}
+
+void HudIpcClient::CloseChannels() {
+  stop_.store(true);
+  if (receive_) receive_->Signal();
+  if (thread_) {
+    thread_->Wait();
+    thread_.reset();
+  }
+  receive_.reset();
+  send_.reset();
+}
+
+void HudIpcClient::SendCommand(const HudCommand& command) {
+  if (send_) send_->Append(command);
+}
+
+void HudIpcClient::ReceiveLoop() {
+  InstallThreadCrashGuard();
+  while (!stop_.load()) {
+    auto taken = receive_->TakeRecords(buffer_);
+    if (taken && *taken > 0) {
+      // Decoded outside the channel's mutex: the tracker may append
+      // while this batch is being handled.
+      DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
+                        [this](HudCommand& command) { thread_dispatch_command(command); });
     }
-    return true;
-}
-
-void HudIpcClient::CloseChannels()
-{
-    stop_.store(true);
-    if (receive_)
-        receive_->Signal();
-    if (thread_) {
-        thread_->Wait();
-        thread_.reset();
+    if (!receive_->WaitForRecords()) {
+      // A wait that keeps failing must not turn into a busy loop.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    receive_.reset();
-    send_.reset();
+  }
 }
 
-void HudIpcClient::SendCommand(const HudCommand& command)
-{
-    if (send_)
-        send_->Append(command);
-}
-
-void HudIpcClient::ReceiveLoop()
-{
-    InstallThreadCrashGuard();
-    while (!stop_.load()) {
-        auto taken = receive_->TakeRecords(buffer_);
-        if (taken && *taken > 0) {
-            // Decoded outside the channel's mutex: the tracker may append
-            // while this batch is being handled.
-            DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
-                              [this](HudCommand& command) { thread_dispatch_command(command); });
-        }
-        if (!receive_->WaitForRecords()) {
-            // A wait that keeps failing must not turn into a busy loop.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-}
-
-void HudIpcClient::thread_dispatch_command(HudCommand& command)
-{
-    // Wide literals: every command passes here twice, and narrow ones would
-    // be converted through the locale each time.
-    static const wxString category(L"HudIpcClient");
-    static const wxString end(L"thread_dispatch_command: end");
-    AddThreadLog(category, wxString::Format(L"thread_dispatch_command: %d", command.Code()));
-    switch (command.Code()) {
-    case HUD_CMD_PING:
-        ReplyPing(command);
-        break;
-    case HUD_CMD_OPTION:
-        SetOption(command);
-        break;
-    case HUD_CMD_STOP:
-        EmitStop();
-        break;
+void HudIpcClient::thread_dispatch_command(HudCommand& command) {
+  // Wide literals: every command passes here twice, and narrow ones would
+  // be converted through the locale each time.
+  static const wxString category(L"HudIpcClient");
+  static const wxString end(L"thread_dispatch_command: end");
+  AddThreadLog(category, wxString::Format(L"thread_dispatch_command: %d", command.Code()));
+  switch (command.Code()) {
+    case HUD_CMD_PING: ReplyPing(command); break;
+    case HUD_CMD_OPTION: SetOption(command); break;
+    case HUD_CMD_STOP: EmitStop(); break;
     case HUD_CMD_UPDATER:
     case HUD_CMD_ITEM:
     case HUD_CMD_TAGS:
     case HUD_CMD_SET_STRING_LIST:
     case HUD_CMD_ERASE_STRING_LIST:
-        if (HudCommandHandler handler = GetHudCommandHandler(command.Code()))
-            handler(command);
-        break;
-    default:
-        break;
-    }
-    AddThreadLog(category, end);
+      if (HudCommandHandler handler = GetHudCommandHandler(command.Code())) handler(command);
+      break;
+    default: break;
+  }
+  AddThreadLog(category, end);
 }
 
-void HudIpcClient::ReplyPing(const HudCommand& ping)
-{
-    const std::string& second = ping.GetUtf8Arg(2);
-    HudCommand reply(HUD_CMD_PING_REPLY);
-    reply.AddDoubleArg(ping.ArgTag(0) == HUD_ARG_DOUBLE ? ping.GetDoubleArg(0) : 0.0);
-    reply.AddDoubleArg(ClockSeconds());
-    reply.AddUtf8Arg(ping.GetUtf8Arg(1));
-    if (!second.empty())
-        reply.AddUtf8Arg(second);
-    SendCommand(reply);
+void HudIpcClient::ReplyPing(const HudCommand& ping) {
+  const std::string& second = ping.GetUtf8Arg(2);
+  HudCommand reply(HUD_CMD_PING_REPLY);
+  reply.AddDoubleArg(ping.ArgTag(0) == HUD_ARG_DOUBLE ? ping.GetDoubleArg(0) : 0.0);
+  reply.AddDoubleArg(ClockSeconds());
+  reply.AddUtf8Arg(ping.GetUtf8Arg(1));
+  if (!second.empty()) reply.AddUtf8Arg(second);
+  SendCommand(reply);
 }
 
 void HudIpcClient::SetOption(const HudCommand& option) { ApplyTrackerOption(option); }

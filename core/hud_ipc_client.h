@@ -32,51 +32,51 @@ class HudCommand;
 class worker_thread;
 
 enum gui_signal_e {
-    GUI_SIGNAL_STOP = 0,
+  GUI_SIGNAL_STOP = 0,
 };
 
 class HudIpcClient {
-public:
-    HudIpcClient();
-    // Call CloseChannels first; a receive thread still running is stopped
-    // here rather than left using a dead client.
-    ~HudIpcClient();
-    HudIpcClient(const HudIpcClient&) = delete;
-    HudIpcClient& operator=(const HudIpcClient&) = delete;
+ public:
+  HudIpcClient();
+  // Call CloseChannels first; a receive thread still running is stopped
+  // here rather than left using a dead client.
+  ~HudIpcClient();
+  HudIpcClient(const HudIpcClient&) = delete;
+  HudIpcClient& operator=(const HudIpcClient&) = delete;
 
-    // Open both channels of the current host mode and start the receive
-    // thread (GUI thread, once). False, logged, when a channel is missing or
-    // refused; the program then ends.
-    bool OpenChannels();
-    // The same with explicit base names.
-    bool OpenChannels(const std::string& send_base, const std::string& receive_base);
-    // Stop and join the receive thread, then close both channels (GUI thread).
-    void CloseChannels();
+  // Open both channels of the current host mode and start the receive
+  // thread (GUI thread, once). False, logged, when a channel is missing or
+  // refused; the program then ends.
+  bool OpenChannels();
+  // The same with explicit base names.
+  bool OpenChannels(const std::string& send_base, const std::string& receive_base);
+  // Stop and join the receive thread, then close both channels (GUI thread).
+  void CloseChannels();
 
-    // Append a command to the send channel on the calling thread (any
-    // thread). A command that does not fit is dropped; nothing is reported.
-    void SendCommand(const HudCommand& command);
+  // Append a command to the send channel on the calling thread (any
+  // thread). A command that does not fit is dropped; nothing is reported.
+  void SendCommand(const HudCommand& command);
 
-    // Emitted on the receive thread when the tracker asks the HUD to stop.
-    Signal_1<gui_signal_e>& StopSignal() { return stop_signal_; }
+  // Emitted on the receive thread when the tracker asks the HUD to stop.
+  Signal_1<gui_signal_e>& StopSignal() { return stop_signal_; }
 
-    // The receive thread's body; ends when CloseChannels asks it to.
-    void ReceiveLoop();
-    // Handle one received command (receive thread).
-    void thread_dispatch_command(HudCommand& command);
-    void ReplyPing(const HudCommand& ping);
-    void SetOption(const HudCommand& option);
-    void EmitStop();
+  // The receive thread's body; ends when CloseChannels asks it to.
+  void ReceiveLoop();
+  // Handle one received command (receive thread).
+  void thread_dispatch_command(HudCommand& command);
+  void ReplyPing(const HudCommand& ping);
+  void SetOption(const HudCommand& option);
+  void EmitStop();
 
-    // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
-    static std::string SendChannelName();
-    static std::string ReceiveChannelName();
+  // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
+  static std::string SendChannelName();
+  static std::string ReceiveChannelName();
 
-private:
-    std::atomic<bool> stop_{false};
-    Signal_1<gui_signal_e> stop_signal_;
-    std::unique_ptr<IpcBuffer> send_;
-    std::unique_ptr<IpcBuffer> receive_;
-    std::unique_ptr<worker_thread> thread_;
-    ReceiveBuffer buffer_;
+ private:
+  std::atomic<bool> stop_{false};
+  Signal_1<gui_signal_e> stop_signal_;
+  std::unique_ptr<IpcBuffer> send_;
+  std::unique_ptr<IpcBuffer> receive_;
+  std::unique_ptr<worker_thread> thread_;
+  ReceiveBuffer buffer_;
 };

@@ -71,6 +71,5 @@ wxString NormalizeImagePath(const wxString& path) {
 bool IsInsideFolder(const wxString& path, const wxString& folder) {
   if (folder.empty() || folder[0] != '/' || path.empty() || path[0] != '/') return false;
   if (folder.length() == 1) return true;
-  return path.StartsWith(folder) &&
-         (path.length() == folder.length() || path[folder.length()] == '/');
+  return path.StartsWith(folder) && (path.length() == folder.length() || path[folder.length()] == '/');
 }

@@ -7,9 +7,9 @@
 
 // A name split into its path and its opacity suffix.
 struct OpacitySuffix {
-  wxString path;        // the name without the suffix
-  wxString suffix;      // ":<number>" as written, or empty
-  double percent = 0;   // the number of the suffix; 0 without one
+  wxString path;       // the name without the suffix
+  wxString suffix;     // ":<number>" as written, or empty
+  double percent = 0;  // the number of the suffix; 0 without one
 };
 
 // Only a trailing ":" followed by a plain decimal number ("40", "12.5") is a

@@ -27,87 +27,87 @@ class ReceiveBuffer;
 
 // A copy of the header, taken under the channel's mutex.
 struct IpcHeaderSnapshot {
-    uint32_t used = 0;
-    uint32_t overflow = 0;
-    uint32_t flags = 0;
-    uint32_t size = 0;
-    uint32_t protocol = 0;
+  uint32_t used = 0;
+  uint32_t overflow = 0;
+  uint32_t flags = 0;
+  uint32_t size = 0;
+  uint32_t protocol = 0;
 };
 
 class IpcBuffer {
-public:
-    // Bit 0 of the header's flags: the HUD has attached; the reader takes
-    // records only while it is set.
-    static constexpr uint32_t kAttachedFlag = 1;
-    // What the HUD writes into the header's protocol field when it attaches.
-    static constexpr uint32_t kProtocolVersion = 6;
+ public:
+  // Bit 0 of the header's flags: the HUD has attached; the reader takes
+  // records only while it is set.
+  static constexpr uint32_t kAttachedFlag = 1;
+  // What the HUD writes into the header's protocol field when it attaches.
+  static constexpr uint32_t kProtocolVersion = 6;
 
-    IpcBuffer() = default;
-    ~IpcBuffer() { Close(); }
-    IpcBuffer(const IpcBuffer&) = delete;
-    IpcBuffer& operator=(const IpcBuffer&) = delete;
+  IpcBuffer() = default;
+  ~IpcBuffer() { Close(); }
+  IpcBuffer(const IpcBuffer&) = delete;
+  IpcBuffer& operator=(const IpcBuffer&) = delete;
 
-    // HUD side: open the mutex, the event and the mapping of the channel
-    // with this base name (never creating or unlinking anything) and attach:
-    // set flags bit 0 and the protocol. On failure everything opened is
-    // closed again, the reason is logged under "HudIpcClient" and kept in
-    // LastError(), and false is returned.
-    bool Open(const std::string& base_name);
+  // HUD side: open the mutex, the event and the mapping of the channel
+  // with this base name (never creating or unlinking anything) and attach:
+  // set flags bit 0 and the protocol. On failure everything opened is
+  // closed again, the reason is logged under "HudIpcClient" and kept in
+  // LastError(), and false is returned.
+  bool Open(const std::string& base_name);
 
-    // Tracker side: create the three objects of a channel whose record area
-    // ends at `size` bytes from the start of the mapping. They are unlinked
-    // when this endpoint is closed. The HUD's attach flag starts clear.
-    bool Create(const std::string& base_name, uint32_t size);
+  // Tracker side: create the three objects of a channel whose record area
+  // ends at `size` bytes from the start of the mapping. They are unlinked
+  // when this endpoint is closed. The HUD's attach flag starts clear.
+  bool Create(const std::string& base_name, uint32_t size);
 
-    // Unmap and close every object that is open (unlinking those this
-    // endpoint created).
-    void Close();
+  // Unmap and close every object that is open (unlinking those this
+  // endpoint created).
+  void Close();
 
-    bool IsOpen() const { return mapping_.is_open(); }
-    const std::string& LastError() const { return last_error_; }
+  bool IsOpen() const { return mapping_.is_open(); }
+  const std::string& LastError() const { return last_error_; }
 
-    // Writing half: append one command. Waits for the mutex without a time
-    // limit; a command that does not fit is dropped and its length added to
-    // the header's overflow. The event is signalled after every call (twice
-    // when the area is left at least half full). Returns false when the
-    // command was dropped; the HUD's sender ignores it.
-    bool Append(const HudCommand& command);
+  // Writing half: append one command. Waits for the mutex without a time
+  // limit; a command that does not fit is dropped and its length added to
+  // the header's overflow. The event is signalled after every call (twice
+  // when the area is left at least half full). Returns false when the
+  // command was dropped; the HUD's sender ignores it.
+  bool Append(const HudCommand& command);
 
-    // The writing half in two steps, for writers that serialise in place:
-    // Reserve returns where a record of `length` bytes goes, with the mutex
-    // held, or nullptr (mutex not held, drop already counted and signalled).
-    // Commit then publishes the record and releases the mutex.
-    uint8_t* Reserve(uint32_t length);
-    void Commit(uint32_t length);
+  // The writing half in two steps, for writers that serialise in place:
+  // Reserve returns where a record of `length` bytes goes, with the mutex
+  // held, or nullptr (mutex not held, drop already counted and signalled).
+  // Commit then publishes the record and releases the mutex.
+  uint8_t* Reserve(uint32_t length);
+  void Commit(uint32_t length);
 
-    // Reading half, one pass: copy every waiting record byte into `into` and
-    // empty the area, all in one hold of the mutex, clearing overflow. Takes
-    // nothing (returns nullopt, the channel untouched) when not open, when
-    // the wait fails or while flags bit 0 is clear. Decode the copy after
-    // this returns, outside the mutex.
-    std::optional<size_t> TakeRecords(ReceiveBuffer& into);
+  // Reading half, one pass: copy every waiting record byte into `into` and
+  // empty the area, all in one hold of the mutex, clearing overflow. Takes
+  // nothing (returns nullopt, the channel untouched) when not open, when
+  // the wait fails or while flags bit 0 is clear. Decode the copy after
+  // this returns, outside the mutex.
+  std::optional<size_t> TakeRecords(ReceiveBuffer& into);
 
-    // Wait for the channel's event (no time limit); false when the wait failed.
-    bool WaitForRecords();
-    // As WaitForRecords, but give up after `timeout`; false when it timed out or failed.
-    bool WaitForRecordsFor(std::chrono::nanoseconds timeout);
-    // Signal the channel's event.
-    void Signal();
-    // How often this endpoint has signalled its event since it was made.
-    uint64_t SignalsSent() const { return signals_sent_.load(std::memory_order_relaxed); }
+  // Wait for the channel's event (no time limit); false when the wait failed.
+  bool WaitForRecords();
+  // As WaitForRecords, but give up after `timeout`; false when it timed out or failed.
+  bool WaitForRecordsFor(std::chrono::nanoseconds timeout);
+  // Signal the channel's event.
+  void Signal();
+  // How often this endpoint has signalled its event since it was made.
+  uint64_t SignalsSent() const { return signals_sent_.load(std::memory_order_relaxed); }
 
-    // The header as it is now (taken under the mutex); nullopt when the
-    // channel is not open or the wait failed.
-    std::optional<IpcHeaderSnapshot> ReadHeader();
+  // The header as it is now (taken under the mutex); nullopt when the
+  // channel is not open or the wait failed.
+  std::optional<IpcHeaderSnapshot> ReadHeader();
 
-private:
-    // Take the mutex; on anything but success report "WAIT FAILED".
-    bool LockChannel();
-    bool Attach();
+ private:
+  // Take the mutex; on anything but success report "WAIT FAILED".
+  bool LockChannel();
+  bool Attach();
 
-    ChannelMapping mapping_;
-    FutexEvent event_;
-    RobustMutex mutex_;
-    std::string last_error_;
-    std::atomic<uint64_t> signals_sent_{0};
+  ChannelMapping mapping_;
+  FutexEvent event_;
+  RobustMutex mutex_;
+  std::string last_error_;
+  std::atomic<uint64_t> signals_sent_{0};
 };

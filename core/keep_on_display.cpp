@@ -6,60 +6,48 @@
 
 namespace {
 
-wxPoint Centred(const wxRect& g, const wxSize& size)
-{
-    return wxPoint(g.x + (g.width - size.x) / 2, g.y + (g.height - size.y) / 2);
+wxPoint Centred(const wxRect& g, const wxSize& size) {
+  return wxPoint(g.x + (g.width - size.x) / 2, g.y + (g.height - size.y) / 2);
 }
 
 // Left/top exactly at the edge; right/bottom 2 pixels inside, unless the
 // window is too wide for that gap: then it starts at the left/top edge.
-int ClampAxis(int pos, int length, int start, int extent)
-{
-    if (pos < start)
-        return start;
-    if (pos + length - 1 > start + extent - 1)
-        return std::max(start, start + extent - length - 2);
-    return pos;
+int ClampAxis(int pos, int length, int start, int extent) {
+  if (pos < start) return start;
+  if (pos + length - 1 > start + extent - 1) return std::max(start, start + extent - length - 2);
+  return pos;
 }
 
-} // namespace
+}  // namespace
 
-wxPoint KeepRectOnDisplays(wxPoint pos, wxSize size, const std::vector<wxRect>& displays)
-{
-    if (displays.empty())
-        return pos;
-    auto on = std::find_if(displays.begin(), displays.end(), [&](const wxRect& g) { return g.Contains(pos); });
-    if (on == displays.end())
-        return Centred(displays.front(), size);
-    const wxRect& g = *on;
-    if (g.Contains(wxRect(pos, size)))
-        return pos;
-    return wxPoint(ClampAxis(pos.x, size.x, g.x, g.width), ClampAxis(pos.y, size.y, g.y, g.height));
+wxPoint KeepRectOnDisplays(wxPoint pos, wxSize size, const std::vector<wxRect>& displays) {
+  if (displays.empty()) return pos;
+  auto on = std::find_if(displays.begin(), displays.end(), [&](const wxRect& g) { return g.Contains(pos); });
+  if (on == displays.end()) return Centred(displays.front(), size);
+  const wxRect& g = *on;
+  if (g.Contains(wxRect(pos, size))) return pos;
+  return wxPoint(ClampAxis(pos.x, size.x, g.x, g.width), ClampAxis(pos.y, size.y, g.y, g.height));
 }
 
-void FitDialogOnDisplay(wxPoint& pos, wxSize& size, const wxRect& geometry, bool own_display)
-{
-    size.x = std::min(size.x, geometry.width);
-    size.y = std::min(size.y, geometry.height);
-    if (!own_display) {
-        pos = Centred(geometry, size);
-        return;
-    }
-    pos = wxPoint(ClampAxis(pos.x, size.x, geometry.x, geometry.width),
-                  ClampAxis(pos.y, size.y, geometry.y, geometry.height));
+void FitDialogOnDisplay(wxPoint& pos, wxSize& size, const wxRect& geometry, bool own_display) {
+  size.x = std::min(size.x, geometry.width);
+  size.y = std::min(size.y, geometry.height);
+  if (!own_display) {
+    pos = Centred(geometry, size);
+    return;
+  }
+  pos = wxPoint(ClampAxis(pos.x, size.x, geometry.x, geometry.width),
+                ClampAxis(pos.y, size.y, geometry.y, geometry.height));
 }
 
-void KeepOnDisplay(wxPoint& pos, const wxSize& size)
-{
-    std::vector<wxRect> displays;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        displays.push_back(wxDisplay(i).GetGeometry());
-    pos = KeepRectOnDisplays(pos, size, displays);
+void KeepOnDisplay(wxPoint& pos, const wxSize& size) {
+  std::vector<wxRect> displays;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) displays.push_back(wxDisplay(i).GetGeometry());
+  pos = KeepRectOnDisplays(pos, size, displays);
 }
 
-void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size)
-{
-    const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
-    const wxRect geometry = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
-    FitDialogOnDisplay(pos, size, geometry, index != wxNOT_FOUND);
+void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size) {
+  const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+  const wxRect geometry = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+  FitDialogOnDisplay(pos, size, geometry, index != wxNOT_FOUND);
 }

@@ -52,8 +52,6 @@ constexpr size_t kLogCacheLimit = 10000;
 void ResetLoggingForTests();
 
 template <typename... Args>
-void LogFormatted(const wxString& category, const wxFormatString& format, Args... args)
-{
-    if (IsLoggingEnabled())
-        Log(category, wxString::Format(format, args...));
+void LogFormatted(const wxString& category, const wxFormatString& format, Args... args) {
+  if (IsLoggingEnabled()) Log(category, wxString::Format(format, args...));
 }

@@ -16,30 +16,28 @@
 #include "core/hud_command.h"
 
 template <class T>
-bool AddTypedArg(HudCommand& command, const T& value)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return command.AddBoolArg(value);
-    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, uint8_t>)
-        return command.AddByteArg(static_cast<uint8_t>(value));
-    else if constexpr (std::is_same_v<T, int32_t>)
-        return command.AddIntArg(value);
-    else if constexpr (std::is_same_v<T, uint32_t>)
-        return command.AddUIntArg(value);
-    else if constexpr (std::is_floating_point_v<T>)
-        return command.AddDoubleArg(static_cast<double>(value));
-    else if constexpr (std::is_same_v<T, wxString>)
-        return command.AddStringArg(value);
-    else if constexpr (std::is_convertible_v<const T&, std::string_view>)
-        return command.AddUtf8Arg(std::string_view(value));
-    else
-        static_assert(std::is_same_v<T, bool>, "no HUD argument type for this C++ type");
+bool AddTypedArg(HudCommand& command, const T& value) {
+  if constexpr (std::is_same_v<T, bool>)
+    return command.AddBoolArg(value);
+  else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, uint8_t>)
+    return command.AddByteArg(static_cast<uint8_t>(value));
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return command.AddIntArg(value);
+  else if constexpr (std::is_same_v<T, uint32_t>)
+    return command.AddUIntArg(value);
+  else if constexpr (std::is_floating_point_v<T>)
+    return command.AddDoubleArg(static_cast<double>(value));
+  else if constexpr (std::is_same_v<T, wxString>)
+    return command.AddStringArg(value);
+  else if constexpr (std::is_convertible_v<const T&, std::string_view>)
+    return command.AddUtf8Arg(std::string_view(value));
+  else
+    static_assert(std::is_same_v<T, bool>, "no HUD argument type for this C++ type");
 }
 
 template <class... Args>
-HudCommand MakeHudCommand(int32_t code, const Args&... args)
-{
-    HudCommand command(code);
-    (AddTypedArg(command, args), ...);
-    return command;
+HudCommand MakeHudCommand(int32_t code, const Args&... args) {
+  HudCommand command(code);
+  (AddTypedArg(command, args), ...);
+  return command;
 }

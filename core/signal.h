@@ -36,183 +36,169 @@ namespace signal_detail {
 // The part of a signal that its slots and connections share: it outlives
 // the signal object for as long as any connection to it lives.
 struct SignalCore {
-    std::recursive_mutex lock;
-    // Newest slot first. Replaced whole on every change, so an emit walks a
-    // list that connects and disconnects cannot disturb.
-    std::shared_ptr<const std::vector<SlotBase*>> slots;
-    bool alive = true;
-    int emitting = 0;              // nesting depth of emits on the lock owner
-    std::vector<SlotBase*> doomed; // released during an emit: deleted after it
+  std::recursive_mutex lock;
+  // Newest slot first. Replaced whole on every change, so an emit walks a
+  // list that connects and disconnects cannot disturb.
+  std::shared_ptr<const std::vector<SlotBase*>> slots;
+  bool alive = true;
+  int emitting = 0;               // nesting depth of emits on the lock owner
+  std::vector<SlotBase*> doomed;  // released during an emit: deleted after it
 
-    void Insert(SlotBase* slot);
-    bool Remove(SlotBase* slot);
+  void Insert(SlotBase* slot);
+  bool Remove(SlotBase* slot);
 };
 
-} // namespace signal_detail
+}  // namespace signal_detail
 
 // One connected callback. Deleted only by its connection's last release.
 class SlotBase {
-public:
-    virtual ~SlotBase() = default;
+ public:
+  virtual ~SlotBase() = default;
 
-private:
-    friend struct signal_detail::SignalCore;
-    friend class SignalBase;
-    friend class Connection;
-    template <class... Args>
-    friend class Signal;
-    bool connected_ = false; // guarded by the signal's lock
+ private:
+  friend struct signal_detail::SignalCore;
+  friend class SignalBase;
+  friend class Connection;
+  template <class... Args>
+  friend class Signal;
+  bool connected_ = false;  // guarded by the signal's lock
 };
 
 template <class... Args>
 class Slot : public SlotBase {
-public:
-    virtual void call(Args... args) = 0;
+ public:
+  virtual void call(Args... args) = 0;
 };
 
 // A slot that calls any callable (member function bound to its target,
 // plain function, lambda). An empty callable does nothing.
 template <class... Args>
 class FunctionSlot final : public Slot<Args...> {
-public:
-    explicit FunctionSlot(std::function<void(Args...)> fn) : fn_(std::move(fn)) {}
-    void call(Args... args) override
-    {
-        if (fn_)
-            fn_(args...);
-    }
+ public:
+  explicit FunctionSlot(std::function<void(Args...)> fn) : fn_(std::move(fn)) {}
+  void call(Args... args) override {
+    if (fn_) fn_(args...);
+  }
 
-private:
-    std::function<void(Args...)> fn_;
+ private:
+  std::function<void(Args...)> fn_;
 };
 
 // A reference-counted handle to one connected slot. Copies share it; the
 // last release (or destruction) disconnects the slot and deletes it.
 class Connection {
-public:
-    Connection() = default;
+ public:
+  Connection() = default;
 
-    // Drop this handle; the last one disconnects and deletes the slot.
-    void release() { block_.reset(); }
-    bool is_null() const { return !block_; }
-    // True while the slot is connected to a living signal.
-    bool connected() const;
+  // Drop this handle; the last one disconnects and deletes the slot.
+  void release() { block_.reset(); }
+  bool is_null() const { return !block_; }
+  // True while the slot is connected to a living signal.
+  bool connected() const;
 
-private:
-    template <class... Args>
-    friend class Signal;
-    friend class SignalBase;
+ private:
+  template <class... Args>
+  friend class Signal;
+  friend class SignalBase;
 
-    struct Block {
-        std::shared_ptr<signal_detail::SignalCore> core;
-        SlotBase* slot = nullptr;
-        ~Block();
-    };
-    explicit Connection(std::shared_ptr<Block> block) : block_(std::move(block)) {}
+  struct Block {
+    std::shared_ptr<signal_detail::SignalCore> core;
+    SlotBase* slot = nullptr;
+    ~Block();
+  };
+  explicit Connection(std::shared_ptr<Block> block) : block_(std::move(block)) {}
 
-    std::shared_ptr<Block> block_;
+  std::shared_ptr<Block> block_;
 };
 
 // What every signal type shares: its lock and slot list.
 class SignalBase {
-public:
-    SignalBase();
-    virtual ~SignalBase();
-    SignalBase(const SignalBase&) = delete;
-    SignalBase& operator=(const SignalBase&) = delete;
+ public:
+  SignalBase();
+  virtual ~SignalBase();
+  SignalBase(const SignalBase&) = delete;
+  SignalBase& operator=(const SignalBase&) = delete;
 
-    // Remove the slot from the list without deleting it (its connection
-    // still owns it). A slot that is not connected changes nothing.
-    void disconnect(SlotBase* slot);
-    // Number of connected slots.
-    int slot_count() const;
+  // Remove the slot from the list without deleting it (its connection
+  // still owns it). A slot that is not connected changes nothing.
+  void disconnect(SlotBase* slot);
+  // Number of connected slots.
+  int slot_count() const;
 
-protected:
-    // Insert the slot at the front of the list and hand out its connection.
-    Connection connect_slot(SlotBase* slot);
+ protected:
+  // Insert the slot at the front of the list and hand out its connection.
+  Connection connect_slot(SlotBase* slot);
 
-    std::shared_ptr<signal_detail::SignalCore> core_;
+  std::shared_ptr<signal_detail::SignalCore> core_;
 };
 
 template <class... Args>
 class Signal : public SignalBase {
-public:
-    // Connect a member function of `target`; the target must outlive the
-    // connection (keep the connection in the target's ConnectionList).
-    template <class T>
-    Connection connect(T* target, void (T::*method)(Args...))
-    {
-        return connect_callable([target, method](Args... args) {
-            if (target && method)
-                (target->*method)(args...);
-        });
-    }
+ public:
+  // Connect a member function of `target`; the target must outlive the
+  // connection (keep the connection in the target's ConnectionList).
+  template <class T>
+  Connection connect(T* target, void (T::*method)(Args...)) {
+    return connect_callable([target, method](Args... args) {
+      if (target && method) (target->*method)(args...);
+    });
+  }
 
-    template <class T>
-    Connection connect(T* target, void (T::*method)(Args...) const)
-    {
-        return connect_callable([target, method](Args... args) {
-            if (target && method)
-                (target->*method)(args...);
-        });
-    }
+  template <class T>
+  Connection connect(T* target, void (T::*method)(Args...) const) {
+    return connect_callable([target, method](Args... args) {
+      if (target && method) (target->*method)(args...);
+    });
+  }
 
-    // Connect a plain function (null does nothing when called).
-    Connection connect_function(void (*fn)(Args...))
-    {
-        return connect_callable([fn](Args... args) {
-            if (fn)
-                fn(args...);
-        });
-    }
+  // Connect a plain function (null does nothing when called).
+  Connection connect_function(void (*fn)(Args...)) {
+    return connect_callable([fn](Args... args) {
+      if (fn) fn(args...);
+    });
+  }
 
-    // Connect any callable, such as a lambda.
-    template <class F>
-    Connection connect(F&& fn)
-    {
-        return connect_callable(std::function<void(Args...)>(std::forward<F>(fn)));
-    }
+  // Connect any callable, such as a lambda.
+  template <class F>
+  Connection connect(F&& fn) {
+    return connect_callable(std::function<void(Args...)>(std::forward<F>(fn)));
+  }
 
-    // Call every connected slot, newest first, with the signal locked.
-    // Returns the number of slots called.
-    int emit(Args... args)
+  // Call every connected slot, newest first, with the signal locked.
+  // Returns the number of slots called.
+  int emit(Args... args) {
+    signal_detail::SignalCore& core = *core_;
+    std::unique_lock<std::recursive_mutex> guard(core.lock);
+    const std::shared_ptr<const std::vector<SlotBase*>> list = core.slots;
+    int called = 0;
     {
-        signal_detail::SignalCore& core = *core_;
-        std::unique_lock<std::recursive_mutex> guard(core.lock);
-        const std::shared_ptr<const std::vector<SlotBase*>> list = core.slots;
-        int called = 0;
-        {
-            EmitScope scope(core);
-            if (list) {
-                for (SlotBase* slot : *list) {
-                    if (!slot->connected_)
-                        continue; // released by an earlier slot of this emit
-                    static_cast<Slot<Args...>*>(slot)->call(args...);
-                    ++called;
-                }
-            }
+      EmitScope scope(core);
+      if (list) {
+        for (SlotBase* slot : *list) {
+          if (!slot->connected_) continue;  // released by an earlier slot of this emit
+          static_cast<Slot<Args...>*>(slot)->call(args...);
+          ++called;
         }
-        std::vector<SlotBase*> doomed;
-        if (core.emitting == 0)
-            doomed.swap(core.doomed);
-        guard.unlock();
-        for (SlotBase* slot : doomed)
-            delete slot;
-        return called;
+      }
     }
+    std::vector<SlotBase*> doomed;
+    if (core.emitting == 0) doomed.swap(core.doomed);
+    guard.unlock();
+    for (SlotBase* slot : doomed) delete slot;
+    return called;
+  }
 
-private:
-    Connection connect_callable(std::function<void(Args...)> fn)
-    {
-        return connect_slot(new FunctionSlot<Args...>(std::move(fn)));
-    }
+ private:
+  Connection connect_callable(std::function<void(Args...)> fn) {
+    return connect_slot(new FunctionSlot<Args...>(std::move(fn)));
+  }
 
-    // Counts the emit depth, also when a slot throws.
-    struct EmitScope {
-        explicit EmitScope(signal_detail::SignalCore& c) : core(c) { ++core.emitting; }
-        ~EmitScope() { --core.emitting; }
-        signal_detail::SignalCore& core;
-    };
+  // Counts the emit depth, also when a slot throws.
+  struct EmitScope {
+    explicit EmitScope(signal_detail::SignalCore& c) : core(c) { ++core.emitting; }
+    ~EmitScope() { --core.emitting; }
+    signal_detail::SignalCore& core;
+  };
 };
 
 // Names by argument count.
@@ -228,19 +214,19 @@ using Signal_4 = Signal<A, B, C, D>;
 // The connections of one listener. Destroying the list (with its owner)
 // releases them all, which disconnects and deletes their slots.
 class ConnectionList {
-public:
-    ConnectionList() = default;
-    ~ConnectionList() = default;
-    ConnectionList(const ConnectionList&) = delete;
-    ConnectionList& operator=(const ConnectionList&) = delete;
+ public:
+  ConnectionList() = default;
+  ~ConnectionList() = default;
+  ConnectionList(const ConnectionList&) = delete;
+  ConnectionList& operator=(const ConnectionList&) = delete;
 
-    // Keep a connection (thread-safe).
-    void add(Connection connection);
-    // Release every kept connection now.
-    void clear();
-    int size() const;
+  // Keep a connection (thread-safe).
+  void add(Connection connection);
+  // Release every kept connection now.
+  void clear();
+  int size() const;
 
-private:
-    mutable std::mutex lock_;
-    std::vector<Connection> connections_;
+ private:
+  mutable std::mutex lock_;
+  std::vector<Connection> connections_;
 };

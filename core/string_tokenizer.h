@@ -16,24 +16,24 @@
 #include "core/shared_array.h"
 
 struct TokenizerContainer {
-    wxString opening;
-    wxString closing;
-    bool no_nesting = true;
+  wxString opening;
+  wxString closing;
+  bool no_nesting = true;
 };
 
 class StringTokenizer {
-public:
-    // At most this many containers may be open at once.
-    static constexpr int kMaxOpenContainers = 100;
+ public:
+  // At most this many containers may be open at once.
+  static constexpr int kMaxOpenContainers = 100;
 
-    // Add a container (tried in the order added). Inside a container that
-    // `nests`, further containers may open.
-    void AddContainer(const wxString& opening, const wxString& closing, bool nests = false);
+  // Add a container (tried in the order added). Inside a container that
+  // `nests`, further containers may open.
+  void AddContainer(const wxString& opening, const wxString& closing, bool nests = false);
 
-    // The tokens of `text`, in order. Throws Exception("Too many containers
-    // for StringTokenizer to parse") when a 101st container would open.
-    SharedArray<wxString> Tokenize(const wxString& text, const wxString& delimiters) const;
+  // The tokens of `text`, in order. Throws Exception("Too many containers
+  // for StringTokenizer to parse") when a 101st container would open.
+  SharedArray<wxString> Tokenize(const wxString& text, const wxString& delimiters) const;
 
-private:
-    SharedArray<TokenizerContainer> containers_;
+ private:
+  SharedArray<TokenizerContainer> containers_;
 };

@@ -30,8 +30,8 @@ wxString TextAfterLast(const wxString& text, const wxString& start_marker, const
 // Every piece between the markers, left to right, stopping at the first
 // empty piece; with `with_markers` each piece keeps its markers. Nothing
 // found gives an empty array.
-SharedArray<wxString> ExtractBetween(const wxString& text, const wxString& start_marker,
-                                     const wxString& end_marker, bool with_markers);
+SharedArray<wxString> ExtractBetween(const wxString& text, const wxString& start_marker, const wxString& end_marker,
+                                     bool with_markers);
 
 // The text split at every delimiter character; no empty tokens.
 SharedArray<wxString> SplitTokens(const wxString& text, const wxString& delimiters);

@@ -16,9 +16,8 @@ void AddThreadLog(const wxString& category, const wxString& message);
 
 // printf-style: AddThreadLogFormatted("HudIpcClient", "command: %d", code).
 template <typename... Args>
-void AddThreadLogFormatted(const wxString& category, const wxFormatString& format, Args... args)
-{
-    AddThreadLog(category, wxString::Format(format, args...));
+void AddThreadLogFormatted(const wxString& category, const wxFormatString& format, Args... args) {
+  AddThreadLog(category, wxString::Format(format, args...));
 }
 
 // Write every note through Log under "ThreadLog": "Begin Logging Dump",

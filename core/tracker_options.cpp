@@ -9,16 +9,15 @@
 namespace {
 
 struct StringSettings {
-    std::mutex lock;
-    wxString data_directory;
-    wxString config_file;
-    wxString theme_deck;
+  std::mutex lock;
+  wxString data_directory;
+  wxString config_file;
+  wxString theme_deck;
 };
 
-StringSettings& Strings()
-{
-    static StringSettings* settings = new StringSettings;
-    return *settings;
+StringSettings& Strings() {
+  static StringSettings* settings = new StringSettings;
+  return *settings;
 }
 
 std::atomic<int32_t> g_cover_overlap{0};
@@ -28,45 +27,42 @@ std::atomic<bool> g_show_equity_percentages{true};
 std::atomic<bool> g_group_outline{true};
 std::atomic<bool> g_second_host_mode{false};
 
-wxString Read(const wxString StringSettings::*field)
-{
-    StringSettings& s = Strings();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.*field;
+wxString Read(const wxString StringSettings::*field) {
+  StringSettings& s = Strings();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.*field;
 }
 
-void Write(wxString StringSettings::*field, const wxString& value)
-{
-    StringSettings& s = Strings();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.*field = value;
+void Write(wxString StringSettings::*field, const wxString& value) {
+  StringSettings& s = Strings();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.*field = value;
 }
 
-} // namespace
+}  // namespace
 
-void ApplyTrackerOption(const HudCommand& option)
-{
-    const wxString name = option.GetStringArg(0);
-    if (name == "DataDirectory")
-        SetDataDirectory(option.GetStringArg(1));
-    else if (name == "Logging")
-        StartLogging(option.GetStringArg(1), option.GetStringArg(2));
-    else if (name == "ConfigFile")
-        SetConfigFile(option.GetStringArg(1));
-    else if (name == "ThemeDeck")
-        SetThemeDeck(option.GetStringArg(1));
-    else if (name == "CoverOverlap")
-        SetCoverOverlap(option.GetIntArg(1));
-    else if (name == "LowOpacityTranslucency")
-        SetLowOpacityTranslucency(option.GetIntArg(1));
-    else if (name == "VectorScaling")
-        SetVectorScaling(option.GetBoolArg(1));
-    else if (name == "ShowEquityPercentages")
-        SetShowEquityPercentages(option.GetBoolArg(1));
-    else if (name == "GroupOutline")
-        SetGroupOutline(option.GetBoolArg(1));
-    else if (name == "HudApp")
-        SetSecondHostMode(option.GetBoolArg(1));
+void ApplyTrackerOption(const HudCommand& option) {
+  const wxString name = option.GetStringArg(0);
+  if (name == "DataDirectory")
+    SetDataDirectory(option.GetStringArg(1));
+  else if (name == "Logging")
+    StartLogging(option.GetStringArg(1), option.GetStringArg(2));
+  else if (name == "ConfigFile")
+    SetConfigFile(option.GetStringArg(1));
+  else if (name == "ThemeDeck")
+    SetThemeDeck(option.GetStringArg(1));
+  else if (name == "CoverOverlap")
+    SetCoverOverlap(option.GetIntArg(1));
+  else if (name == "LowOpacityTranslucency")
+    SetLowOpacityTranslucency(option.GetIntArg(1));
+  else if (name == "VectorScaling")
+    SetVectorScaling(option.GetBoolArg(1));
+  else if (name == "ShowEquityPercentages")
+    SetShowEquityPercentages(option.GetBoolArg(1));
+  else if (name == "GroupOutline")
+    SetGroupOutline(option.GetBoolArg(1));
+  else if (name == "HudApp")
+    SetSecondHostMode(option.GetBoolArg(1));
 }
 
 wxString GetDataDirectory() { return Read(&StringSettings::data_directory); }
@@ -89,27 +85,22 @@ void SetShowEquityPercentages(bool value) { g_show_equity_percentages.store(valu
 void SetGroupOutline(bool value) { g_group_outline.store(value); }
 void SetSecondHostMode(bool value) { g_second_host_mode.store(value); }
 
-bool IsSecondHostExecutable(const wxString& executable_path)
-{
-    const int slash = executable_path.Find('/', true);
-    const wxString name = slash == wxNOT_FOUND ? executable_path : executable_path.Mid(slash + 1);
-    return !name.StartsWith("Ardentview");
+bool IsSecondHostExecutable(const wxString& executable_path) {
+  const int slash = executable_path.Find('/', true);
+  const wxString name = slash == wxNOT_FOUND ? executable_path : executable_path.Mid(slash + 1);
+  return !name.StartsWith("Ardentview");
 }
 
-void InitHostMode(const wxString& executable_path)
-{
-    SetSecondHostMode(IsSecondHostExecutable(executable_path));
-}
+void InitHostMode(const wxString& executable_path) { SetSecondHostMode(IsSecondHostExecutable(executable_path)); }
 
-void ResetTrackerOptions()
-{
-    SetDataDirectory(wxString());
-    SetConfigFile(wxString());
-    SetThemeDeck(wxString());
-    SetCoverOverlap(0);
-    SetLowOpacityTranslucency(90);
-    SetVectorScaling(true);
-    SetShowEquityPercentages(true);
-    SetGroupOutline(true);
-    SetSecondHostMode(false);
+void ResetTrackerOptions() {
+  SetDataDirectory(wxString());
+  SetConfigFile(wxString());
+  SetThemeDeck(wxString());
+  SetCoverOverlap(0);
+  SetLowOpacityTranslucency(90);
+  SetVectorScaling(true);
+  SetShowEquityPercentages(true);
+  SetGroupOutline(true);
+  SetSecondHostMode(false);
 }

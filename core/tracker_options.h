@@ -27,15 +27,15 @@ class HudCommand;
 // or an empty string. Unknown names change nothing.
 void ApplyTrackerOption(const HudCommand& option);
 
-wxString GetDataDirectory();      // default empty
-wxString GetConfigFile();         // default empty
-wxString GetThemeDeck();          // default empty
-int32_t GetCoverOverlap();        // default 0
-int32_t GetLowOpacityTranslucency(); // default 90
-bool GetVectorScaling();          // default true
-bool GetShowEquityPercentages();  // default true
-bool GetGroupOutline();           // default true
-bool IsSecondHost();              // SecondHostMode, default false
+wxString GetDataDirectory();          // default empty
+wxString GetConfigFile();             // default empty
+wxString GetThemeDeck();              // default empty
+int32_t GetCoverOverlap();            // default 0
+int32_t GetLowOpacityTranslucency();  // default 90
+bool GetVectorScaling();              // default true
+bool GetShowEquityPercentages();      // default true
+bool GetGroupOutline();               // default true
+bool IsSecondHost();                  // SecondHostMode, default false
 
 void SetDataDirectory(const wxString& value);
 void SetConfigFile(const wxString& value);

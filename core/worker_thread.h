@@ -6,19 +6,19 @@
 #include <wx/thread.h>
 
 class worker_thread : public wxThread {
-public:
-    using Callback = void (*)(void* argument);
+ public:
+  using Callback = void (*)(void* argument);
 
-    worker_thread(Callback callback, void* argument);
+  worker_thread(Callback callback, void* argument);
 
-    // Whether the thread was created and started.
-    bool started() const { return started_; }
+  // Whether the thread was created and started.
+  bool started() const { return started_; }
 
-protected:
-    ExitCode Entry() override;
+ protected:
+  ExitCode Entry() override;
 
-private:
-    Callback callback_;
-    void* argument_;
-    bool started_ = false;
+ private:
+  Callback callback_;
+  void* argument_;
+  bool started_ = false;
 };
