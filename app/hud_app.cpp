@@ -25,97 +25,91 @@ namespace {
 // The crash handler's name for this program: the product banner in host
 // mode 0, else the executable's own name directly followed by the version.
 std::string CrashApplicationName() {
-    if (!IsSecondHost()) return HUD_PRODUCT_BANNER;
-    std::string path = platform::ExecutablePath();
-    const size_t slash = path.rfind('/');
-    return path.substr(slash == std::string::npos ? 0 : slash + 1) + "v" HUD_VERSION;
+  if (!IsSecondHost()) return HUD_PRODUCT_BANNER;
+  std::string path = platform::ExecutablePath();
+  const size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1) + "v" HUD_VERSION;
 }
 
-void LogUnhandledException(const std::string& text) {
-    Log("Exception", wxString::FromUTF8(text));
-}
+void LogUnhandledException(const std::string& text) { Log("Exception", wxString::FromUTF8(text)); }
 
 }  // namespace
 
 bool HudApp::OnInit() {
-    InstallThreadCrashGuard();
-    SetLoggingEnabled(true);
-    MarkGuiThread();
-    InitHostMode(wxString::FromUTF8(platform::ExecutablePath()));
-    logger_ = new avLogger();
-    LogDisplayScale();
+  InstallThreadCrashGuard();
+  SetLoggingEnabled(true);
+  MarkGuiThread();
+  InitHostMode(wxString::FromUTF8(platform::ExecutablePath()));
+  logger_ = new avLogger();
+  LogDisplayScale();
 
-    if (!wxApp::OnInit()) return false;  // parses the command line
-    if (!platform::ToolkitOnX11()) {
-        std::fputs("The HUD needs an X11 display; the toolkit started on another kind.\n", stderr);
-        return false;
-    }
+  if (!wxApp::OnInit()) return false;  // parses the command line
+  if (!platform::ToolkitOnX11()) {
+    std::fputs("The HUD needs an X11 display; the toolkit started on another kind.\n", stderr);
+    return false;
+  }
 
-    InstallCrashHandler(CrashApplicationName(), CurrentCrashDirectory());
-    SetCrashNotification(OnCrashReport);
-    SetUnhandledExceptionSink(LogUnhandledException);
+  InstallCrashHandler(CrashApplicationName(), CurrentCrashDirectory());
+  SetCrashNotification(OnCrashReport);
+  SetUnhandledExceptionSink(LogUnhandledException);
 
-    wxImage::AddHandler(new wxPNGHandler);
-    wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
+  wxImage::AddHandler(new wxPNGHandler);
+  wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
 
-    BuildNoteColoursStep();
-    RegisterWindowClassesStep();
-    CreateItemTableStep();
+  BuildNoteColoursStep();
+  RegisterWindowClassesStep();
+  CreateItemTableStep();
 
-    frame_ = new HudWindowMain();
-    return true;
+  frame_ = new HudWindowMain();
+  return true;
 }
 
 int HudApp::OnExit() {
-    Log("System", "Shutting down");
-    ClearWindowUpdatersStep();
-    ClearItemTableStep();
-    UnregisterWindowClassesStep();
-    // The caches hold wx objects: they go while the library still runs.
-    FontCache::Instance().Clear();
-    BitmapManager::Instance().Clear();
-    delete logger_;
-    logger_ = nullptr;
-    UninstallCrashHandler();
-    Log("System", "Exiting Hud application");
-    return 0;
+  Log("System", "Shutting down");
+  ClearWindowUpdatersStep();
+  ClearItemTableStep();
+  UnregisterWindowClassesStep();
+  // The caches hold wx objects: they go while the library still runs.
+  FontCache::Instance().Clear();
+  BitmapManager::Instance().Clear();
+  delete logger_;
+  logger_ = nullptr;
+  UninstallCrashHandler();
+  Log("System", "Exiting Hud application");
+  return 0;
 }
 
 int HudApp::OnRun() {
-    const int status = wxApp::OnRun();
-    return HudWindowMain::ConnectionFailed() ? 1 : status;
+  const int status = wxApp::OnRun();
+  return HudWindowMain::ConnectionFailed() ? 1 : status;
 }
 
 void HudApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    // Only our switch: the library's default options are not offered.
-    parser.SetSwitchChars("-");
-    parser.AddSwitch("t", "test", "test mode", wxCMD_LINE_PARAM_OPTIONAL);
+  // Only our switch: the library's default options are not offered.
+  parser.SetSwitchChars("-");
+  parser.AddSwitch("t", "test", "test mode", wxCMD_LINE_PARAM_OPTIONAL);
 }
 
 bool HudApp::OnCmdLineParsed(wxCmdLineParser&) {
-    return true;  // nothing reads the switch
+  return true;  // nothing reads the switch
 }
 
-bool HudApp::OnExceptionInMainLoop() {
-    AbortOnUnhandledException("GUI thread");
-}
+bool HudApp::OnExceptionInMainLoop() { AbortOnUnhandledException("GUI thread"); }
 
-void HudApp::OnUnhandledException() {
-    AbortOnUnhandledException("thread");
-}
+void HudApp::OnUnhandledException() { AbortOnUnhandledException("thread"); }
 
 void HudApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
-    // Caught at the handler, so the message is logged before anything shuts down.
-    try {
-        wxApp::HandleEvent(handler, func, event);
-    } catch (...) {
-        AbortOnUnhandledException("GUI thread");
-    }
+  // Caught at the handler, so the message is logged before anything shuts down.
+  try {
+    wxApp::HandleEvent(handler, func, event);
+  } catch (...) {
+    AbortOnUnhandledException("GUI thread");
+  }
 }
 
 void HudApp::LogDisplayScale() {
-    platform::UseProgramLocale();
-    InitClock();
-    DetectDpiAwareness();
-    LogDpiState();  // "DPI Status: ..." and "DPI Scale: ..."
+  platform::UseProgramLocale();
+  InitClock();
+  DetectDpiAwareness();
+  LogDpiState();  // "DPI Status: ..." and "DPI Scale: ..."
 }

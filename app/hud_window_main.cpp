@@ -15,115 +15,111 @@ wxDEFINE_EVENT(HUD_EVT_START, wxCommandEvent);
 wxDEFINE_EVENT(HUD_EVT_STOP, wxCommandEvent);
 wxDEFINE_EVENT(HUD_EVT_POPUP_MENU, wxCommandEvent);
 
-wxBEGIN_EVENT_TABLE(HudWindowMain, wxFrame)
-    EVT_COMMAND(wxID_ANY, HUD_EVT_START, HudWindowMain::OnStart)
+wxBEGIN_EVENT_TABLE(HudWindowMain, wxFrame) EVT_COMMAND(wxID_ANY, HUD_EVT_START, HudWindowMain::OnStart)
     EVT_COMMAND(wxID_ANY, HUD_EVT_STOP, HudWindowMain::OnStop)
-    EVT_COMMAND(wxID_ANY, HUD_EVT_POPUP_MENU, HudWindowMain::OnPopupMenu)
-    EVT_TIMER(HudWindowMain::kRenderTimerId, HudWindowMain::OnTimer)
-wxEND_EVENT_TABLE()
+        EVT_COMMAND(wxID_ANY, HUD_EVT_POPUP_MENU, HudWindowMain::OnPopupMenu)
+            EVT_TIMER(HudWindowMain::kRenderTimerId, HudWindowMain::OnTimer) wxEND_EVENT_TABLE()
 
-namespace {
-std::atomic<bool> g_connection_failed{false};
+                namespace {
+  std::atomic<bool> g_connection_failed{false};
 
-// The crash-log folder is looked at again every third of a second: the log file
-// and the per-user folder may appear after start-up.
-constexpr int kTicksPerCrashFolderCheck = 10;
+  // The crash-log folder is looked at again every third of a second: the log file
+  // and the per-user folder may appear after start-up.
+  constexpr int kTicksPerCrashFolderCheck = 10;
 }  // namespace
 
 HudWindowMain::HudWindowMain()
     : wxFrame(nullptr, wxID_ANY, "ArdentviewHud", wxPoint(0, 0), wxSize(0, 0), 0, "frame"),
       connections_(std::make_unique<ConnectionList>()),
       renderTimer_(this, kRenderTimerId) {
-    Bind(HUD_EVT_EXECUTE, &HudWindowMain::OnExecute, this);
-    QueueToSelf(HUD_EVT_START, nullptr);
+  Bind(HUD_EVT_EXECUTE, &HudWindowMain::OnExecute, this);
+  QueueToSelf(HUD_EVT_START, nullptr);
 }
 
 HudWindowMain::~HudWindowMain() {
-    renderTimer_.Stop();
-    // A client still set here has a running receive thread that uses it:
-    // end that thread before the client goes.
-    std::unique_ptr<HudIpcClient> client;
-    {
-        std::lock_guard<std::mutex> lock(clientLock_);
-        client = std::move(client_);
-    }
-    if (client) client->CloseChannels();
-    client.reset();
-    connections_.reset();  // disconnects this frame's slots
+  renderTimer_.Stop();
+  // A client still set here has a running receive thread that uses it:
+  // end that thread before the client goes.
+  std::unique_ptr<HudIpcClient> client;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    client = std::move(client_);
+  }
+  if (client) client->CloseChannels();
+  client.reset();
+  connections_.reset();  // disconnects this frame's slots
 }
 
 bool HudWindowMain::ConnectionFailed() { return g_connection_failed; }
 
 void HudWindowMain::QueueToSelf(const wxEventType& type, void* clientData) {
-    auto* event = new wxCommandEvent(type, wxID_ANY);
-    event->SetClientData(clientData);
-    wxQueueEvent(this, event);
+  auto* event = new wxCommandEvent(type, wxID_ANY);
+  event->SetClientData(clientData);
+  wxQueueEvent(this, event);
 }
 
 void HudWindowMain::OnClientSignal(gui_signal_e signal) {
-    if (signal == 0) QueueToSelf(HUD_EVT_STOP, nullptr);
+  if (signal == 0) QueueToSelf(HUD_EVT_STOP, nullptr);
 }
 
-void HudWindowMain::OnMenuSignal(wxMenu* menu) {
-    QueueToSelf(HUD_EVT_POPUP_MENU, static_cast<wxObject*>(menu));
-}
+void HudWindowMain::OnMenuSignal(wxMenu* menu) { QueueToSelf(HUD_EVT_POPUP_MENU, static_cast<wxObject*>(menu)); }
 
 void HudWindowMain::OnHudCommand(const HudCommand& command) {
-    std::lock_guard<std::mutex> lock(clientLock_);
-    if (client_) client_->SendCommand(command);
+  std::lock_guard<std::mutex> lock(clientLock_);
+  if (client_) client_->SendCommand(command);
 }
 
 void HudWindowMain::OnStart(wxCommandEvent&) {
-    auto client = std::make_unique<HudIpcClient>();
-    if (!client->OpenChannels()) {
-        Log("HudWindowMain", "Unable to connect to the tracker");
-        // Without the tracker there is no log file yet: say it where a person sees it.
-        std::fputs("Unable to connect to the tracker\n", stderr);
-        g_connection_failed = true;
-        client.reset();
-        Close(true);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(clientLock_);
-        client_ = std::move(client);
-    }
-    ConnectionList& list = *connections_;
-    list.add(client_->StopSignal().connect(this, &HudWindowMain::OnClientSignal));
-    list.add(ConnectGuiExecutorQueue(this));
-    list.add(PopupMenuSignal.connect(this, &HudWindowMain::OnMenuSignal));
-    list.add(MenuCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
-    list.add(ItemCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
-    list.add(TagCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
-    renderTimer_.Start(kRenderIntervalMs, wxTIMER_CONTINUOUS);
+  auto client = std::make_unique<HudIpcClient>();
+  if (!client->OpenChannels()) {
+    Log("HudWindowMain", "Unable to connect to the tracker");
+    // Without the tracker there is no log file yet: say it where a person sees it.
+    std::fputs("Unable to connect to the tracker\n", stderr);
+    g_connection_failed = true;
+    client.reset();
+    Close(true);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    client_ = std::move(client);
+  }
+  ConnectionList& list = *connections_;
+  list.add(client_->StopSignal().connect(this, &HudWindowMain::OnClientSignal));
+  list.add(ConnectGuiExecutorQueue(this));
+  list.add(PopupMenuSignal.connect(this, &HudWindowMain::OnMenuSignal));
+  list.add(MenuCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
+  list.add(ItemCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
+  list.add(TagCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
+  renderTimer_.Start(kRenderIntervalMs, wxTIMER_CONTINUOUS);
 }
 
 void HudWindowMain::OnStop(wxCommandEvent&) {
-    CloseNotesDialogsStep();
-    std::unique_ptr<HudIpcClient> client;
-    {
-        std::lock_guard<std::mutex> lock(clientLock_);
-        client = std::move(client_);
-    }
-    if (client) {
-        client->CloseChannels();  // joins the receive thread
-        client.reset();
-    }
-    renderTimer_.Stop();
-    Close(true);
+  CloseNotesDialogsStep();
+  std::unique_ptr<HudIpcClient> client;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    client = std::move(client_);
+  }
+  if (client) {
+    client->CloseChannels();  // joins the receive thread
+    client.reset();
+  }
+  renderTimer_.Stop();
+  Close(true);
 }
 
 void HudWindowMain::OnExecute(wxThreadEvent& event) { RunGuiExecutorEvent(event); }
 
 void HudWindowMain::OnPopupMenu(wxCommandEvent& event) {
-    auto* object = static_cast<wxObject*>(event.GetClientData());
-    wxMenu* menu = wxDynamicCast(object, wxMenu);
-    if (!menu) return;
-    PopupMenu(menu);  // returns once the menu is dismissed
-    delete menu;
+  auto* object = static_cast<wxObject*>(event.GetClientData());
+  wxMenu* menu = wxDynamicCast(object, wxMenu);
+  if (!menu) return;
+  PopupMenu(menu);  // returns once the menu is dismissed
+  delete menu;
 }
 
 void HudWindowMain::OnTimer(wxTimerEvent&) {
-    RenderTickStep();
-    if (++ticks_ % kTicksPerCrashFolderCheck == 0) RefreshCrashDirectory();
+  RenderTickStep();
+  if (++ticks_ % kTicksPerCrashFolderCheck == 0) RefreshCrashDirectory();
 }

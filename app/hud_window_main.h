@@ -26,37 +26,37 @@ wxDECLARE_EVENT(HUD_EVT_STOP, wxCommandEvent);
 wxDECLARE_EVENT(HUD_EVT_POPUP_MENU, wxCommandEvent);
 
 class HudWindowMain : public wxFrame {
-public:
-    static constexpr int kRenderTimerId = 5999;
-    static constexpr int kRenderIntervalMs = 33;
+ public:
+  static constexpr int kRenderTimerId = 5999;
+  static constexpr int kRenderIntervalMs = 33;
 
-    HudWindowMain();
-    ~HudWindowMain() override;
+  HudWindowMain();
+  ~HudWindowMain() override;
 
-    // True once the start found no tracker channels: the program then ends
-    // with a failure status instead of success.
-    static bool ConnectionFailed();
+  // True once the start found no tracker channels: the program then ends
+  // with a failure status instead of success.
+  static bool ConnectionFailed();
 
-    // Slots; each runs on whichever thread emits and only queues an event
-    // (or sends the command at once).
-    void OnClientSignal(gui_signal_e signal);
-    void OnMenuSignal(wxMenu* menu);
-    void OnHudCommand(const HudCommand& command);
+  // Slots; each runs on whichever thread emits and only queues an event
+  // (or sends the command at once).
+  void OnClientSignal(gui_signal_e signal);
+  void OnMenuSignal(wxMenu* menu);
+  void OnHudCommand(const HudCommand& command);
 
-private:
-    void OnStart(wxCommandEvent& event);
-    void OnStop(wxCommandEvent& event);
-    void OnExecute(wxThreadEvent& event);
-    void OnPopupMenu(wxCommandEvent& event);
-    void OnTimer(wxTimerEvent& event);
+ private:
+  void OnStart(wxCommandEvent& event);
+  void OnStop(wxCommandEvent& event);
+  void OnExecute(wxThreadEvent& event);
+  void OnPopupMenu(wxCommandEvent& event);
+  void OnTimer(wxTimerEvent& event);
 
-    void QueueToSelf(const wxEventType& type, void* clientData);
+  void QueueToSelf(const wxEventType& type, void* clientData);
 
-    std::unique_ptr<ConnectionList> connections_;
-    std::mutex clientLock_;  // guards client_ against senders on other threads
-    std::unique_ptr<HudIpcClient> client_;
-    wxTimer renderTimer_;
-    int ticks_ = 0;
+  std::unique_ptr<ConnectionList> connections_;
+  std::mutex clientLock_;  // guards client_ against senders on other threads
+  std::unique_ptr<HudIpcClient> client_;
+  wxTimer renderTimer_;
+  int ticks_ = 0;
 
-    wxDECLARE_EVENT_TABLE();
+  wxDECLARE_EVENT_TABLE();
 };

@@ -12,14 +12,14 @@
 wxIMPLEMENT_APP_NO_MAIN(HudApp);
 
 int main(int argc, char** argv) {
-    platform::UseX11Backend();
-    if (!platform::X11DisplayNamed()) {
-        std::fprintf(stderr, "The HUD needs an X11 display: $DISPLAY is not set.\n");
-        return 1;
-    }
-    platform::UseProgramLocale();
-    // Library assertions are ignored, never shown.
-    wxSetAssertHandler(nullptr);
-    wxLog::SetLogLevel(wxLOG_Info);
-    return wxEntry(argc, argv);
+  platform::UseX11Backend();
+  if (!platform::X11DisplayNamed()) {
+    std::fprintf(stderr, "The HUD needs an X11 display: $DISPLAY is not set.\n");
+    return 1;
+  }
+  platform::UseProgramLocale();
+  // Library assertions are ignored, never shown.
+  wxSetAssertHandler(nullptr);
+  wxLog::SetLogLevel(wxLOG_Info);
+  return wxEntry(argc, argv);
 }
