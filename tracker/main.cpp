@@ -55,198 +55,183 @@ a bad command line, 3 when the channels could not be created.
 )";
 
 struct Options {
-    bool second_host = false;
-    std::string prefix;
-    uint32_t area_size = TrackerLinkConfig::kDefaultAreaSize;
-    bool replace = false;
-    std::string start;
-    std::vector<std::string> hud_args;
-    double attach_timeout = 30;
-    std::optional<double> linger;
-    std::string script;
+  bool second_host = false;
+  std::string prefix;
+  uint32_t area_size = TrackerLinkConfig::kDefaultAreaSize;
+  bool replace = false;
+  std::string start;
+  std::vector<std::string> hud_args;
+  double attach_timeout = 30;
+  std::optional<double> linger;
+  std::string script;
 };
 
-bool ParseNumber(const char* text, double* value)
-{
-    const char* end = text + std::strlen(text);
-    auto [stop, ec] = std::from_chars(text, end, *value);
-    return ec == std::errc() && stop == end && *value >= 0;
+bool ParseNumber(const char* text, double* value) {
+  const char* end = text + std::strlen(text);
+  auto [stop, ec] = std::from_chars(text, end, *value);
+  return ec == std::errc() && stop == end && *value >= 0;
 }
 
-bool ParseOptions(int argc, char** argv, Options* options, bool* help)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hud-tracker: %s needs a value\n", arg.c_str());
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        double number = 0;
-        if (arg == "--help" || arg == "-h") {
-            *help = true;
-            return true;
-        } else if (arg == "--host-mode") {
-            const char* v = value();
-            if (!v || (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)) {
-                std::fprintf(stderr, "hud-tracker: --host-mode is 0 or 1\n");
-                return false;
-            }
-            options->second_host = v[0] == '1';
-        } else if (arg == "--prefix") {
-            const char* v = value();
-            if (!v)
-                return false;
-            options->prefix = v;
-        } else if (arg == "--area-size") {
-            const char* v = value();
-            if (!v || !ParseNumber(v, &number) || number < 20 || number > 1u << 30) {
-                std::fprintf(stderr, "hud-tracker: --area-size is 20..1073741824 bytes\n");
-                return false;
-            }
-            options->area_size = static_cast<uint32_t>(number);
-        } else if (arg == "--replace") {
-            options->replace = true;
-        } else if (arg == "--start") {
-            const char* v = value();
-            if (!v)
-                return false;
-            options->start = v;
-        } else if (arg == "--hud-arg") {
-            const char* v = value();
-            if (!v)
-                return false;
-            options->hud_args.push_back(v);
-        } else if (arg == "--attach-timeout" || arg == "--linger") {
-            const char* v = value();
-            if (!v || !ParseNumber(v, &number)) {
-                std::fprintf(stderr, "hud-tracker: %s takes seconds\n", arg.c_str());
-                return false;
-            }
-            if (arg == "--linger")
-                options->linger = number;
-            else
-                options->attach_timeout = number;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            std::fprintf(stderr, "hud-tracker: unknown option %s (see --help)\n", arg.c_str());
-            return false;
-        } else if (options->script.empty()) {
-            options->script = arg;
-        } else {
-            std::fprintf(stderr, "hud-tracker: only one script\n");
-            return false;
-        }
+bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "hud-tracker: %s needs a value\n", arg.c_str());
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    double number = 0;
+    if (arg == "--help" || arg == "-h") {
+      *help = true;
+      return true;
+    } else if (arg == "--host-mode") {
+      const char* v = value();
+      if (!v || (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)) {
+        std::fprintf(stderr, "hud-tracker: --host-mode is 0 or 1\n");
+        return false;
+      }
+      options->second_host = v[0] == '1';
+    } else if (arg == "--prefix") {
+      const char* v = value();
+      if (!v) return false;
+      options->prefix = v;
+    } else if (arg == "--area-size") {
+      const char* v = value();
+      if (!v || !ParseNumber(v, &number) || number < 20 || number > 1u << 30) {
+        std::fprintf(stderr, "hud-tracker: --area-size is 20..1073741824 bytes\n");
+        return false;
+      }
+      options->area_size = static_cast<uint32_t>(number);
+    } else if (arg == "--replace") {
+      options->replace = true;
+    } else if (arg == "--start") {
+      const char* v = value();
+      if (!v) return false;
+      options->start = v;
+    } else if (arg == "--hud-arg") {
+      const char* v = value();
+      if (!v) return false;
+      options->hud_args.push_back(v);
+    } else if (arg == "--attach-timeout" || arg == "--linger") {
+      const char* v = value();
+      if (!v || !ParseNumber(v, &number)) {
+        std::fprintf(stderr, "hud-tracker: %s takes seconds\n", arg.c_str());
+        return false;
+      }
+      if (arg == "--linger")
+        options->linger = number;
+      else
+        options->attach_timeout = number;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      std::fprintf(stderr, "hud-tracker: unknown option %s (see --help)\n", arg.c_str());
+      return false;
+    } else if (options->script.empty()) {
+      options->script = arg;
+    } else {
+      std::fprintf(stderr, "hud-tracker: only one script\n");
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    Options options;
-    bool help = false;
-    if (!ParseOptions(argc, argv, &options, &help))
-        return 2;
-    if (help) {
-        std::fputs(kUsage, stdout);
-        std::fputs(ScriptRunner::HelpText(), stdout);
-        return 0;
-    }
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!ParseOptions(argc, argv, &options, &help)) return 2;
+  if (help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(ScriptRunner::HelpText(), stdout);
+    return 0;
+  }
 
-    TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(options.second_host, options.prefix);
-    config.area_size = options.area_size;
-    config.replace_stale = options.replace;
-    TrackerLink link;
-    std::string error;
-    if (!link.Create(config, &error)) {
-        std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
-        if (error.find("File exists") != std::string::npos)
-            std::fprintf(stderr, "hud-tracker: another tracker runs, or one was killed: try --replace\n");
-        return 3;
-    }
-    std::cout << "# channels " << config.receive_base << " (to the HUD) and " << config.send_base
-              << " (from the HUD) are ready" << std::endl;
+  TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(options.second_host, options.prefix);
+  config.area_size = options.area_size;
+  config.replace_stale = options.replace;
+  TrackerLink link;
+  std::string error;
+  if (!link.Create(config, &error)) {
+    std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
+    if (error.find("File exists") != std::string::npos)
+      std::fprintf(stderr, "hud-tracker: another tracker runs, or one was killed: try --replace\n");
+    return 3;
+  }
+  std::cout << "# channels " << config.receive_base << " (to the HUD) and " << config.send_base
+            << " (from the HUD) are ready" << std::endl;
 
-    std::optional<ChildProcess> hud;
-    if (!options.start.empty()) {
-        std::vector<std::string> env;
-        if (!options.prefix.empty())
-            env.push_back("HUD_CHANNEL_PREFIX=" + options.prefix);
-        hud = ChildProcess::Start(options.start, options.hud_args, env, &error);
-        if (!hud) {
-            std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
-            return 1;
-        }
-        std::cout << "# started " << options.start << " (pid " << hud->pid() << ")" << std::endl;
+  std::optional<ChildProcess> hud;
+  if (!options.start.empty()) {
+    std::vector<std::string> env;
+    if (!options.prefix.empty()) env.push_back("HUD_CHANNEL_PREFIX=" + options.prefix);
+    hud = ChildProcess::Start(options.start, options.hud_args, env, &error);
+    if (!hud) {
+      std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
+      return 1;
     }
-    auto hud_alive = [&] { return !hud || hud->Running(); };
+    std::cout << "# started " << options.start << " (pid " << hud->pid() << ")" << std::endl;
+  }
+  auto hud_alive = [&] { return !hud || hud->Running(); };
 
-    ScriptRunner runner(link, std::cout);
-    runner.SetKeepWaiting(hud_alive);
-    int status = 0;
-    if (options.attach_timeout > 0) {
-        if (!runner.RunLine("attach " + std::to_string(options.attach_timeout), &error)) {
-            std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
-            return 1;
-        }
+  ScriptRunner runner(link, std::cout);
+  runner.SetKeepWaiting(hud_alive);
+  int status = 0;
+  if (options.attach_timeout > 0) {
+    if (!runner.RunLine("attach " + std::to_string(options.attach_timeout), &error)) {
+      std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
+      return 1;
     }
+  }
 
-    auto run = [&](const std::string& line, int number) {
-        if (runner.RunLine(line, &error))
-            return true;
-        std::fprintf(stderr, "hud-tracker: line %d: %s\n", number, error.c_str());
-        status = 1;
-        return false;
-    };
-    if (options.script.empty() || options.script == "-") {
-        // Typed lines run as they come; in between, what the HUD sends is printed.
-        LineInput input(0);
-        std::string line;
-        int number = 0;
-        for (;;) {
-            auto got = input.ReadLine(&line, milliseconds(20));
-            if (got == LineInput::Status::kEnd)
-                break;
-            if (got == LineInput::Status::kLine) {
-                ++number;
-                // Typing mistakes at a terminal are forgiven; piped scripts stop.
-                if (!run(line, number) && !input.IsTerminal())
-                    break;
-            }
-            link.Poll(nanoseconds::zero());
-        }
-    } else {
-        std::ifstream file(options.script);
-        if (!file) {
-            std::fprintf(stderr, "hud-tracker: cannot read %s\n", options.script.c_str());
-            return 2;
-        }
-        std::string line;
-        int number = 0;
-        while (std::getline(file, line)) {
-            if (!run(line, ++number))
-                break;
-        }
+  auto run = [&](const std::string& line, int number) {
+    if (runner.RunLine(line, &error)) return true;
+    std::fprintf(stderr, "hud-tracker: line %d: %s\n", number, error.c_str());
+    status = 1;
+    return false;
+  };
+  if (options.script.empty() || options.script == "-") {
+    // Typed lines run as they come; in between, what the HUD sends is printed.
+    LineInput input(0);
+    std::string line;
+    int number = 0;
+    for (;;) {
+      auto got = input.ReadLine(&line, milliseconds(20));
+      if (got == LineInput::Status::kEnd) break;
+      if (got == LineInput::Status::kLine) {
+        ++number;
+        // Typing mistakes at a terminal are forgiven; piped scripts stop.
+        if (!run(line, number) && !input.IsTerminal()) break;
+      }
+      link.Poll(nanoseconds::zero());
     }
+  } else {
+    std::ifstream file(options.script);
+    if (!file) {
+      std::fprintf(stderr, "hud-tracker: cannot read %s\n", options.script.c_str());
+      return 2;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+      if (!run(line, ++number)) break;
+    }
+  }
 
-    if (options.linger) {
-        runner.PollFor(SecondsToDuration(*options.linger));
-    } else if (hud) {
-        while (hud->Running())
-            runner.PollFor(milliseconds(50));
-    }
-    runner.PollFor(nanoseconds::zero());
-    if (hud && hud->Running()) {
-        // Our channels go with us: ask the HUD to end rather than orphan it.
-        link.SendStop();
-        if (!hud->WaitFor(seconds(3)))
-            hud->Stop(seconds(1));
-    }
-    if (hud)
-        std::cout << "# the HUD program ended with status " << hud->WaitFor(milliseconds(0)).value_or(-1)
-                  << std::endl;
-    return status;
+  if (options.linger) {
+    runner.PollFor(SecondsToDuration(*options.linger));
+  } else if (hud) {
+    while (hud->Running()) runner.PollFor(milliseconds(50));
+  }
+  runner.PollFor(nanoseconds::zero());
+  if (hud && hud->Running()) {
+    // Our channels go with us: ask the HUD to end rather than orphan it.
+    link.SendStop();
+    if (!hud->WaitFor(seconds(3))) hud->Stop(seconds(1));
+  }
+  if (hud)
+    std::cout << "# the HUD program ended with status " << hud->WaitFor(milliseconds(0)).value_or(-1) << std::endl;
+  return status;
 }

@@ -13,208 +13,185 @@ namespace {
 
 using namespace std::chrono;
 
-bool ParseSeconds(const std::string& text, double* seconds)
-{
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *seconds);
-    return ec == std::errc() && end == text.data() + text.size() && *seconds >= 0 &&
-           std::isfinite(*seconds);
+bool ParseSeconds(const std::string& text, double* seconds) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *seconds);
+  return ec == std::errc() && end == text.data() + text.size() && *seconds >= 0 && std::isfinite(*seconds);
 }
 
-std::string FormatMicros(nanoseconds d)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f us", duration<double, std::micro>(d).count());
-    return text;
+std::string FormatMicros(nanoseconds d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f us", duration<double, std::micro>(d).count());
+  return text;
 }
 
-std::string_view RestAfterWord(std::string_view line)
-{
-    size_t start = line.find_first_not_of(" \t");
-    size_t blank = line.find_first_of(" \t", start);
-    if (blank == std::string_view::npos)
-        return {};
-    size_t rest = line.find_first_not_of(" \t", blank);
-    return rest == std::string_view::npos ? std::string_view() : line.substr(rest);
+std::string_view RestAfterWord(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  size_t blank = line.find_first_of(" \t", start);
+  if (blank == std::string_view::npos) return {};
+  size_t rest = line.find_first_not_of(" \t", blank);
+  return rest == std::string_view::npos ? std::string_view() : line.substr(rest);
 }
 
 }  // namespace
 
-nanoseconds SecondsToDuration(double seconds)
-{
-    constexpr double kYear = 365.0 * 24 * 3600;
-    if (!(seconds > 0))
-        return nanoseconds::zero();
-    return duration_cast<nanoseconds>(duration<double>(std::min(seconds, kYear)));
+nanoseconds SecondsToDuration(double seconds) {
+  constexpr double kYear = 365.0 * 24 * 3600;
+  if (!(seconds > 0)) return nanoseconds::zero();
+  return duration_cast<nanoseconds>(duration<double>(std::min(seconds, kYear)));
 }
 
-ScriptRunner::ScriptRunner(TrackerLink& link, std::ostream& out) : link_(link), out_(out)
-{
-    link_.SetObserver([this](const HudCommand& command) {
-        out_ << FormatCommandText(command) << '\n';
-        out_.flush();
-    });
+ScriptRunner::ScriptRunner(TrackerLink& link, std::ostream& out) : link_(link), out_(out) {
+  link_.SetObserver([this](const HudCommand& command) {
+    out_ << FormatCommandText(command) << '\n';
+    out_.flush();
+  });
 }
 
 ScriptRunner::~ScriptRunner() { link_.SetObserver(nullptr); }
 
-void ScriptRunner::PollFor(nanoseconds timeout)
-{
-    auto deadline = steady_clock::now() + timeout;
-    do {
-        link_.Poll(deadline - steady_clock::now());
-    } while (steady_clock::now() < deadline);
+void ScriptRunner::PollFor(nanoseconds timeout) {
+  auto deadline = steady_clock::now() + timeout;
+  do {
+    link_.Poll(deadline - steady_clock::now());
+  } while (steady_clock::now() < deadline);
 }
 
-bool ScriptRunner::RunLine(std::string_view line, std::string* error)
-{
-    size_t start = line.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos || line[start] == '#')
-        return true;
-    // Free text: no quoting rules apply.
-    std::string_view body = line.substr(start);
-    if (body.substr(0, 4) == "echo" && (body.size() == 4 || body[4] == ' ' || body[4] == '\t')) {
-        out_ << "# " << RestAfterWord(body) << '\n';
-        return true;
-    }
-    std::vector<std::string> words;
-    if (!SplitWords(line, &words, error))
-        return false;
-    const std::string& verb = words[0];
-    auto need_args = [&](size_t min, size_t max) {
-        if (words.size() - 1 < min || words.size() - 1 > max) {
-            *error = "wrong number of arguments for " + verb + " (see --help)";
-            return false;
-        }
-        return true;
-    };
-    auto seconds_arg = [&](size_t index, double fallback, double* out) {
-        *out = fallback;
-        if (index < words.size() && !ParseSeconds(words[index], out)) {
-            *error = "not a number of seconds: " + words[index];
-            return false;
-        }
-        return true;
-    };
-    auto send = [&](const HudCommand& command) {
-        if (!link_.Send(command)) {
-            auto header = link_.ReceiveChannelHeader();
-            out_ << "# dropped: no room in the receive channel (overflow "
-                 << (header ? header->overflow : 0) << ")\n";
-        }
-        // Show what the HUD has answered so far without waiting for it.
-        link_.Poll(nanoseconds::zero());
-        return true;
-    };
-
-    if (verb == "cmd") {
-        HudCommand command;
-        if (!ParseCommandText(line, &command, error))
-            return false;
-        return send(command);
-    }
-    if (verb == "option") {
-        if (!need_args(1, 65535))
-            return false;
-        HudCommand command(HUD_CMD_OPTION);
-        command.AddUtf8Arg(words[1]);
-        std::string_view rest = RestAfterWord(RestAfterWord(line));
-        if (!ParseArgumentsText(rest, &command, error))
-            return false;
-        return send(command);
-    }
-    if (verb == "stop") {
-        if (!need_args(0, 0))
-            return false;
-        return send(HudCommand(HUD_CMD_STOP));
-    }
-    if (verb == "ping") {
-        if (!need_args(0, 1))
-            return false;
-        int count = 1;
-        if (words.size() > 1) {
-            auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), count);
-            if (ec != std::errc() || end != words[1].data() + words[1].size() || count < 1) {
-                *error = "not a ping count: " + words[1];
-                return false;
-            }
-        }
-        return Ping(count, error);
-    }
-    if (verb == "attach") {
-        double seconds = 0;
-        if (!need_args(0, 1) || !seconds_arg(1, 30, &seconds))
-            return false;
-        if (!link_.WaitForAttach(SecondsToDuration(seconds), keep_waiting_)) {
-            *error = "the HUD did not attach";
-            return false;
-        }
-        out_ << "# attached\n";
-        return true;
-    }
-    if (verb == "wait") {
-        double seconds = 0;
-        int code = 0;
-        if (!need_args(1, 2) || !seconds_arg(2, 10, &seconds))
-            return false;
-        auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), code);
-        if (ec != std::errc() || end != words[1].data() + words[1].size()) {
-            *error = "not a command code: " + words[1];
-            return false;
-        }
-        if (!link_.WaitForCode(code, SecondsToDuration(seconds))) {
-            *error = "no command " + words[1] + " from the HUD in time";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "sleep") {
-        double seconds = 0;
-        if (!need_args(1, 1) || !seconds_arg(1, 0, &seconds))
-            return false;
-        PollFor(SecondsToDuration(seconds));
-        return true;
-    }
-    if (verb == "status") {
-        auto print = [&](const char* which, const std::optional<IpcHeaderSnapshot>& h) {
-            if (!h) {
-                out_ << "# " << which << ": unreadable\n";
-                return;
-            }
-            out_ << "# " << which << ": used " << h->used << " overflow " << h->overflow << " flags "
-                 << h->flags << " size " << h->size << " protocol " << h->protocol << '\n';
-        };
-        print("to HUD", link_.ReceiveChannelHeader());
-        print("from HUD", link_.SendChannelHeader());
-        return true;
-    }
-    *error = "unknown script command: " + verb + " (see --help)";
-    return false;
-}
-
-bool ScriptRunner::Ping(int count, std::string* error)
-{
-    std::vector<nanoseconds> times;
-    for (int i = 0; i < count; ++i) {
-        double token = next_token_++;
-        auto reply = link_.Ping(token, "hud-tracker", "", seconds(5));
-        if (!reply) {
-            *error = "no ping reply within 5 s";
-            return false;
-        }
-        times.push_back(reply->round_trip);
-        out_ << "# ping " << token << ": " << FormatMicros(reply->round_trip) << '\n';
-    }
-    if (count > 1) {
-        std::sort(times.begin(), times.end());
-        out_ << "# ping x" << count << ": min " << FormatMicros(times.front()) << ", median "
-             << FormatMicros(times[times.size() / 2]) << ", max " << FormatMicros(times.back()) << '\n';
+bool ScriptRunner::RunLine(std::string_view line, std::string* error) {
+  size_t start = line.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || line[start] == '#') return true;
+  // Free text: no quoting rules apply.
+  std::string_view body = line.substr(start);
+  if (body.substr(0, 4) == "echo" && (body.size() == 4 || body[4] == ' ' || body[4] == '\t')) {
+    out_ << "# " << RestAfterWord(body) << '\n';
+    return true;
+  }
+  std::vector<std::string> words;
+  if (!SplitWords(line, &words, error)) return false;
+  const std::string& verb = words[0];
+  auto need_args = [&](size_t min, size_t max) {
+    if (words.size() - 1 < min || words.size() - 1 > max) {
+      *error = "wrong number of arguments for " + verb + " (see --help)";
+      return false;
     }
     return true;
+  };
+  auto seconds_arg = [&](size_t index, double fallback, double* out) {
+    *out = fallback;
+    if (index < words.size() && !ParseSeconds(words[index], out)) {
+      *error = "not a number of seconds: " + words[index];
+      return false;
+    }
+    return true;
+  };
+  auto send = [&](const HudCommand& command) {
+    if (!link_.Send(command)) {
+      auto header = link_.ReceiveChannelHeader();
+      out_ << "# dropped: no room in the receive channel (overflow " << (header ? header->overflow : 0) << ")\n";
+    }
+    // Show what the HUD has answered so far without waiting for it.
+    link_.Poll(nanoseconds::zero());
+    return true;
+  };
+
+  if (verb == "cmd") {
+    HudCommand command;
+    if (!ParseCommandText(line, &command, error)) return false;
+    return send(command);
+  }
+  if (verb == "option") {
+    if (!need_args(1, 65535)) return false;
+    HudCommand command(HUD_CMD_OPTION);
+    command.AddUtf8Arg(words[1]);
+    std::string_view rest = RestAfterWord(RestAfterWord(line));
+    if (!ParseArgumentsText(rest, &command, error)) return false;
+    return send(command);
+  }
+  if (verb == "stop") {
+    if (!need_args(0, 0)) return false;
+    return send(HudCommand(HUD_CMD_STOP));
+  }
+  if (verb == "ping") {
+    if (!need_args(0, 1)) return false;
+    int count = 1;
+    if (words.size() > 1) {
+      auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), count);
+      if (ec != std::errc() || end != words[1].data() + words[1].size() || count < 1) {
+        *error = "not a ping count: " + words[1];
+        return false;
+      }
+    }
+    return Ping(count, error);
+  }
+  if (verb == "attach") {
+    double seconds = 0;
+    if (!need_args(0, 1) || !seconds_arg(1, 30, &seconds)) return false;
+    if (!link_.WaitForAttach(SecondsToDuration(seconds), keep_waiting_)) {
+      *error = "the HUD did not attach";
+      return false;
+    }
+    out_ << "# attached\n";
+    return true;
+  }
+  if (verb == "wait") {
+    double seconds = 0;
+    int code = 0;
+    if (!need_args(1, 2) || !seconds_arg(2, 10, &seconds)) return false;
+    auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), code);
+    if (ec != std::errc() || end != words[1].data() + words[1].size()) {
+      *error = "not a command code: " + words[1];
+      return false;
+    }
+    if (!link_.WaitForCode(code, SecondsToDuration(seconds))) {
+      *error = "no command " + words[1] + " from the HUD in time";
+      return false;
+    }
+    return true;
+  }
+  if (verb == "sleep") {
+    double seconds = 0;
+    if (!need_args(1, 1) || !seconds_arg(1, 0, &seconds)) return false;
+    PollFor(SecondsToDuration(seconds));
+    return true;
+  }
+  if (verb == "status") {
+    auto print = [&](const char* which, const std::optional<IpcHeaderSnapshot>& h) {
+      if (!h) {
+        out_ << "# " << which << ": unreadable\n";
+        return;
+      }
+      out_ << "# " << which << ": used " << h->used << " overflow " << h->overflow << " flags " << h->flags << " size "
+           << h->size << " protocol " << h->protocol << '\n';
+    };
+    print("to HUD", link_.ReceiveChannelHeader());
+    print("from HUD", link_.SendChannelHeader());
+    return true;
+  }
+  *error = "unknown script command: " + verb + " (see --help)";
+  return false;
 }
 
-const char* ScriptRunner::HelpText()
-{
-    return R"(Script lines (from the script file, or typed on standard input):
+bool ScriptRunner::Ping(int count, std::string* error) {
+  std::vector<nanoseconds> times;
+  for (int i = 0; i < count; ++i) {
+    double token = next_token_++;
+    auto reply = link_.Ping(token, "hud-tracker", "", seconds(5));
+    if (!reply) {
+      *error = "no ping reply within 5 s";
+      return false;
+    }
+    times.push_back(reply->round_trip);
+    out_ << "# ping " << token << ": " << FormatMicros(reply->round_trip) << '\n';
+  }
+  if (count > 1) {
+    std::sort(times.begin(), times.end());
+    out_ << "# ping x" << count << ": min " << FormatMicros(times.front()) << ", median "
+         << FormatMicros(times[times.size() / 2]) << ", max " << FormatMicros(times.back()) << '\n';
+  }
+  return true;
+}
+
+const char* ScriptRunner::HelpText() {
+  return R"(Script lines (from the script file, or typed on standard input):
   cmd CODE ARG...       send a HUD command with code CODE (0..255)
   option NAME ARG...    send option NAME (code 2), e.g.  option CoverOverlap i:4
   stop                  send stop (code 3); the HUD ends

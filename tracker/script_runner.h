@@ -30,26 +30,26 @@ class TrackerLink;
 std::chrono::nanoseconds SecondsToDuration(double seconds);
 
 class ScriptRunner {
-public:
-    ScriptRunner(TrackerLink& link, std::ostream& out);
-    ~ScriptRunner();
+ public:
+  ScriptRunner(TrackerLink& link, std::ostream& out);
+  ~ScriptRunner();
 
-    // Run one line; false, with the reason in `error`, when it failed (a
-    // bad line, or a wait or ping that timed out).
-    bool RunLine(std::string_view line, std::string* error);
-    // Print what the HUD has sent, waiting up to `timeout` for it.
-    void PollFor(std::chrono::nanoseconds timeout);
-    // Consulted while waiting for the HUD to attach; false ends the wait
-    // early (for example when the started HUD program has ended).
-    void SetKeepWaiting(std::function<bool()> keep_waiting) { keep_waiting_ = std::move(keep_waiting); }
+  // Run one line; false, with the reason in `error`, when it failed (a
+  // bad line, or a wait or ping that timed out).
+  bool RunLine(std::string_view line, std::string* error);
+  // Print what the HUD has sent, waiting up to `timeout` for it.
+  void PollFor(std::chrono::nanoseconds timeout);
+  // Consulted while waiting for the HUD to attach; false ends the wait
+  // early (for example when the started HUD program has ended).
+  void SetKeepWaiting(std::function<bool()> keep_waiting) { keep_waiting_ = std::move(keep_waiting); }
 
-    static const char* HelpText();
+  static const char* HelpText();
 
-private:
-    bool Ping(int count, std::string* error);
+ private:
+  bool Ping(int count, std::string* error);
 
-    TrackerLink& link_;
-    std::ostream& out_;
-    std::function<bool()> keep_waiting_;
-    double next_token_ = 1;
+  TrackerLink& link_;
+  std::ostream& out_;
+  std::function<bool()> keep_waiting_;
+  double next_token_ = 1;
 };

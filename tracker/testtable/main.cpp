@@ -50,8 +50,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--colour") {
       options.colour = std::strtoul(value, nullptr, 16) & 0xFFFFFF;
     } else if (arg == "--geometry") {
-      if (std::sscanf(value, "%ux%u+%d+%d", &options.width, &options.height, &options.x, &options.y) != 4)
-        return false;
+      if (std::sscanf(value, "%ux%u+%d+%d", &options.width, &options.height, &options.x, &options.y) != 4) return false;
     } else {
       return false;
     }
