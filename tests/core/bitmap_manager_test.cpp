@@ -15,8 +15,7 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s); }
 
 // Writes a width x height PNG whose first row has the given alpha values (the
 // rest opaque) and whose red channel is the given value.
-void WritePng(const std::string& path, int width, int height, std::vector<int> alphas = {},
-              unsigned char red = 200) {
+void WritePng(const std::string& path, int width, int height, std::vector<int> alphas = {}, unsigned char red = 200) {
   wxImage image(width, height);
   image.SetRGB(wxRect(0, 0, width, height), red, 10, 20);
   image.InitAlpha();
@@ -57,8 +56,7 @@ class BitmapManagerTest : public ::testing::Test {
   }
 
   BitmapManager MakeManager() {
-    return BitmapManager({[this] { return U(tree_.Path("data")); },
-                          [this] { return U(tree_.Path("user/")); },
+    return BitmapManager({[this] { return U(tree_.Path("data")); }, [this] { return U(tree_.Path("user/")); },
                           [this] { return U(tree_.Path("user/Data")); }});
   }
 
@@ -113,8 +111,7 @@ TEST_F(BitmapManagerTest, RefusedNamesGiveNoImageAndAreLoggedOnce) {
 }
 
 TEST_F(BitmapManagerTest, NoDataDirectoryYetGivesNoImage) {
-  BitmapManager manager({[] { return wxString(); }, [] { return wxString(); },
-                         [] { return wxString(); }});
+  BitmapManager manager({[] { return wxString(); }, [] { return wxString(); }, [] { return wxString(); }});
   EXPECT_EQ(manager.ResolveImagePath("Icons/a.png", false), "");
   EXPECT_FALSE(manager.Get("Icons/a.png").IsOk());
   EXPECT_EQ(LogLinesWith("BitmapManager"), 0u);
@@ -164,9 +161,7 @@ TEST_F(BitmapManagerTest, MissingFileIsSilentBrokenFileIsLoggedOnce) {
   tree_.Write("data/Images/Icons/broken.png", "not a picture");
   EXPECT_FALSE(manager.Get("Icons/broken.png").IsOk());
   EXPECT_FALSE(manager.Get("Icons/broken.png").IsOk());
-  EXPECT_EQ(LogLinesWith("[BitmapManager] Unable to load bitmap: " +
-                         tree_.Path("data/Images/Icons/broken.png")),
-            1u);
+  EXPECT_EQ(LogLinesWith("[BitmapManager] Unable to load bitmap: " + tree_.Path("data/Images/Icons/broken.png")), 1u);
   EXPECT_EQ(LogLinesWith("wxWidgets"), 0u);
 
   // A failed load is tried again: once the file is good, it loads.

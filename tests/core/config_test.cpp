@@ -32,12 +32,10 @@ TEST_F(ConfigTest, BoolReadsTheTrueWordsInAnyCase) {
     bool expected;
   };
   const Row rows[] = {
-      {"Y", false, true},     {"y", false, true},     {"T", false, true},
-      {"1", false, true},     {"Yes", false, true},   {"YES", false, true},
-      {"yes", false, true},   {"True", false, true},  {"tRUE", false, true},
-      {"N", true, false},     {"No", true, false},    {"0", true, false},
-      {"Yess", true, false},  {"2", true, false},     {"", true, true},
-      {"", false, false},
+      {"Y", false, true},    {"y", false, true},   {"T", false, true},   {"1", false, true},
+      {"Yes", false, true},  {"YES", false, true}, {"yes", false, true}, {"True", false, true},
+      {"tRUE", false, true}, {"N", true, false},   {"No", true, false},  {"0", true, false},
+      {"Yess", true, false}, {"2", true, false},   {"", true, true},     {"", false, false},
   };
   for (const Row& r : rows) {
     Store(std::string("[HudMenu]\nLocked=") + r.stored + "\n");
@@ -71,8 +69,7 @@ TEST_F(ConfigTest, IntReadsTolerantlyButNotANumberIsZero) {
     int expected;
   };
   const Row rows[] = {
-      {"325", 325}, {"-12", -12}, {"1,234", 1234}, {"12.9", 12}, {"12px", 0}, {"abc", 0},
-      {"", 0},
+      {"325", 325}, {"-12", -12}, {"1,234", 1234}, {"12.9", 12}, {"12px", 0}, {"abc", 0}, {"", 0},
   };
   for (const Row& r : rows) {
     Store(std::string("[HudGui]\nNotesWindowY=") + r.stored + "\n");
@@ -93,8 +90,7 @@ TEST_F(ConfigTest, ValueThatIsNotUtf8ReadsEmpty) {
 }
 
 TEST_F(ConfigTest, LongValueIsCutAtAWholeCharacter) {
-  Store("[A]\nk=" + std::string(1100, 'x') + "\n[B]\nk=" + std::string(1022, 'x') +
-        "\xC3\xA9\n");
+  Store("[A]\nk=" + std::string(1100, 'x') + "\n[B]\nk=" + std::string(1022, 'x') + "\xC3\xA9\n");
   EXPECT_EQ(ReadConfigString("A", "k", "").length(), kMaxIniValueBytes);
   EXPECT_EQ(ReadConfigString("B", "k", ""), wxString(std::string(1022, 'x')));
 }

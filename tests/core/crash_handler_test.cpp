@@ -1,8 +1,8 @@
 // Crash reports: each fatal case runs in a forked child that installs the
 // handler and crashes; the parent checks how the child died and what the
 // crash log says.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -162,8 +162,7 @@ TEST_P(CrashHandlerFatal, WritesTheReportAndDiesByTheSignal) {
   const std::string text = ReadFile(log);
   EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (TestApp v1.2)\n", 0), 0u) << text;
   // The main thread of a forked child has the child's process id.
-  EXPECT_NE(text.find("\n\nThread: 0x" + Hex8(static_cast<unsigned long>(child.pid)) + " (Main)\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("\n\nThread: 0x" + Hex8(static_cast<unsigned long>(child.pid)) + " (Main)\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find(c.codeLine), std::string::npos) << text;
   EXPECT_NE(text.find("End Stack Backtrace\n\n"), std::string::npos) << text;
@@ -285,9 +284,12 @@ TEST(CrashHandlerThreaded, ExceptionEscapingAThreadIsLoggedThenAborts) {
 
 TEST(CrashHandler, ExceptionNamesFollowTheTable) {
   const std::pair<uint32_t, const char*> rows[] = {
-      {0x80000002u, "Datatype misalignment"}, {0x80000003u, "Breakpoint was encountered"},
-      {0xC0000005u, "Access violation"},      {0xC0000096u, "Privledged Instruction"},
-      {0xC00000FDu, "Stack overflow"},        {0xE06D7363u, "Unknown"},
+      {0x80000002u, "Datatype misalignment"},
+      {0x80000003u, "Breakpoint was encountered"},
+      {0xC0000005u, "Access violation"},
+      {0xC0000096u, "Privledged Instruction"},
+      {0xC00000FDu, "Stack overflow"},
+      {0xE06D7363u, "Unknown"},
       {0u, "Unknown"},
   };
   for (const auto& [code, name] : rows) EXPECT_STREQ(ExceptionCodeName(code), name) << std::hex << code;

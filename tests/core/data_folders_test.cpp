@@ -110,8 +110,7 @@ TEST_F(ThemeTest, FallbackRows) {
       {"card.png", "..", true, "data/Themes/Default/card.png"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(Theme(r.file, r.deck, r.withUser), data_.BeforeLast('/') + "/" + r.expected)
-        << r.deck << " / " << r.file;
+    EXPECT_EQ(Theme(r.file, r.deck, r.withUser), data_.BeforeLast('/') + "/" + r.expected) << r.deck << " / " << r.file;
   }
 }
 

@@ -9,10 +9,8 @@ class FontCacheTest : public ::testing::Test {
   void SetUp() override { FontCache::Instance().Clear(); }
   void TearDown() override { FontCache::Instance().Clear(); }
 
-  static wxFont Get(int size, int family, const char* face, bool underline = false,
-                    int weight = wxFONTWEIGHT_NORMAL) {
-    return FontCache::Instance().GetFont(size, family, wxFONTSTYLE_NORMAL, weight, underline,
-                                         face);
+  static wxFont Get(int size, int family, const char* face, bool underline = false, int weight = wxFONTWEIGHT_NORMAL) {
+    return FontCache::Instance().GetFont(size, family, wxFONTSTYLE_NORMAL, weight, underline, face);
   }
 };
 
@@ -40,8 +38,8 @@ TEST_F(FontCacheTest, EachAttributeMakesItsOwnFont) {
       Get(10, wxFONTFAMILY_ROMAN, "DejaVu Sans"),
       Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans", true),
       Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans", false, wxFONTWEIGHT_BOLD),
-      FontCache::Instance().GetFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC,
-                                    wxFONTWEIGHT_NORMAL, false, "DejaVu Sans"),
+      FontCache::Instance().GetFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL, false,
+                                    "DejaVu Sans"),
   };
   for (const wxFont& f : others) EXPECT_NE(f.GetRefData(), base.GetRefData());
   EXPECT_EQ(FontCache::Instance().Count(), 7u);

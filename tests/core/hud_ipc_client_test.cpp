@@ -21,272 +21,245 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HudCommand Parse(const std::string& line)
-{
-    HudCommand command;
-    std::string error;
-    EXPECT_TRUE(ParseCommandText(line, &command, &error)) << line << ": " << error;
-    return command;
+HudCommand Parse(const std::string& line) {
+  HudCommand command;
+  std::string error;
+  EXPECT_TRUE(ParseCommandText(line, &command, &error)) << line << ": " << error;
+  return command;
 }
 
 // What the registered handlers of codes 4 to 8 saw, in order.
 std::mutex g_seen_lock;
 std::vector<std::string> g_seen;
 
-void Record(HudCommand& command)
-{
-    std::lock_guard<std::mutex> guard(g_seen_lock);
-    g_seen.push_back(FormatCommandText(command));
+void Record(HudCommand& command) {
+  std::lock_guard<std::mutex> guard(g_seen_lock);
+  g_seen.push_back(FormatCommandText(command));
 }
 
-std::vector<std::string> Seen()
-{
-    std::lock_guard<std::mutex> guard(g_seen_lock);
-    return g_seen;
+std::vector<std::string> Seen() {
+  std::lock_guard<std::mutex> guard(g_seen_lock);
+  return g_seen;
 }
 
 // A tracker (TrackerLink) and the HUD's client in one process, on channels
 // of their own.
 class HudIpcClientThreaded : public ::testing::Test {
-protected:
-    void SetUp() override
+ protected:
+  void SetUp() override {
+    config_ = TrackerLinkConfig::Unique();
+    config_.area_size = 64 * 1024;
+    std::string error;
+    ASSERT_TRUE(tracker_.Create(config_, &error)) << error;
+    stop_connection_ = client_.StopSignal().connect([this](gui_signal_e signal) {
+      if (signal == GUI_SIGNAL_STOP) ++stops_;
+    });
     {
-        config_ = TrackerLinkConfig::Unique();
-        config_.area_size = 64 * 1024;
-        std::string error;
-        ASSERT_TRUE(tracker_.Create(config_, &error)) << error;
-        stop_connection_ = client_.StopSignal().connect([this](gui_signal_e signal) {
-            if (signal == GUI_SIGNAL_STOP)
-                ++stops_;
-        });
-        {
-            std::lock_guard<std::mutex> guard(g_seen_lock);
-            g_seen.clear();
-        }
-        for (int32_t code = 4; code <= 8; ++code)
-            SetHudCommandHandler(code, &Record);
+      std::lock_guard<std::mutex> guard(g_seen_lock);
+      g_seen.clear();
     }
-    void TearDown() override
-    {
-        client_.CloseChannels();
-        for (int32_t code = 4; code <= 8; ++code)
-            SetHudCommandHandler(code, nullptr);
-        ResetTrackerOptions();
+    for (int32_t code = 4; code <= 8; ++code) SetHudCommandHandler(code, &Record);
+  }
+  void TearDown() override {
+    client_.CloseChannels();
+    for (int32_t code = 4; code <= 8; ++code) SetHudCommandHandler(code, nullptr);
+    ResetTrackerOptions();
+  }
+  void Open() { ASSERT_TRUE(client_.OpenChannels(config_.send_base, config_.receive_base)); }
+  // Append records in one hold of the channel's mutex, so the receive
+  // thread takes them in one pass; return once it has taken them. Written
+  // through a second opening of the channel, as another tracker thread would.
+  void SendOneBatch(const std::vector<uint8_t>& bytes) {
+    IpcBuffer writer;
+    ASSERT_TRUE(writer.Open(config_.receive_base));
+    uint8_t* at = writer.Reserve(static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(at, nullptr);
+    std::copy(bytes.begin(), bytes.end(), at);
+    writer.Commit(static_cast<uint32_t>(bytes.size()));
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (tracker_.ReceiveChannelHeader()->used != 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "batch never taken";
+      std::this_thread::sleep_for(1ms);
     }
-    void Open() { ASSERT_TRUE(client_.OpenChannels(config_.send_base, config_.receive_base)); }
-    // Append records in one hold of the channel's mutex, so the receive
-    // thread takes them in one pass; return once it has taken them. Written
-    // through a second opening of the channel, as another tracker thread would.
-    void SendOneBatch(const std::vector<uint8_t>& bytes)
-    {
-        IpcBuffer writer;
-        ASSERT_TRUE(writer.Open(config_.receive_base));
-        uint8_t* at = writer.Reserve(static_cast<uint32_t>(bytes.size()));
-        ASSERT_NE(at, nullptr);
-        std::copy(bytes.begin(), bytes.end(), at);
-        writer.Commit(static_cast<uint32_t>(bytes.size()));
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (tracker_.ReceiveChannelHeader()->used != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "batch never taken";
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    // A ping round trip: everything sent before it has been dispatched.
-    void Sync()
-    {
-        ASSERT_TRUE(tracker_.Ping(-1, "sync", "", 5s)) << "no ping reply";
-    }
+  }
+  // A ping round trip: everything sent before it has been dispatched.
+  void Sync() { ASSERT_TRUE(tracker_.Ping(-1, "sync", "", 5s)) << "no ping reply"; }
 
-    wxInitializer wx_;
-    TrackerLinkConfig config_;
-    TrackerLink tracker_;
-    HudIpcClient client_;
-    std::atomic<int> stops_{0};
-    Connection stop_connection_;
+  wxInitializer wx_;
+  TrackerLinkConfig config_;
+  TrackerLink tracker_;
+  HudIpcClient client_;
+  std::atomic<int> stops_{0};
+  Connection stop_connection_;
 };
 
-TEST_F(HudIpcClientThreaded, OpenAttachesToBothChannels)
-{
-    EXPECT_FALSE(tracker_.HudAttached());
-    Open();
-    EXPECT_TRUE(tracker_.HudAttached());
-    EXPECT_EQ(tracker_.ReceiveChannelHeader()->protocol, 6u);
+TEST_F(HudIpcClientThreaded, OpenAttachesToBothChannels) {
+  EXPECT_FALSE(tracker_.HudAttached());
+  Open();
+  EXPECT_TRUE(tracker_.HudAttached());
+  EXPECT_EQ(tracker_.ReceiveChannelHeader()->protocol, 6u);
 }
 
-TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments)
-{
-    Open();
-    struct Case {
-        const char* ping;
-        double first;
-        const char* second_string;
-        size_t args;
-        uint32_t size;
-    };
-    const Case cases[] = {
-        {"cmd 1", 0.0, "", 3, 29},
-        {"cmd 1 d:1.5 s:\"a\" s:\"\"", 1.5, "a", 3, 30},
-        {"cmd 1 d:2.5 s:\"a\" s:\"bc\"", 2.5, "a", 4, 35},
-        {"cmd 1 i:7 s:\"x\"", 0.0, "x", 3, 30},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(tracker_.Send(Parse(c.ping)));
-        auto reply = tracker_.WaitForCode(HUD_CMD_PING_REPLY, 5s);
-        ASSERT_TRUE(reply) << c.ping;
-        EXPECT_EQ(reply->ArgCount(), c.args) << c.ping;
-        EXPECT_EQ(reply->Size(), c.size) << c.ping;
-        EXPECT_EQ(reply->ArgTag(0), HUD_ARG_DOUBLE);
-        EXPECT_EQ(reply->GetDoubleArg(0), c.first) << c.ping;
-        EXPECT_EQ(reply->ArgTag(1), HUD_ARG_DOUBLE);
-        EXPECT_EQ(reply->GetUtf8Arg(2), c.second_string) << c.ping;
-        if (c.args == 4) {
-            EXPECT_EQ(reply->GetUtf8Arg(3), "bc");
-        }
+TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments) {
+  Open();
+  struct Case {
+    const char* ping;
+    double first;
+    const char* second_string;
+    size_t args;
+    uint32_t size;
+  };
+  const Case cases[] = {
+      {"cmd 1", 0.0, "", 3, 29},
+      {"cmd 1 d:1.5 s:\"a\" s:\"\"", 1.5, "a", 3, 30},
+      {"cmd 1 d:2.5 s:\"a\" s:\"bc\"", 2.5, "a", 4, 35},
+      {"cmd 1 i:7 s:\"x\"", 0.0, "x", 3, 30},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tracker_.Send(Parse(c.ping)));
+    auto reply = tracker_.WaitForCode(HUD_CMD_PING_REPLY, 5s);
+    ASSERT_TRUE(reply) << c.ping;
+    EXPECT_EQ(reply->ArgCount(), c.args) << c.ping;
+    EXPECT_EQ(reply->Size(), c.size) << c.ping;
+    EXPECT_EQ(reply->ArgTag(0), HUD_ARG_DOUBLE);
+    EXPECT_EQ(reply->GetDoubleArg(0), c.first) << c.ping;
+    EXPECT_EQ(reply->ArgTag(1), HUD_ARG_DOUBLE);
+    EXPECT_EQ(reply->GetUtf8Arg(2), c.second_string) << c.ping;
+    if (c.args == 4) {
+      EXPECT_EQ(reply->GetUtf8Arg(3), "bc");
     }
+  }
 }
 
-TEST_F(HudIpcClientThreaded, OptionsReachTheSettings)
-{
-    Open();
-    ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"CoverOverlap\" i:4")));
-    ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"VectorScaling\" b:0")));
-    Sync();
-    EXPECT_EQ(GetCoverOverlap(), 4);
-    EXPECT_FALSE(GetVectorScaling());
+TEST_F(HudIpcClientThreaded, OptionsReachTheSettings) {
+  Open();
+  ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"CoverOverlap\" i:4")));
+  ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"VectorScaling\" b:0")));
+  Sync();
+  EXPECT_EQ(GetCoverOverlap(), 4);
+  EXPECT_FALSE(GetVectorScaling());
 }
 
-TEST_F(HudIpcClientThreaded, CodesFourToEightGoToTheirHandlersInOrderOthersNowhere)
-{
-    Open();
-    const std::vector<std::string> lines = {
-        "cmd 4 y:3 u:7", "cmd 9 d:1", "cmd 5 y:41 u:1", "cmd 200", "cmd 6 y:53 i:0",
-        "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1",
-    };
-    for (const std::string& line : lines)
-        ASSERT_TRUE(tracker_.Send(Parse(line)));
-    Sync();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 4 y:3 u:7", "cmd 5 y:41 u:1", "cmd 6 y:53 i:0",
-                                                "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1"}));
-    // Code 9 from the tracker is not a ping: only the sync ping was answered.
-    EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
+TEST_F(HudIpcClientThreaded, CodesFourToEightGoToTheirHandlersInOrderOthersNowhere) {
+  Open();
+  const std::vector<std::string> lines = {
+      "cmd 4 y:3 u:7", "cmd 9 d:1", "cmd 5 y:41 u:1", "cmd 200", "cmd 6 y:53 i:0", "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1",
+  };
+  for (const std::string& line : lines) ASSERT_TRUE(tracker_.Send(Parse(line)));
+  Sync();
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 4 y:3 u:7", "cmd 5 y:41 u:1", "cmd 6 y:53 i:0",
+                                              "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1"}));
+  // Code 9 from the tracker is not a ping: only the sync ping was answered.
+  EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
 
-    // Every command, known or not, leaves its two trace entries.
-    std::vector<std::string> trace;
-    DumpThreadLog([&](const wxString& line) { trace.push_back(line.ToStdString()); });
-    auto ends_with = [](const std::string& line, const std::string& tail) {
-        return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    for (const char* code : {"4", "9", "5", "200", "6", "7", "8"}) {
-        std::string entry = std::string("HudIpcClient: thread_dispatch_command: ") + code;
-        auto it = std::find_if(trace.begin(), trace.end(),
-                               [&](const std::string& line) { return ends_with(line, entry); });
-        ASSERT_NE(it, trace.end()) << entry;
-        ASSERT_NE(it + 1, trace.end());
-        EXPECT_TRUE(ends_with(*(it + 1), "HudIpcClient: thread_dispatch_command: end")) << *(it + 1);
-    }
+  // Every command, known or not, leaves its two trace entries.
+  std::vector<std::string> trace;
+  DumpThreadLog([&](const wxString& line) { trace.push_back(line.ToStdString()); });
+  auto ends_with = [](const std::string& line, const std::string& tail) {
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  for (const char* code : {"4", "9", "5", "200", "6", "7", "8"}) {
+    std::string entry = std::string("HudIpcClient: thread_dispatch_command: ") + code;
+    auto it = std::find_if(trace.begin(), trace.end(), [&](const std::string& line) { return ends_with(line, entry); });
+    ASSERT_NE(it, trace.end()) << entry;
+    ASSERT_NE(it + 1, trace.end());
+    EXPECT_TRUE(ends_with(*(it + 1), "HudIpcClient: thread_dispatch_command: end")) << *(it + 1);
+  }
 }
 
-TEST_F(HudIpcClientThreaded, StopInMidBatchIsSignalledAndTheRestIsStillDispatched)
-{
-    Open();
-    std::vector<uint8_t> batch;
-    Parse("cmd 5 y:41 u:1").AppendTo(batch);
-    Parse("cmd 3").AppendTo(batch);
-    Parse("cmd 5 y:41 u:2").AppendTo(batch);
-    SendOneBatch(batch);
-    Sync();
-    EXPECT_EQ(stops_.load(), 1);
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 5 y:41 u:1", "cmd 5 y:41 u:2"}));
-    // The thread keeps running until the channels are closed.
-    Sync();
-    client_.CloseChannels();
-    EXPECT_EQ(stops_.load(), 1);
+TEST_F(HudIpcClientThreaded, StopInMidBatchIsSignalledAndTheRestIsStillDispatched) {
+  Open();
+  std::vector<uint8_t> batch;
+  Parse("cmd 5 y:41 u:1").AppendTo(batch);
+  Parse("cmd 3").AppendTo(batch);
+  Parse("cmd 5 y:41 u:2").AppendTo(batch);
+  SendOneBatch(batch);
+  Sync();
+  EXPECT_EQ(stops_.load(), 1);
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 5 y:41 u:1", "cmd 5 y:41 u:2"}));
+  // The thread keeps running until the channels are closed.
+  Sync();
+  client_.CloseChannels();
+  EXPECT_EQ(stops_.load(), 1);
 }
 
-TEST_F(HudIpcClientThreaded, MalformedRecordEndsItsBatchOnly)
-{
-    Open();
-    // One batch: a good record, a record claiming 4 bytes, a good record.
-    std::vector<uint8_t> batch;
-    Parse("cmd 5 y:41 u:1").AppendTo(batch);
-    batch.insert(batch.end(), {4, 0, 0, 0, 0, 5, 0, 0});
-    Parse("cmd 5 y:41 u:2").AppendTo(batch);
-    SendOneBatch(batch);
-    Sync();
-    ASSERT_TRUE(tracker_.Send(Parse("cmd 5 y:41 u:3")));
-    Sync();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 5 y:41 u:1", "cmd 5 y:41 u:3"}));
+TEST_F(HudIpcClientThreaded, MalformedRecordEndsItsBatchOnly) {
+  Open();
+  // One batch: a good record, a record claiming 4 bytes, a good record.
+  std::vector<uint8_t> batch;
+  Parse("cmd 5 y:41 u:1").AppendTo(batch);
+  batch.insert(batch.end(), {4, 0, 0, 0, 0, 5, 0, 0});
+  Parse("cmd 5 y:41 u:2").AppendTo(batch);
+  SendOneBatch(batch);
+  Sync();
+  ASSERT_TRUE(tracker_.Send(Parse("cmd 5 y:41 u:3")));
+  Sync();
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 5 y:41 u:1", "cmd 5 y:41 u:3"}));
 }
 
-TEST_F(HudIpcClientThreaded, CloseChannelsEndsAThreadWaitingOnAnEmptyChannel)
-{
-    Open();
-    Sync();
-    auto start = std::chrono::steady_clock::now();
-    client_.CloseChannels();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    // Closed: a ping goes unanswered.
-    ASSERT_TRUE(tracker_.Send(Parse("cmd 1 d:1")));
-    EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
+TEST_F(HudIpcClientThreaded, CloseChannelsEndsAThreadWaitingOnAnEmptyChannel) {
+  Open();
+  Sync();
+  auto start = std::chrono::steady_clock::now();
+  client_.CloseChannels();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // Closed: a ping goes unanswered.
+  ASSERT_TRUE(tracker_.Send(Parse("cmd 1 d:1")));
+  EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
 }
 
-TEST_F(HudIpcClientThreaded, ConcurrentSendersLoseNothingAndKeepTheirOrder)
-{
-    Open();
-    constexpr int kThreads = 4;
-    constexpr int kEach = 500;
-    std::vector<std::thread> senders;
-    for (int t = 0; t < kThreads; ++t) {
-        senders.emplace_back([this, t] {
-            for (int i = 0; i < kEach; ++i) {
-                HudCommand command(HUD_CMD_TABLE_ACTION, 20, static_cast<uint32_t>(t));
-                command.AddIntArg(i);
-                client_.SendCommand(command);
-            }
-        });
-    }
-    // Meanwhile the receive thread answers pings on the same channel.
-    for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(tracker_.Ping(i, "p", "", 5s));
-    for (std::thread& sender : senders)
-        sender.join();
+TEST_F(HudIpcClientThreaded, ConcurrentSendersLoseNothingAndKeepTheirOrder) {
+  Open();
+  constexpr int kThreads = 4;
+  constexpr int kEach = 500;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([this, t] {
+      for (int i = 0; i < kEach; ++i) {
+        HudCommand command(HUD_CMD_TABLE_ACTION, 20, static_cast<uint32_t>(t));
+        command.AddIntArg(i);
+        client_.SendCommand(command);
+      }
+    });
+  }
+  // Meanwhile the receive thread answers pings on the same channel.
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(tracker_.Ping(i, "p", "", 5s));
+  for (std::thread& sender : senders) sender.join();
 
-    std::vector<int> next(kThreads, 0);
-    int total = 0;
-    while (total < kThreads * kEach) {
-        auto command = tracker_.WaitForCode(HUD_CMD_TABLE_ACTION, 5s);
-        ASSERT_TRUE(command) << "after " << total;
-        uint32_t t = command->GetUIntArg(1);
-        ASSERT_LT(t, static_cast<uint32_t>(kThreads));
-        EXPECT_EQ(command->GetIntArg(2), next[t]) << "sender " << t;
-        next[t] = command->GetIntArg(2) + 1;
-        ++total;
-    }
-    EXPECT_EQ(tracker_.SendChannelHeader()->overflow, 0u);
+  std::vector<int> next(kThreads, 0);
+  int total = 0;
+  while (total < kThreads * kEach) {
+    auto command = tracker_.WaitForCode(HUD_CMD_TABLE_ACTION, 5s);
+    ASSERT_TRUE(command) << "after " << total;
+    uint32_t t = command->GetUIntArg(1);
+    ASSERT_LT(t, static_cast<uint32_t>(kThreads));
+    EXPECT_EQ(command->GetIntArg(2), next[t]) << "sender " << t;
+    next[t] = command->GetIntArg(2) + 1;
+    ++total;
+  }
+  EXPECT_EQ(tracker_.SendChannelHeader()->overflow, 0u);
 }
 
-TEST(HudIpcClient, OpenFailsWhenTheTrackerHasNoChannels)
-{
-    HudIpcClient client;
-    TrackerLinkConfig config = TrackerLinkConfig::Unique();
-    EXPECT_FALSE(client.OpenChannels(config.send_base, config.receive_base));
-    client.CloseChannels();
+TEST(HudIpcClient, OpenFailsWhenTheTrackerHasNoChannels) {
+  HudIpcClient client;
+  TrackerLinkConfig config = TrackerLinkConfig::Unique();
+  EXPECT_FALSE(client.OpenChannels(config.send_base, config.receive_base));
+  client.CloseChannels();
 }
 
-TEST(HudIpcClient, ChannelNamesFollowHostModeAndPrefix)
-{
-    ResetTrackerOptions();
-    unsetenv("HUD_CHANNEL_PREFIX");
-    EXPECT_EQ(HudIpcClient::SendChannelName(), "av4_hud_client_ipc");
-    EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "av4_hud_server_ipc");
-    SetSecondHostMode(true);
-    setenv("HUD_CHANNEL_PREFIX", "e2e12_3_", 1);
-    EXPECT_EQ(HudIpcClient::SendChannelName(), "e2e12_3_bl3_hud_client_ipc");
-    EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "e2e12_3_bl3_hud_server_ipc");
-    setenv("HUD_CHANNEL_PREFIX", "../evil/", 1);  // not a plain name part: ignored
-    EXPECT_EQ(HudIpcClient::SendChannelName(), "bl3_hud_client_ipc");
-    unsetenv("HUD_CHANNEL_PREFIX");
-    ResetTrackerOptions();
+TEST(HudIpcClient, ChannelNamesFollowHostModeAndPrefix) {
+  ResetTrackerOptions();
+  unsetenv("HUD_CHANNEL_PREFIX");
+  EXPECT_EQ(HudIpcClient::SendChannelName(), "av4_hud_client_ipc");
+  EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "av4_hud_server_ipc");
+  SetSecondHostMode(true);
+  setenv("HUD_CHANNEL_PREFIX", "e2e12_3_", 1);
+  EXPECT_EQ(HudIpcClient::SendChannelName(), "e2e12_3_bl3_hud_client_ipc");
+  EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "e2e12_3_bl3_hud_server_ipc");
+  setenv("HUD_CHANNEL_PREFIX", "../evil/", 1);  // not a plain name part: ignored
+  EXPECT_EQ(HudIpcClient::SendChannelName(), "bl3_hud_client_ipc");
+  unsetenv("HUD_CHANNEL_PREFIX");
+  ResetTrackerOptions();
 }
 
 }  // namespace

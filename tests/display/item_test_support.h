@@ -3,20 +3,20 @@
 // table per test, a fake item host, a capture of emitted commands and of log
 // lines.
 
+#include "core/global_signals.h"
 #include "core/hud_command.h"
 #include "core/log.h"
-#include "core/global_signals.h"
 #include "display/items/gui_delete_queue.h"
 #include "display/items/item_host.h"
 #include "display/items/item_table.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace items_test {
@@ -63,17 +63,34 @@ struct TextCreate {
 
 inline HudCommand CreateTextCmd(std::uint32_t id, const TextCreate& t = {}) {
   return ItemCmd(')', id,
-                 {Y(4), S(t.suffix), S(t.prefix), U(t.textColour), U(t.background), B(t.noBackground), I(t.pointSize),
-                  I(70), I(90), I(92), B(false), S(t.face), S(t.text), B(t.prefixUsesText), U(t.prefixColour),
-                  S(t.name), B(t.suffixUsesText), U(t.suffixColour), I(t.alignment), I(t.span)});
+                 {Y(4),
+                  S(t.suffix),
+                  S(t.prefix),
+                  U(t.textColour),
+                  U(t.background),
+                  B(t.noBackground),
+                  I(t.pointSize),
+                  I(70),
+                  I(90),
+                  I(92),
+                  B(false),
+                  S(t.face),
+                  S(t.text),
+                  B(t.prefixUsesText),
+                  U(t.prefixColour),
+                  S(t.name),
+                  B(t.suffixUsesText),
+                  U(t.suffixColour),
+                  I(t.alignment),
+                  I(t.span)});
 }
 
-inline HudCommand CreateGroupCmd(std::uint32_t id, int layout, std::vector<std::uint32_t> members,
-                                 double opacity = 1.0, std::uint32_t background = 0xFF202020,
-                                 const char* separator = "", std::uint32_t groupFlags = 0, int spacing = 1) {
+inline HudCommand CreateGroupCmd(std::uint32_t id, int layout, std::vector<std::uint32_t> members, double opacity = 1.0,
+                                 std::uint32_t background = 0xFF202020, const char* separator = "",
+                                 std::uint32_t groupFlags = 0, int spacing = 1) {
   HudCommand c = ItemCmd(')', id,
-                         {Y(9), S("grp"), I(layout), I(spacing), D(opacity), U(background), S(separator),
-                          U(0xFFFFFFFF), U(groupFlags), I(int(members.size()))});
+                         {Y(9), S("grp"), I(layout), I(spacing), D(opacity), U(background), S(separator), U(0xFFFFFFFF),
+                          U(groupFlags), I(int(members.size()))});
   for (std::uint32_t m : members) c.AddUIntArg(m);
   return c;
 }

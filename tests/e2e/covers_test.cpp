@@ -76,13 +76,17 @@ HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
 // Item create of a text (type 4) with a text colour and no background.
 HudCommand TextItem(uint32_t id, const std::string& text, uint32_t colour, int pointSize) {
   HudCommand c(HUD_CMD_ITEM);
-  for (const HudCommandArg& a :
-       {HudCommandArg::Byte(')'), HudCommandArg::UInt(id), HudCommandArg::Byte(4), HudCommandArg::Utf8(""),
-        HudCommandArg::Utf8(""), HudCommandArg::UInt(colour), HudCommandArg::UInt(0xFF000000),
-        HudCommandArg::Bool(true), HudCommandArg::Int(pointSize), HudCommandArg::Int(70), HudCommandArg::Int(90),
-        HudCommandArg::Int(92), HudCommandArg::Bool(false), HudCommandArg::Utf8("DejaVu Sans"),
-        HudCommandArg::Utf8(text), HudCommandArg::Bool(true), HudCommandArg::UInt(0), HudCommandArg::Utf8("stat"),
-        HudCommandArg::Bool(true), HudCommandArg::UInt(0), HudCommandArg::Int(0), HudCommandArg::Int(1)})
+  for (const HudCommandArg& a : {HudCommandArg::Byte(')'),        HudCommandArg::UInt(id),
+                                 HudCommandArg::Byte(4),          HudCommandArg::Utf8(""),
+                                 HudCommandArg::Utf8(""),         HudCommandArg::UInt(colour),
+                                 HudCommandArg::UInt(0xFF000000), HudCommandArg::Bool(true),
+                                 HudCommandArg::Int(pointSize),   HudCommandArg::Int(70),
+                                 HudCommandArg::Int(90),          HudCommandArg::Int(92),
+                                 HudCommandArg::Bool(false),      HudCommandArg::Utf8("DejaVu Sans"),
+                                 HudCommandArg::Utf8(text),       HudCommandArg::Bool(true),
+                                 HudCommandArg::UInt(0),          HudCommandArg::Utf8("stat"),
+                                 HudCommandArg::Bool(true),       HudCommandArg::UInt(0),
+                                 HudCommandArg::Int(0),           HudCommandArg::Int(1)})
     c.AddArg(a);
   return c;
 }
@@ -136,10 +140,11 @@ class CoversEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = std::make_unique<xtest::TestTable>(std::vector<std::string>{
-        "--geometry", std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" + std::to_string(kTableX) + "+" +
-                          std::to_string(kTableY),
-        "--colour", "2E7D32"});
+    table_ = std::make_unique<xtest::TestTable>(
+        std::vector<std::string>{"--geometry",
+                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
+                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
+                                 "--colour", "2E7D32"});
     ASSERT_NE(table_->id(), 0u);
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
     hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
@@ -158,9 +163,9 @@ class CoversEndToEnd : public testing::Test {
 
   // The HUD of the table: a cover fitted to its client area.
   void CreateHud() {
-    tracker_->Send(Wup(0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"),
-                           HudCommandArg::Utf8("Default"), HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH),
-                           HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
+    tracker_->Send(Wup(
+        0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"), HudCommandArg::Utf8("Default"),
+            HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH), HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
     ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(kTableX, kTableY, kTableW, kTableH); }, 10000))
         << "no cover over the table";
   }
@@ -203,13 +208,17 @@ TEST_F(CoversEndToEnd, TextsShowTheirColoursAndAHandNumberClickSendsCode12) {
   // The group's background at the table's centre, and red text pixels in it.
   const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
   bool red = false;
-  ASSERT_TRUE(xtest::PumpUntil([&] {
-    for (int dx = -80; dx <= 80 && !red; dx += 1) red = xtest::ScreenPixel(cx + dx, cy) == 0xFF0000u;
-    return red;
-  }, 10000)) << "no red text pixel at the table's centre row";
+  ASSERT_TRUE(xtest::PumpUntil(
+      [&] {
+        for (int dx = -80; dx <= 80 && !red; dx += 1) red = xtest::ScreenPixel(cx + dx, cy) == 0xFF0000u;
+        return red;
+      },
+      10000))
+      << "no red text pixel at the table's centre row";
   bool background = false;
   for (int dy = -30; dy <= 30 && !background; ++dy)
-    for (int dx = -100; dx <= 100 && !background; dx += 4) background = xtest::ScreenPixel(cx + dx, cy + dy) == 0x203040u;
+    for (int dx = -100; dx <= 100 && !background; dx += 4)
+      background = xtest::ScreenPixel(cx + dx, cy + dy) == 0x203040u;
   EXPECT_TRUE(background) << "the group's background colour";
 
   ASSERT_TRUE(xtest::Click(cx, cy));

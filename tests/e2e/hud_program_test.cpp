@@ -25,223 +25,221 @@ constexpr auto kStopTimeout = 20s;
 
 // The "[category] message" part of every line of a log file, in order.
 std::vector<std::string> LogMessages(const fs::path& path) {
-    std::vector<std::string> messages;
-    const std::string text = ReadText(path);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        // "YYYY/MM/DD hh:mm:ss.mmm: [thread][category] message"
-        const size_t category = line.find("][");
-        messages.push_back(category == std::string::npos ? line : line.substr(category + 1));
-        start = end + 2;
-    }
-    return messages;
+  std::vector<std::string> messages;
+  const std::string text = ReadText(path);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    // "YYYY/MM/DD hh:mm:ss.mmm: [thread][category] message"
+    const size_t category = line.find("][");
+    messages.push_back(category == std::string::npos ? line : line.substr(category + 1));
+    start = end + 2;
+  }
+  return messages;
 }
 
 // Index of the first message at or after `from` that begins with `prefix`.
 size_t FindMessage(const std::vector<std::string>& messages, const std::string& prefix, size_t from = 0) {
-    for (size_t i = from; i < messages.size(); ++i) {
-        if (messages[i].rfind(prefix, 0) == 0) return i;
-    }
-    return std::string::npos;
+  for (size_t i = from; i < messages.size(); ++i) {
+    if (messages[i].rfind(prefix, 0) == 0) return i;
+  }
+  return std::string::npos;
 }
 
 std::string Dump(const std::vector<std::string>& messages) {
-    std::string text;
-    for (const std::string& m : messages) text += m + "\n";
-    return text;
+  std::string text;
+  for (const std::string& m : messages) text += m + "\n";
+  return text;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A HUD started against a test tracker, with its log file named.
 struct RunningHud {
-    Sandbox sandbox;
-    fs::path logPath = sandbox.Path("logs") / "hud.log";
-    TestTracker tracker;
-    HudProcess hud;
+  Sandbox sandbox;
+  fs::path logPath = sandbox.Path("logs") / "hud.log";
+  TestTracker tracker;
+  HudProcess hud;
 
-    explicit RunningHud(const std::string& program = "ArdentviewHud", bool secondHost = false,
-                        const std::vector<std::string>& args = {})
-        : tracker(sandbox.ChannelPrefix(), secondHost), hud(sandbox, program, args) {
-        fs::create_directories(logPath.parent_path());
-    }
+  explicit RunningHud(const std::string& program = "ArdentviewHud", bool secondHost = false,
+                      const std::vector<std::string>& args = {})
+      : tracker(sandbox.ChannelPrefix(), secondHost), hud(sandbox, program, args) {
+    fs::create_directories(logPath.parent_path());
+  }
 
-    // Names the log file and waits for the answer to a ping.
-    std::optional<HudCommand> Attach(const std::string& trackerVersion = "7.1") {
-        tracker.SendOption("Logging", logPath.string(), trackerVersion);
-        tracker.SendPing(2.5, "attach", "");
-        return tracker.WaitFor(kPingReplyCode, kStartTimeout);
-    }
+  // Names the log file and waits for the answer to a ping.
+  std::optional<HudCommand> Attach(const std::string& trackerVersion = "7.1") {
+    tracker.SendOption("Logging", logPath.string(), trackerVersion);
+    tracker.SendPing(2.5, "attach", "");
+    return tracker.WaitFor(kPingReplyCode, kStartTimeout);
+  }
 
-    static constexpr int32_t kPingReplyCode = 9;
+  static constexpr int32_t kPingReplyCode = 9;
 };
 
 TEST(HudProgram, StartsLogsAndStopsCleanly) {
-    RunningHud run("ArdentviewHud", false, {"-t"});
-    ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
-    const auto answered = std::chrono::steady_clock::now();
+  RunningHud run("ArdentviewHud", false, {"-t"});
+  ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+  const auto answered = std::chrono::steady_clock::now();
 
-    const auto stopSent = std::chrono::steady_clock::now();
-    run.tracker.SendStop();
-    const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
-    const auto stopped = std::chrono::steady_clock::now();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    std::printf("start-up (exec to first ping reply): %.1f ms; stop (stop sent to exit): %.1f ms\n",
-                Ms(answered - run.hud.StartedAt()), Ms(stopped - stopSent));
+  const auto stopSent = std::chrono::steady_clock::now();
+  run.tracker.SendStop();
+  const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  std::printf("start-up (exec to first ping reply): %.1f ms; stop (stop sent to exit): %.1f ms\n",
+              Ms(answered - run.hud.StartedAt()), Ms(stopped - stopSent));
 
-    const std::vector<std::string> log = LogMessages(run.logPath);
-    const size_t banner = FindMessage(log, "[System] ArdentviewHud v4.14.25");
-    const size_t build = FindMessage(log, "[System] Build: ", banner);
-    const size_t dump = FindMessage(log, "[System] Dumping Cached Log Entries", build);
-    const size_t dpiStatus = FindMessage(log, "[System] DPI Status: ", dump);
-    const size_t scale = FindMessage(log, "[System] DPI Scale: ", dpiStatus);
-    const size_t complete = FindMessage(log, "[System] Cached Log Entries Complete", scale);
-    EXPECT_EQ(banner, 0u) << Dump(log);
-    EXPECT_EQ(build, 1u) << Dump(log);
-    EXPECT_EQ(dump, 2u) << Dump(log);
-    // A fresh X server sets no "Xft.dpi": 96 dots per inch, scale 1.
-    ASSERT_NE(scale, std::string::npos) << Dump(log);
-    EXPECT_EQ(log[dpiStatus], "[System] DPI Status: Windows 8.1: DPI Aware (System Aware)");
-    EXPECT_EQ(log[scale], "[System] DPI Scale: 1.00");
-    EXPECT_NE(complete, std::string::npos) << Dump(log);
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
-    EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
+  const std::vector<std::string> log = LogMessages(run.logPath);
+  const size_t banner = FindMessage(log, "[System] ArdentviewHud v4.14.25");
+  const size_t build = FindMessage(log, "[System] Build: ", banner);
+  const size_t dump = FindMessage(log, "[System] Dumping Cached Log Entries", build);
+  const size_t dpiStatus = FindMessage(log, "[System] DPI Status: ", dump);
+  const size_t scale = FindMessage(log, "[System] DPI Scale: ", dpiStatus);
+  const size_t complete = FindMessage(log, "[System] Cached Log Entries Complete", scale);
+  EXPECT_EQ(banner, 0u) << Dump(log);
+  EXPECT_EQ(build, 1u) << Dump(log);
+  EXPECT_EQ(dump, 2u) << Dump(log);
+  // A fresh X server sets no "Xft.dpi": 96 dots per inch, scale 1.
+  ASSERT_NE(scale, std::string::npos) << Dump(log);
+  EXPECT_EQ(log[dpiStatus], "[System] DPI Status: Windows 8.1: DPI Aware (System Aware)");
+  EXPECT_EQ(log[scale], "[System] DPI Scale: 1.00");
+  EXPECT_NE(complete, std::string::npos) << Dump(log);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
+  EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
 }
 
 TEST(HudProgram, AnswersAPingWithItsValues) {
-    RunningHud run;
-    ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
-    run.tracker.SendPing(41.25, "first text", "second");
-    const std::optional<HudCommand> reply = run.tracker.WaitFor(RunningHud::kPingReplyCode, kStartTimeout);
-    ASSERT_TRUE(reply);
-    ASSERT_EQ(reply->ArgCount(), 4u);
-    EXPECT_EQ(reply->GetDoubleArg(0), 41.25);
-    EXPECT_GT(reply->GetDoubleArg(1), 0.0);  // the HUD's clock
-    EXPECT_EQ(reply->GetUtf8Arg(2), "first text");
-    EXPECT_EQ(reply->GetUtf8Arg(3), "second");
+  RunningHud run;
+  ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+  run.tracker.SendPing(41.25, "first text", "second");
+  const std::optional<HudCommand> reply = run.tracker.WaitFor(RunningHud::kPingReplyCode, kStartTimeout);
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->ArgCount(), 4u);
+  EXPECT_EQ(reply->GetDoubleArg(0), 41.25);
+  EXPECT_GT(reply->GetDoubleArg(1), 0.0);  // the HUD's clock
+  EXPECT_EQ(reply->GetUtf8Arg(2), "first text");
+  EXPECT_EQ(reply->GetUtf8Arg(3), "second");
 }
 
 TEST(HudProgram, HudAppOptionSelectsTheSecondHostBanner) {
-    RunningHud run;
-    run.tracker.SendBoolOption("HudApp", true);
-    ASSERT_TRUE(run.Attach("3.2.1")) << run.hud.Stderr();
-    run.tracker.SendStop();
-    ASSERT_TRUE(run.hud.WaitForExit(kStopTimeout));
-    const std::vector<std::string> log = LogMessages(run.logPath);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "[System] BL3 Hud Process v3.2.1") << Dump(log);
+  RunningHud run;
+  run.tracker.SendBoolOption("HudApp", true);
+  ASSERT_TRUE(run.Attach("3.2.1")) << run.hud.Stderr();
+  run.tracker.SendStop();
+  ASSERT_TRUE(run.hud.WaitForExit(kStopTimeout));
+  const std::vector<std::string> log = LogMessages(run.logPath);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "[System] BL3 Hud Process v3.2.1") << Dump(log);
 }
 
 TEST(HudProgram, MissingChannelsEndTheProgram) {
-    Sandbox sandbox;  // no tracker: nothing to open
-    HudProcess hud(sandbox, "ArdentviewHud");
-    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_NE(WEXITSTATUS(*status), 0);
-    EXPECT_NE(hud.Stderr().find("Unable to connect to the tracker"), std::string::npos) << hud.Stderr();
+  Sandbox sandbox;  // no tracker: nothing to open
+  HudProcess hud(sandbox, "ArdentviewHud");
+  const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_NE(WEXITSTATUS(*status), 0);
+  EXPECT_NE(hud.Stderr().find("Unable to connect to the tracker"), std::string::npos) << hud.Stderr();
 }
 
 // The file name picks the channels: each program opens only its own pair.
 TEST(HudProgram, EachNameOpensOnlyItsOwnChannels) {
-    struct Row {
-        const char* program;
-        bool secondHostChannels;
-        bool connects;
-    };
-    const Row rows[] = {
-        {"ArdentviewHud", false, true},
-        {"BrightledgerHud", true, true},
-        {"BrightledgerHud", false, false},
-        {"ArdentviewHud", true, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.program) + (row.secondHostChannels ? " with bl3" : " with av4"));
-        RunningHud run(row.program, row.secondHostChannels);
-        if (row.connects) {
-            ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
-            run.tracker.SendStop();
-            const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
-            ASSERT_TRUE(status.has_value());
-            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-        } else {
-            const std::optional<int> status = run.hud.WaitForExit(kStartTimeout);
-            ASSERT_TRUE(status.has_value());
-            EXPECT_NE(run.hud.Stderr().find("Unable to connect to the tracker"), std::string::npos);
-        }
+  struct Row {
+    const char* program;
+    bool secondHostChannels;
+    bool connects;
+  };
+  const Row rows[] = {
+      {"ArdentviewHud", false, true},
+      {"BrightledgerHud", true, true},
+      {"BrightledgerHud", false, false},
+      {"ArdentviewHud", true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + (row.secondHostChannels ? " with bl3" : " with av4"));
+    RunningHud run(row.program, row.secondHostChannels);
+    if (row.connects) {
+      ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+      run.tracker.SendStop();
+      const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+      ASSERT_TRUE(status.has_value());
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    } else {
+      const std::optional<int> status = run.hud.WaitForExit(kStartTimeout);
+      ASSERT_TRUE(status.has_value());
+      EXPECT_NE(run.hud.Stderr().find("Unable to connect to the tracker"), std::string::npos);
     }
+  }
 }
 
 TEST(HudProgram, UnknownOptionEndsBeforeAnyWindow) {
-    Sandbox sandbox;
-    TestTracker tracker(sandbox.ChannelPrefix(), false);
-    HudProcess hud(sandbox, "ArdentviewHud", {"--bogus"});
-    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
-    EXPECT_FALSE(tracker.WaitFor(RunningHud::kPingReplyCode, 200ms));
+  Sandbox sandbox;
+  TestTracker tracker(sandbox.ChannelPrefix(), false);
+  HudProcess hud(sandbox, "ArdentviewHud", {"--bogus"});
+  const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
+  EXPECT_FALSE(tracker.WaitFor(RunningHud::kPingReplyCode, 200ms));
 }
 
 // A fatal signal leaves a crash log in the per-user folder, or, when that
 // folder does not exist, next to the log file; the log gets a copy. The
 // crash log's name says which program crashed.
 TEST(HudProgram, FatalSignalLeavesACrashLog) {
-    struct Row {
-        const char* program;
-        bool secondHost;
-        bool userFolderExists;
-        std::string name;
-    };
-    const Row rows[] = {
-        {"ArdentviewHud", false, true, "ArdentviewHud v4.14.25"},
-        {"ArdentviewHud", false, false, "ArdentviewHud v4.14.25"},
-        {"BrightledgerHud", true, true, "BrightledgerHudv4.14.25"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.program) + (row.userFolderExists ? " with" : " without") + " per-user folder");
-        RunningHud run(row.program, row.secondHost);
-        const fs::path userFolder = run.sandbox.UserDataFolder(row.secondHost);
-        if (row.userFolderExists) fs::create_directories(userFolder);
-        ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
-        // The crash-log folder follows the log file within a third of a second.
-        std::this_thread::sleep_for(1000ms);
-        run.hud.Signal(SIGSEGV);
-        const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
+  struct Row {
+    const char* program;
+    bool secondHost;
+    bool userFolderExists;
+    std::string name;
+  };
+  const Row rows[] = {
+      {"ArdentviewHud", false, true, "ArdentviewHud v4.14.25"},
+      {"ArdentviewHud", false, false, "ArdentviewHud v4.14.25"},
+      {"BrightledgerHud", true, true, "BrightledgerHudv4.14.25"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + (row.userFolderExists ? " with" : " without") + " per-user folder");
+    RunningHud run(row.program, row.secondHost);
+    const fs::path userFolder = run.sandbox.UserDataFolder(row.secondHost);
+    if (row.userFolderExists) fs::create_directories(userFolder);
+    ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+    // The crash-log folder follows the log file within a third of a second.
+    std::this_thread::sleep_for(1000ms);
+    run.hud.Signal(SIGSEGV);
+    const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
 
-        const fs::path folder = row.userFolderExists ? userFolder : run.logPath.parent_path();
-        fs::path crashLog;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().rfind(row.name + "-Crash_", 0) == 0) crashLog = entry.path();
-        }
-        ASSERT_FALSE(crashLog.empty()) << folder;
-        const std::string text = ReadText(crashLog);
-        EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (" + row.name + ")\n", 0), 0u) << text;
-        EXPECT_NE(text.find("Code: 0xC0000005 (Access violation)"), std::string::npos) << text;
-        EXPECT_NE(text.find("End Stack Backtrace"), std::string::npos) << text;
-
-        const std::vector<std::string> log = LogMessages(run.logPath);
-        // A signal sent by another process: no access kind, flags 0 (SI_USER).
-        EXPECT_NE(FindMessage(log, "[SEH] (Error)Access violation (0) (Flags: 0; Address: 0x"), std::string::npos)
-            << Dump(log);
-        const size_t dump = FindMessage(log, "[ThreadLog] Begin Logging Dump");
-        const size_t written = FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string());
-        const size_t copy = FindMessage(log, "[Exception] Ardentview 4 Crash Dump (" + row.name + ")");
-        EXPECT_NE(dump, std::string::npos) << Dump(log);
-        EXPECT_LT(dump, written) << Dump(log);
-        EXPECT_NE(written, std::string::npos) << Dump(log);
-        EXPECT_LT(written, copy) << Dump(log);
-        EXPECT_NE(copy, std::string::npos) << Dump(log);
+    const fs::path folder = row.userFolderExists ? userFolder : run.logPath.parent_path();
+    fs::path crashLog;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind(row.name + "-Crash_", 0) == 0) crashLog = entry.path();
     }
+    ASSERT_FALSE(crashLog.empty()) << folder;
+    const std::string text = ReadText(crashLog);
+    EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (" + row.name + ")\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Code: 0xC0000005 (Access violation)"), std::string::npos) << text;
+    EXPECT_NE(text.find("End Stack Backtrace"), std::string::npos) << text;
+
+    const std::vector<std::string> log = LogMessages(run.logPath);
+    // A signal sent by another process: no access kind, flags 0 (SI_USER).
+    EXPECT_NE(FindMessage(log, "[SEH] (Error)Access violation (0) (Flags: 0; Address: 0x"), std::string::npos)
+        << Dump(log);
+    const size_t dump = FindMessage(log, "[ThreadLog] Begin Logging Dump");
+    const size_t written = FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string());
+    const size_t copy = FindMessage(log, "[Exception] Ardentview 4 Crash Dump (" + row.name + ")");
+    EXPECT_NE(dump, std::string::npos) << Dump(log);
+    EXPECT_LT(dump, written) << Dump(log);
+    EXPECT_NE(written, std::string::npos) << Dump(log);
+    EXPECT_LT(written, copy) << Dump(log);
+    EXPECT_NE(copy, std::string::npos) << Dump(log);
+  }
 }
 
 }  // namespace

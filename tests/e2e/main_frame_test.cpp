@@ -17,10 +17,10 @@
 
 #include "app/hud_window_main.h"
 #include "core/crash_handler.h"
-#include "core/hud_command_handlers.h"
 #include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "core/hud_codes.h"
+#include "core/hud_command_handlers.h"
 #include "hud_process.h"
 #include "test_tracker.h"
 
@@ -30,100 +30,100 @@ namespace e2e {
 namespace {
 
 class MainFrame : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        setenv("GDK_BACKEND", "x11", 1);
-        static int argc = 1;
-        static char name[] = "e2e_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    static void TearDownTestSuite() { wxEntryCleanup(); }
+ protected:
+  static void SetUpTestSuite() {
+    setenv("GDK_BACKEND", "x11", 1);
+    static int argc = 1;
+    static char name[] = "e2e_tests";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+  }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
 
-    void SetUp() override { setenv("HUD_CHANNEL_PREFIX", sandbox_.ChannelPrefix().c_str(), 1); }
-    // No frame outlives its test (its destructor closes its channels).
-    void TearDown() override {
-        for (wxWindow* window : wxTopLevelWindows) window->Destroy();
-        Pump(FrameGone, 5s);
-    }
+  void SetUp() override { setenv("HUD_CHANNEL_PREFIX", sandbox_.ChannelPrefix().c_str(), 1); }
+  // No frame outlives its test (its destructor closes its channels).
+  void TearDown() override {
+    for (wxWindow* window : wxTopLevelWindows) window->Destroy();
+    Pump(FrameGone, 5s);
+  }
 
-    // Runs the GUI thread's events until `done` holds or `timeout` passes.
-    static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            loop.DispatchTimeout(5);
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-        return true;
+  // Runs the GUI thread's events until `done` holds or `timeout` passes.
+  static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      loop.DispatchTimeout(5);
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
     }
-    static bool FrameGone() { return wxTopLevelWindows.IsEmpty(); }
+    return true;
+  }
+  static bool FrameGone() { return wxTopLevelWindows.IsEmpty(); }
 
-    // A frame that has connected to `tracker` and wired its slots.
-    HudWindowMain* StartedFrame(TestTracker& tracker) {
-        auto* frame = new HudWindowMain();
-        EXPECT_TRUE(Pump([&] { return tracker.Attached(); }, 10s));
-        Pump([] { return false; }, 50ms);  // the start handler has returned
-        return frame;
-    }
+  // A frame that has connected to `tracker` and wired its slots.
+  HudWindowMain* StartedFrame(TestTracker& tracker) {
+    auto* frame = new HudWindowMain();
+    EXPECT_TRUE(Pump([&] { return tracker.Attached(); }, 10s));
+    Pump([] { return false; }, 50ms);  // the start handler has returned
+    return frame;
+  }
 
-    static HudCommand TextClicked(const std::string& text) {
-        HudCommand command(HUD_CMD_TEXT_CLICKED);
-        command.AddUtf8Arg(text);
-        return command;
-    }
+  static HudCommand TextClicked(const std::string& text) {
+    HudCommand command(HUD_CMD_TEXT_CLICKED);
+    command.AddUtf8Arg(text);
+    return command;
+  }
 
-    Sandbox sandbox_;
+  Sandbox sandbox_;
 };
 
 TEST_F(MainFrame, CommandsOfTheThreeSignalsReachTheTracker) {
-    TestTracker tracker(sandbox_.ChannelPrefix(), false);
-    StartedFrame(tracker);
-    MenuCommandSignal.emit(TextClicked("menu"));
-    ItemCommandSignal.emit(TextClicked("item"));
-    TagCommandSignal.emit(TextClicked("tag"));
-    for (const char* expected : {"menu", "item", "tag"}) {
-        const std::optional<HudCommand> received = tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 5s);
-        ASSERT_TRUE(received) << expected;
-        EXPECT_EQ(received->GetUtf8Arg(0), expected);
-    }
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  StartedFrame(tracker);
+  MenuCommandSignal.emit(TextClicked("menu"));
+  ItemCommandSignal.emit(TextClicked("item"));
+  TagCommandSignal.emit(TextClicked("tag"));
+  for (const char* expected : {"menu", "item", "tag"}) {
+    const std::optional<HudCommand> received = tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 5s);
+    ASSERT_TRUE(received) << expected;
+    EXPECT_EQ(received->GetUtf8Arg(0), expected);
+  }
 }
 
 TEST_F(MainFrame, StopClosesTheFrameAndLaterCommandsAreDropped) {
-    TestTracker tracker(sandbox_.ChannelPrefix(), false);
-    StartedFrame(tracker);
-    tracker.SendStop();
-    ASSERT_TRUE(Pump(FrameGone, 10s));
-    EXPECT_EQ(ItemCommandSignal.slot_count(), 0);
-    ItemCommandSignal.emit(TextClicked("too late"));
-    EXPECT_FALSE(tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 300ms));
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  StartedFrame(tracker);
+  tracker.SendStop();
+  ASSERT_TRUE(Pump(FrameGone, 10s));
+  EXPECT_EQ(ItemCommandSignal.slot_count(), 0);
+  ItemCommandSignal.emit(TextClicked("too late"));
+  EXPECT_FALSE(tracker.WaitFor(HUD_CMD_TEXT_CLICKED, 300ms));
 }
 
 struct RecordRun : GuiThreadExecutor {
-    explicit RecordRun(int* runs) : runs_(runs) {}
-    void Execute() override { ++*runs_; }
-    int* runs_;
+  explicit RecordRun(int* runs) : runs_(runs) {}
+  void Execute() override { ++*runs_; }
+  int* runs_;
 };
 
 TEST_F(MainFrame, WorkPostedOnTheGuiThreadRunsFromTheLoopLater) {
-    TestTracker tracker(sandbox_.ChannelPrefix(), false);
-    StartedFrame(tracker);
-    int runs = 0;
-    PostGuiExecutor(new RecordRun(&runs));
-    EXPECT_EQ(runs, 0);  // not inside the posting call
-    EXPECT_TRUE(Pump([&] { return runs == 1; }, 5s));
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  StartedFrame(tracker);
+  int runs = 0;
+  PostGuiExecutor(new RecordRun(&runs));
+  EXPECT_EQ(runs, 0);  // not inside the posting call
+  EXPECT_TRUE(Pump([&] { return runs == 1; }, 5s));
 }
 
 TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
-    new HudWindowMain();  // no tracker: the channels do not exist
-    ASSERT_TRUE(Pump(FrameGone, 10s));
-    EXPECT_TRUE(HudWindowMain::ConnectionFailed());
-    EXPECT_EQ(MenuCommandSignal.slot_count(), 0);
+  new HudWindowMain();  // no tracker: the channels do not exist
+  ASSERT_TRUE(Pump(FrameGone, 10s));
+  EXPECT_TRUE(HudWindowMain::ConnectionFailed());
+  EXPECT_EQ(MenuCommandSignal.slot_count(), 0);
 }
 
 // The receive thread's handlers run outside any event handler: an exception
@@ -134,28 +134,28 @@ class MainFrameThreaded : public MainFrame {};
 void ThrowingHandler(HudCommand&) { throw std::runtime_error("handler broke"); }
 
 TEST_F(MainFrameThreaded, ExceptionOnTheReceiveThreadEndsInTheCrashHandler) {
-    TestTracker tracker(sandbox_.ChannelPrefix(), false);
-    const std::filesystem::path crashFolder = sandbox_.Path("crash");
-    std::filesystem::create_directories(crashFolder);
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            InstallCrashHandler("FrameTest", crashFolder.string());
-            SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &ThrowingHandler);
-            StartedFrame(tracker);
-            HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
-            erase.AddUIntArg(1);
-            tracker.Send(erase);
-            Pump([] { return false; }, 10s);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGABRT), "Unhandled exception \\(worker_thread\\): handler broke");
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(crashFolder)) text += ReadText(entry.path());
-    EXPECT_NE(text.find("Ardentview 4 Crash Dump (FrameTest)"), std::string::npos) << text;
-    // The abort happened on the receive thread, not the GUI thread.
-    EXPECT_NE(text.find("Thread: 0x"), std::string::npos) << text;
-    EXPECT_EQ(text.find("(Main)"), std::string::npos) << text;
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  const std::filesystem::path crashFolder = sandbox_.Path("crash");
+  std::filesystem::create_directories(crashFolder);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        InstallCrashHandler("FrameTest", crashFolder.string());
+        SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &ThrowingHandler);
+        StartedFrame(tracker);
+        HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
+        erase.AddUIntArg(1);
+        tracker.Send(erase);
+        Pump([] { return false; }, 10s);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGABRT), "Unhandled exception \\(worker_thread\\): handler broke");
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(crashFolder)) text += ReadText(entry.path());
+  EXPECT_NE(text.find("Ardentview 4 Crash Dump (FrameTest)"), std::string::npos) << text;
+  // The abort happened on the receive thread, not the GUI thread.
+  EXPECT_NE(text.find("Thread: 0x"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(Main)"), std::string::npos) << text;
 }
 
 }  // namespace

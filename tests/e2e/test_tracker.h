@@ -12,25 +12,25 @@
 namespace e2e {
 
 class TestTracker {
-public:
-    TestTracker(const std::string& channelPrefix, bool secondHost);
-    ~TestTracker();
+ public:
+  TestTracker(const std::string& channelPrefix, bool secondHost);
+  ~TestTracker();
 
-    void Send(const HudCommand& command);
-    void SendOption(const std::string& name, const std::string& value, const std::string& extra = {});
-    void SendBoolOption(const std::string& name, bool value);
-    void SendPing(double stamp, const std::string& first, const std::string& second);
-    void SendStop();
-    // The HUD has opened both channels.
-    bool Attached();
+  void Send(const HudCommand& command);
+  void SendOption(const std::string& name, const std::string& value, const std::string& extra = {});
+  void SendBoolOption(const std::string& name, bool value);
+  void SendPing(double stamp, const std::string& first, const std::string& second);
+  void SendStop();
+  // The HUD has opened both channels.
+  bool Attached();
 
-    // The next command of `code` the HUD sends, waiting up to `timeout`;
-    // other codes are skipped.
-    std::optional<HudCommand> WaitFor(int32_t code, std::chrono::milliseconds timeout);
+  // The next command of `code` the HUD sends, waiting up to `timeout`;
+  // other codes are skipped.
+  std::optional<HudCommand> WaitFor(int32_t code, std::chrono::milliseconds timeout);
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace e2e

@@ -2,10 +2,10 @@
 // the visible text is never longer than the input, and a text item measures
 // exactly the strings it then draws.
 
-#include "display/paint/recording_painter.h"
+#include "display/items/gui_delete_queue.h"
 #include "display/items/table_item_hud_text.h"
 #include "display/items/text_markup.h"
-#include "display/items/gui_delete_queue.h"
+#include "display/paint/recording_painter.h"
 
 #include <cstdint>
 #include <cstdlib>

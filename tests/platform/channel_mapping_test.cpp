@@ -1,8 +1,8 @@
 #include "platform/channel_mapping.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/channel_names.h"

@@ -49,8 +49,7 @@ TEST(IniFile, RefusedWritesLeaveTheFileAlone) {
 
 TEST(IniFile, MissingFolderFailsWithoutCreatingIt) {
   TempTree tree;
-  EXPECT_EQ(WriteIniFileValue(tree.Path("no/hud.ini"), "A", "k", "v"),
-            IniWriteStatus::Unwritable);
+  EXPECT_EQ(WriteIniFileValue(tree.Path("no/hud.ini"), "A", "k", "v"), IniWriteStatus::Unwritable);
   EXPECT_FALSE(std::filesystem::exists(tree.Path("no")));
   EXPECT_EQ(WriteIniFileValue("", "A", "k", "v"), IniWriteStatus::Unwritable);
 }
@@ -110,8 +109,7 @@ TEST(IniFileThreaded, ConcurrentWritersLoseNoUpdate) {
       for (int k = 0; k < kKeys; ++k) {
         // Every thread writes its own section and a shared one.
         WriteIniFileValue(path, "T" + std::to_string(t), "k" + std::to_string(k), "v");
-        WriteIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k),
-                          std::to_string(k));
+        WriteIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k), std::to_string(k));
       }
     });
   }
@@ -129,8 +127,7 @@ TEST(IniFileThreaded, ConcurrentWritersLoseNoUpdate) {
   for (int t = 0; t < kThreads; ++t) {
     for (int k = 0; k < kKeys; ++k) {
       EXPECT_EQ(ReadIniFileValue(path, "T" + std::to_string(t), "k" + std::to_string(k)), "v");
-      EXPECT_EQ(ReadIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k)),
-                std::to_string(k));
+      EXPECT_EQ(ReadIniFileValue(path, "Shared", "t" + std::to_string(t) + "k" + std::to_string(k)), std::to_string(k));
     }
   }
 }

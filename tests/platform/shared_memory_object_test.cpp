@@ -67,8 +67,7 @@ TEST(SharedMemoryObject, OpenRefusesUnsafeOrShortObjects) {
     ASSERT_EQ(chmod(DevShmPath(name).c_str(), c.mode), 0);
     auto opened = SharedMemoryObject::Open(name, c.min_length);
     ASSERT_FALSE(opened) << c.expected;
-    EXPECT_NE(opened.error().message.find(c.expected), std::string::npos)
-        << opened.error().message;
+    EXPECT_NE(opened.error().message.find(c.expected), std::string::npos) << opened.error().message;
     EXPECT_NE(opened.error().message.find(name), std::string::npos);
   }
 }
@@ -89,7 +88,10 @@ TEST(SharedMemoryObject, MovedFromObjectReleasesNothing) {
   auto created = SharedMemoryObject::Create(name, 64);
   ASSERT_TRUE(created);
   SharedMemoryObject owner = std::move(created.value());
-  { SharedMemoryObject moved_from = std::move(owner); owner = std::move(moved_from); }
+  {
+    SharedMemoryObject moved_from = std::move(owner);
+    owner = std::move(moved_from);
+  }
   EXPECT_TRUE(owner.is_creator());
   EXPECT_TRUE(SharedMemoryObject::Open(name, 64));
 }

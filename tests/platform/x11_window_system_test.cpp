@@ -138,8 +138,8 @@ TEST(X11OwnWindows, ShowsPixelsAndPassesClicksThroughTransparentOnes) {
   EXPECT_EQ(*click, "click 1 150 50");
 
   ASSERT_TRUE(xtest::Click(120, 130));
-  ASSERT_TRUE(xtest::PumpUntil([&] { return listener.events.size() >= 2 && listener.events.back().action ==
-                                                                               PointerEvent::Action::Release; }));
+  ASSERT_TRUE(xtest::PumpUntil(
+      [&] { return listener.events.size() >= 2 && listener.events.back().action == PointerEvent::Action::Release; }));
   const PointerEvent& press = listener.events[listener.events.size() - 2];
   EXPECT_EQ(press.action, PointerEvent::Action::Press);
   EXPECT_EQ(press.button, 1);

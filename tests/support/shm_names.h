@@ -8,6 +8,5 @@
 
 inline std::string UniqueShmName(const std::string& what) {
   static std::atomic<int> counter{0};
-  return "/hudtest_" + what + "_" + std::to_string(getpid()) + "_" +
-         std::to_string(counter.fetch_add(1));
+  return "/hudtest_" + what + "_" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
 }

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtk/gtk.h>
 
 namespace xtest {
 
@@ -35,7 +35,8 @@ inline std::optional<std::string> ReadLine(int fd, std::string& buffer, int time
       buffer.erase(0, end + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd pfd{fd, POLLIN, 0};
     if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -79,8 +80,8 @@ class Server {
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -179,7 +180,8 @@ class TestTable {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return std::nullopt;
       auto line = ReadLine(fromChild_, buffer_, static_cast<int>(left.count()));
       if (!line) return std::nullopt;
@@ -223,16 +225,16 @@ inline unsigned long WaitForPixel(int x, int y, unsigned long rgb, int timeoutMs
 
 // Moves the pointer to a screen point and clicks a button there.
 inline bool Click(int x, int y, int button = 1) {
-  const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-                              " click " + std::to_string(button) + " >/dev/null 2>&1";
+  const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click " +
+                              std::to_string(button) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
 }  // namespace xtest
 
 // Starts the private server (or skips the test) at the top of a test body.
-#define XTEST_REQUIRE_SERVER()                                  \
-  do {                                                          \
+#define XTEST_REQUIRE_SERVER()                                      \
+  do {                                                              \
     const std::string& xtestError = ::xtest::Server::Get().error(); \
-    if (!xtestError.empty()) GTEST_SKIP() << xtestError;        \
+    if (!xtestError.empty()) GTEST_SKIP() << xtestError;            \
   } while (0)

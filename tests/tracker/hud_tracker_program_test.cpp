@@ -24,75 +24,70 @@ namespace {
 std::mutex g_items_lock;
 std::vector<std::string> g_items;
 
-void RecordItem(HudCommand& command)
-{
+void RecordItem(HudCommand& command) {
+  std::lock_guard<std::mutex> guard(g_items_lock);
+  g_items.push_back(FormatCommandText(command));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
+  wxInitializer wx;
+  const std::string prefix = TrackerLinkConfig::Unique().prefix;
+  const std::string base = "/tmp/hudtest_program_" + std::to_string(getpid());
+  const std::string script = base + ".script";
+  const std::string output = base + ".out";
+  {
+    std::ofstream file(script);
+    file << "# waits for our attach first\n"
+            "ping 2\n"
+            "wait 12 10\n"
+            "cmd 5 y:41 u:7 s:\"text\" d:0.5 i:-3 b:1 B:200\n"
+            "stop\n";
+  }
+  std::string error;
+  auto tracker = ChildProcess::Start(HUD_BINARY_DIR "/tracker/hud-tracker",
+                                     {"--prefix", prefix, "--attach-timeout", "10", script}, {}, &error, output);
+  ASSERT_TRUE(tracker) << error;
+
+  SetHudCommandHandler(HUD_CMD_ITEM, &RecordItem);
+  std::atomic<bool> stopped{false};
+  HudIpcClient client;
+  Connection stop = client.StopSignal().connect([&](gui_signal_e) { stopped = true; });
+  TrackerLinkConfig names = TrackerLinkConfig::ForHostMode(false, prefix);
+  // The program creates the channels a moment after it starts.
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!client.OpenChannels(names.send_base, names.receive_base)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no channels";
+    std::this_thread::sleep_for(5ms);
+  }
+  HudCommand clicked(HUD_CMD_TEXT_CLICKED);
+  clicked.AddUtf8Arg("seat \"3\"");
+  client.SendCommand(clicked);
+
+  EXPECT_EQ(tracker->WaitFor(20s), 0);
+  // The stand-in may end before our receive thread has taken its last records.
+  deadline = std::chrono::steady_clock::now() + 10s;
+  while (!stopped.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(stopped.load());
+  client.CloseChannels();
+  SetHudCommandHandler(HUD_CMD_ITEM, nullptr);
+  {
     std::lock_guard<std::mutex> guard(g_items_lock);
-    g_items.push_back(FormatCommandText(command));
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends)
-{
-    wxInitializer wx;
-    const std::string prefix = TrackerLinkConfig::Unique().prefix;
-    const std::string base = "/tmp/hudtest_program_" + std::to_string(getpid());
-    const std::string script = base + ".script";
-    const std::string output = base + ".out";
-    {
-        std::ofstream file(script);
-        file << "# waits for our attach first\n"
-                "ping 2\n"
-                "wait 12 10\n"
-                "cmd 5 y:41 u:7 s:\"text\" d:0.5 i:-3 b:1 B:200\n"
-                "stop\n";
-    }
-    std::string error;
-    auto tracker = ChildProcess::Start(HUD_BINARY_DIR "/tracker/hud-tracker",
-                                       {"--prefix", prefix, "--attach-timeout", "10", script}, {}, &error,
-                                       output);
-    ASSERT_TRUE(tracker) << error;
-
-    SetHudCommandHandler(HUD_CMD_ITEM, &RecordItem);
-    std::atomic<bool> stopped{false};
-    HudIpcClient client;
-    Connection stop = client.StopSignal().connect([&](gui_signal_e) { stopped = true; });
-    TrackerLinkConfig names = TrackerLinkConfig::ForHostMode(false, prefix);
-    // The program creates the channels a moment after it starts.
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!client.OpenChannels(names.send_base, names.receive_base)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no channels";
-        std::this_thread::sleep_for(5ms);
-    }
-    HudCommand clicked(HUD_CMD_TEXT_CLICKED);
-    clicked.AddUtf8Arg("seat \"3\"");
-    client.SendCommand(clicked);
-
-    EXPECT_EQ(tracker->WaitFor(20s), 0);
-    // The stand-in may end before our receive thread has taken its last records.
-    deadline = std::chrono::steady_clock::now() + 10s;
-    while (!stopped.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(stopped.load());
-    client.CloseChannels();
-    SetHudCommandHandler(HUD_CMD_ITEM, nullptr);
-    {
-        std::lock_guard<std::mutex> guard(g_items_lock);
-        EXPECT_EQ(g_items, (std::vector<std::string>{"cmd 5 y:41 u:7 s:\"text\" d:0.5 i:-3 b:1 B:200"}));
-    }
-    std::string out = ReadFile(output);
-    EXPECT_NE(out.find("# attached\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("cmd 9 d:1 d:"), std::string::npos) << out;
-    EXPECT_NE(out.find("# ping 2: "), std::string::npos) << out;
-    EXPECT_NE(out.find("cmd 12 s:\"seat \\\"3\\\"\"\n"), std::string::npos) << out;
-    unlink(script.c_str());
-    unlink(output.c_str());
+    EXPECT_EQ(g_items, (std::vector<std::string>{"cmd 5 y:41 u:7 s:\"text\" d:0.5 i:-3 b:1 B:200"}));
+  }
+  std::string out = ReadFile(output);
+  EXPECT_NE(out.find("# attached\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("cmd 9 d:1 d:"), std::string::npos) << out;
+  EXPECT_NE(out.find("# ping 2: "), std::string::npos) << out;
+  EXPECT_NE(out.find("cmd 12 s:\"seat \\\"3\\\"\"\n"), std::string::npos) << out;
+  unlink(script.c_str());
+  unlink(output.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "core/tracker_options.h"
-#include "display/paint/recording_painter.h"
+#include "display/item_test_support.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/item_test_support.h"
+#include "display/paint/recording_painter.h"
 
 #include <algorithm>
 
@@ -51,13 +51,35 @@ TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
 
   RecordingPainter d;
   group.Draw(d, kDrawFromCover);
-  const std::vector<std::string> want = {
-      "pen #ff202020 1", "brush #ff202020", "rounded 1,1 45x16 r3", "pen none", "brush none",
-      "push", "translate 3,3", "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text 'ab' 1,1",
-      "hint 5 opaque", "font none", "pen none", "brush none", "pop",
-      "push", "translate 22,3", "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text 'cdef' 1,1",
-      "hint 5 opaque", "font none", "pen none", "brush none", "pop",
-      "hint 5 opaque", "font Tahoma 10 w92 #ffffffff", "text '|' 16,3", "font none"};
+  const std::vector<std::string> want = {"pen #ff202020 1",
+                                         "brush #ff202020",
+                                         "rounded 1,1 45x16 r3",
+                                         "pen none",
+                                         "brush none",
+                                         "push",
+                                         "translate 3,3",
+                                         "hint 5 opaque",
+                                         "font Tahoma 10 w92 #ffffffff",
+                                         "text 'ab' 1,1",
+                                         "hint 5 opaque",
+                                         "font none",
+                                         "pen none",
+                                         "brush none",
+                                         "pop",
+                                         "push",
+                                         "translate 22,3",
+                                         "hint 5 opaque",
+                                         "font Tahoma 10 w92 #ffffffff",
+                                         "text 'cdef' 1,1",
+                                         "hint 5 opaque",
+                                         "font none",
+                                         "pen none",
+                                         "brush none",
+                                         "pop",
+                                         "hint 5 opaque",
+                                         "font Tahoma 10 w92 #ffffffff",
+                                         "text '|' 16,3",
+                                         "font none"};
   EXPECT_EQ(d.calls, want);
 }
 
@@ -174,7 +196,7 @@ TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
   group.GetPopupItems(&rows, {18, 5});  // member 2 takes the group's selection 1
   EXPECT_EQ(rows, ItemList{GetItemRef(5)});
   group.GetPopupItems(&rows, {5, 5});  // member 1 has none: the group's own row
-  EXPECT_TRUE(rows.empty());  // selection 1 is beyond the group's one-entry row
+  EXPECT_TRUE(rows.empty());           // selection 1 is beyond the group's one-entry row
   TableItemHud::command(ItemCmd('/', 3, {I(0)}));
   group.GetPopupItems(&rows, {5, 5});
   EXPECT_EQ(rows, ItemList{GetItemRef(4)});

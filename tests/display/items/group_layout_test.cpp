@@ -123,8 +123,8 @@ TEST(GroupLayoutGrid, SeparatorsPrecedeEveryLaterCellOfTheRow) {
   std::vector<LayoutMember> m = {Text(10, 10, 4), Item(10, 10), Item(10, 10), NewLine(), Item(10, 10)};
   const GroupLayoutResult r = LayoutGroup(Input(2, 0, "/"), m);
   ASSERT_EQ(r.separators.size(), 2u);
-  EXPECT_EQ(r.separators[0].font.pointSize, 4);   // after the text: its font
-  EXPECT_TRUE(r.separators[1].font.systemGui);    // after another member: the GUI font
+  EXPECT_EQ(r.separators[0].font.pointSize, 4);  // after the text: its font
+  EXPECT_TRUE(r.separators[1].font.systemGui);   // after another member: the GUI font
   EXPECT_EQ(m[1].x, 3 + 10 + 4);
   EXPECT_EQ(m[2].x, 3 + 10 + 4 + 10 + 3);
   // The first row's separators widen the grid.
@@ -144,7 +144,7 @@ TEST(GroupLayoutCentred, ButtonsOfANarrowRowMoveRightByHalfTheDifference) {
   const GroupLayoutResult r = LayoutGroup(Input(3, 5, ""), m);
   EXPECT_EQ(r.width, 106);
   EXPECT_EQ(r.height, 3 + 10 + 10 + 3);
-  EXPECT_EQ(m[2].x, 3);             // the text before the first button stays
+  EXPECT_EQ(m[2].x, 3);        // the text before the first button stays
   EXPECT_EQ(m[3].x, 13 + 25);  // (106 - 56) / 2
   EXPECT_EQ(m[4].x, 33 + 25);
 }

@@ -27,16 +27,16 @@ TEST_P(GroupAlphaTest, FollowsOpacityAndFading) {
   EXPECT_EQ(a.faded, c.faded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Group, GroupAlphaTest,
-    ::testing::Values(AlphaCase{1.0, false, false, 255, 255, false},  //
-                      AlphaCase{0.0, false, false, 1, 255, false},    // never fully transparent
-                      AlphaCase{1.0, true, false, 25, 25, true},      //
-                      AlphaCase{0.05, true, false, 12, 25, true},     // min of both
-                      AlphaCase{1.0, true, true, 255, 255, false},    //
-                      AlphaCase{std::nan(""), false, false, 255, 255, false},
-                      AlphaCase{std::numeric_limits<double>::infinity(), false, false, 255, 255, false},
-                      AlphaCase{-3.0, false, false, 1, 255, false}));
+INSTANTIATE_TEST_SUITE_P(Group, GroupAlphaTest,
+                         ::testing::Values(AlphaCase{1.0, false, false, 255, 255, false},  //
+                                           AlphaCase{0.0, false, false, 1, 255, false},    // never fully transparent
+                                           AlphaCase{1.0, true, false, 25, 25, true},      //
+                                           AlphaCase{0.05, true, false, 12, 25, true},     // min of both
+                                           AlphaCase{1.0, true, true, 255, 255, false},    //
+                                           AlphaCase{std::nan(""), false, false, 255, 255, false},
+                                           AlphaCase{std::numeric_limits<double>::infinity(), false, false, 255, 255,
+                                                     false},
+                                           AlphaCase{-3.0, false, false, 1, 255, false}));
 
 TEST(GroupPanelStyle, ChoosesSessionThenNoteThenOutlineThenPlain) {
   PanelInputs in;

@@ -1,12 +1,12 @@
 #include "core/hud_command_handlers.h"
 #include "core/thread_log.h"
+#include "display/item_test_support.h"
 #include "display/items/item_command_handlers.h"
 #include "display/items/item_table.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/item_test_support.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Items drawn for real on an offscreen premultiplied ARGB32 surface. Needs an
 // X display for the GUI library (ctest runs under xvfb-run); skipped without.
 
-#include "display/paint/gc_painter.h"
-#include "display/paint/cover_canvas.h"
+#include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/item_test_support.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,8 +112,8 @@ TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
 int ColouredPixels(bool background, int drawFlags) {
   FontSpec font;
   font.pointSize = 12;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, background, font, OptionalArgb(),
-                                         OptionalArgb(), 0, 1, "t", "Sub-pixel text", "", "");
+  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0,
+                                         1, "t", "Sub-pixel text", "", "");
   CoverCanvas canvas(200, 40);
   {
     GcPainter painter(canvas.Context());
@@ -132,8 +132,8 @@ TEST_F(ItemPixels, ClearTypeOnlyOverOpaquePixelsAntiAliasedIsGrey) {
 TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
   FontSpec font;
   font.pointSize = 11;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, true, font, OptionalArgb(), OptionalArgb(), 0,
-                                         1, "t", "Widths 123", "", "");
+  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, true, font, OptionalArgb(), OptionalArgb(), 0, 1,
+                                         "t", "Widths 123", "", "");
   CoverCanvas canvas(200, 40);
   GcPainter painter(canvas.Context());
   painter.SetFont(text->GetFont(), 0xFF000000);

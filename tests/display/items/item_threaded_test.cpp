@@ -2,11 +2,11 @@
 // clicks and asks for tooltips; both hold the item-table lock while they
 // touch items. Run under TSan (ctest -R Threaded).
 
+#include "display/item_test_support.h"
 #include "display/items/gui_delete_queue.h"
-#include "display/paint/recording_painter.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/item_test_support.h"
+#include "display/paint/recording_painter.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,8 +44,8 @@ TEST(ItemDeletionThreaded, LastReferenceDroppedElsewhereIsDeletedOnTheGuiThread)
   EXPECT_EQ(where, std::this_thread::get_id());
 }
 
-const char* const kTexts[] = {"12", "{CLR:FF0000}34{TO:5}", "{HANDNO:77}Hand", "{IMG:a.png}{CALLBACK:c:0,0,9,9}",
-                              "a{X}b{", "{CLR:00ff00", ""};
+const char* const kTexts[] = {
+    "12", "{CLR:FF0000}34{TO:5}", "{HANDNO:77}Hand", "{IMG:a.png}{CALLBACK:c:0,0,9,9}", "a{X}b{", "{CLR:00ff00", ""};
 
 HudCommand RandomCommand(std::mt19937& rng) {
   const std::uint32_t id = rng() % 16 + 1;
@@ -59,8 +59,7 @@ HudCommand RandomCommand(std::mt19937& rng) {
       return CreateTextCmd(id, t);
     }
     case 1:
-      return CreateGroupCmd(id, int(rng() % 4), {other, (other % 16) + 1, id}, 0.5, 0xFF000000, "|",
-                            rng() % 2 ? 4 : 0);
+      return CreateGroupCmd(id, int(rng() % 4), {other, (other % 16) + 1, id}, 0.5, 0xFF000000, "|", rng() % 2 ? 4 : 0);
     case 2: return ItemCmd('*', id);
     case 3: return ItemCmd('+', id, {D((rng() % 5) * 0.5 - 1), D(0.25)});
     case 4: return ItemCmd(',', id, {S(text)});

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "display/paint/recording_painter.h"
 #include "display/item_test_support.h"
+#include "display/paint/recording_painter.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ struct LabelCase {
 TEST(BuildHandLabel, FormatsWinners) {
   const LabelCase cases[] = {
       {"Ah Kd", "Alice:5:a Pair;Bob:2", "[Ah Kd] Alice won 5 with a Pair, Bob won 2 "},
-      {"", "\"A;B:C\":7", "A;B:C won 7 "},      // a quoted name keeps its ";" and ":"
+      {"", "\"A;B:C\":7", "A;B:C won 7 "},               // a quoted name keeps its ";" and ":"
       {"", "Ann:3:Flush;Ben", "Ann won 3 with Flush "},  // an entry without amount is skipped
       {"Qs Qh", "", "[Qs Qh] "},
       {"", "", ""},
-      {"", ";;Cy:1::;", "Cy won 1 "},          // empty pieces are dropped
+      {"", ";;Cy:1::;", "Cy won 1 "},  // empty pieces are dropped
   };
   for (const LabelCase& c : cases)
     EXPECT_EQ(BuildHandLabel(wxString::FromUTF8(c.hero), wxString::FromUTF8(c.winners)), wxString::FromUTF8(c.label))
@@ -100,9 +100,8 @@ TEST_F(MenuItemTest, IconGrowsWithTheDisplayScaleAndIsDrawnAtIt) {
 
 TEST_F(MenuItemTest, PendingTagGoesToExactlyTheNextHand) {
   std::vector<wxString> tagged;
-  TableItemHudMenu::SetTagToggler([&](uint32_t, const wxString& hand, const wxString& tag) {
-    tagged.push_back(hand + "=" + tag);
-  });
+  TableItemHudMenu::SetTagToggler(
+      [&](uint32_t, const wxString& hand, const wxString& tag) { tagged.push_back(hand + "=" + tag); });
   menu->SetPendingTag("Bluff");
   menu->BuildLastHandLabel("11", "", "", "", "<h/>");
   menu->BuildLastHandLabel("12", "", "", "", "<h/>");

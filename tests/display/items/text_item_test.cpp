@@ -1,6 +1,6 @@
-#include "display/paint/recording_painter.h"
-#include "display/items/table_item_hud_text.h"
 #include "display/item_test_support.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/paint/recording_painter.h"
 
 #include <algorithm>
 
@@ -14,8 +14,8 @@ SharedPtr<TableItemHudText> MakeText(const wxString& text = "", const wxString& 
   font.pointSize = 10;
   font.weight = 92;
   font.face = "Tahoma";
-  return MakeItem<TableItemHudText>(3, 0xC0FFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0,
-                                    1, "stat", text, prefix, suffix);
+  return MakeItem<TableItemHudText>(3, 0xC0FFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0, 1,
+                                    "stat", text, prefix, suffix);
 }
 
 bool Has(const RecordingPainter& p, const std::string& call) {
@@ -161,8 +161,8 @@ TEST(TextItem, MeasuresAgainOnlyWhenTextOrScaleChanges) {
 TEST(TextItem, FontSizesAreCapped) {
   FontSpec huge;
   huge.pointSize = 100000;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, huge, OptionalArgb(), OptionalArgb(), 0, 1, "n",
-                                         "x", "", "");
+  auto text =
+      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, huge, OptionalArgb(), OptionalArgb(), 0, 1, "n", "x", "", "");
   RecordingPainter p;
   ScaleRecord scale;
   scale.fontScale = std::numeric_limits<double>::quiet_NaN();
@@ -176,9 +176,9 @@ TEST(TextItem, BackgroundAndHints) {
   text->Measure(p, {});
   text->Draw(p, kDrawFromCover);
   // Background box first, then ClearType over its opaque black, reset after.
-  const std::vector<std::string> want = {"pen #ff000000 1", "brush #ff000000", "rect 0,0 7x12", "hint 5 opaque",
-                                         "font Tahoma 10 w92 #c0ffffff", "text 't' 1,1", "hint 5 opaque",
-                                         "font none", "pen none", "brush none"};
+  const std::vector<std::string> want = {
+      "pen #ff000000 1", "brush #ff000000", "rect 0,0 7x12", "hint 5 opaque", "font Tahoma 10 w92 #c0ffffff",
+      "text 't' 1,1",    "hint 5 opaque",   "font none",     "pen none",      "brush none"};
   std::vector<std::string> drawCalls(p.calls.end() - long(want.size()), p.calls.end());
   EXPECT_EQ(drawCalls, want);
 

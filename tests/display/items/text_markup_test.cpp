@@ -26,21 +26,21 @@ TEST_P(VisibleTextTest, HidesTagsAndTakesTheLastColour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, VisibleTextTest,
-    ::testing::Values(VisibleCase{"plain 42", "plain 42", -1},                        //
-                      VisibleCase{"{CLR:FF8000}VPIP", "VPIP", 0xFF8000},              //
-                      VisibleCase{"{CLR:FF0000}a{CLR:00ff00}b", "ab", 0x00FF00},      // last wins
-                      VisibleCase{"left {X:1} right", "left  right", -1},             // tag between words
-                      VisibleCase{"{HANDNO:4711}Hand", "Hand", -1},                   //
-                      VisibleCase{"a {CLR:FF0000", "a {CLR:FF0000", -1},              // unclosed: plain text
-                      VisibleCase{"{{x}y", "y", -1},                                  // tag runs to next }
-                      VisibleCase{"x}y{", "x}y{", -1},                                // stray braces
-                      VisibleCase{"{CLR:F}t", "t", 0x0F0000},                         // short tag: missing pairs 0
-                      VisibleCase{"{CLR:1G2H3I}t", "t", 0x010203},                    // sloppy pairs
-                      VisibleCase{"{CLR:}t", "t", 0x000000},                          //
-                      VisibleCase{"\xc3\xa9{CLR:0000FF}\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac", 0x0000FF},
-                      VisibleCase{"", "", -1}));
+INSTANTIATE_TEST_SUITE_P(Markup, VisibleTextTest,
+                         ::testing::Values(VisibleCase{"plain 42", "plain 42", -1},                    //
+                                           VisibleCase{"{CLR:FF8000}VPIP", "VPIP", 0xFF8000},          //
+                                           VisibleCase{"{CLR:FF0000}a{CLR:00ff00}b", "ab", 0x00FF00},  // last wins
+                                           VisibleCase{"left {X:1} right", "left  right", -1},  // tag between words
+                                           VisibleCase{"{HANDNO:4711}Hand", "Hand", -1},        //
+                                           VisibleCase{"a {CLR:FF0000", "a {CLR:FF0000", -1},   // unclosed: plain text
+                                           VisibleCase{"{{x}y", "y", -1},                       // tag runs to next }
+                                           VisibleCase{"x}y{", "x}y{", -1},                     // stray braces
+                                           VisibleCase{"{CLR:F}t", "t", 0x0F0000},       // short tag: missing pairs 0
+                                           VisibleCase{"{CLR:1G2H3I}t", "t", 0x010203},  // sloppy pairs
+                                           VisibleCase{"{CLR:}t", "t", 0x000000},        //
+                                           VisibleCase{"\xc3\xa9{CLR:0000FF}\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac",
+                                                       0x0000FF},
+                                           VisibleCase{"", "", -1}));
 
 TEST(VisibleText, StaysLinearOnUnclosedBraces) {
   // Quadratic scanning would take seconds here; a linear pass is instant.

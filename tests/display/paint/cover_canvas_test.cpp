@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/init.h>
-#include <wx/brush.h>
 #include <wx/pen.h>
 
 #include <cstring>

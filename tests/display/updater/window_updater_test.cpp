@@ -2,22 +2,22 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <memory>
 #include <vector>
 
 #include "core/gui_thread_executor.h"
 #include "core/hud_command_handlers.h"
-#include "display/updater/display_command_handlers.h"
+#include "display/item_test_support.h"
 #include "display/items/item_table.h"
-#include "display/paint/recording_painter.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/paint/recording_painter.h"
+#include "display/updater/display_command_handlers.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
-#include "display/item_test_support.h"
 #include "platform/fake_windows.h"
 
 using namespace items_test;
@@ -379,9 +379,8 @@ TEST_F(WindowUpdaterTest, ImagePopupNeedsTwoNumbersAndAName) {
     const char* position;
     const char* image;
     bool opens;
-  } cases[] = {{"10,20", "a.png", true},  {"10,,20", "a.png", true}, {"10;20", "a.png", false},
-               {"10", "a.png", false},    {"1,2,3", "a.png", false}, {"10,20", "", false},
-               {"x,20", "a.png", true}};
+  } cases[] = {{"10,20", "a.png", true},  {"10,,20", "a.png", true}, {"10;20", "a.png", false}, {"10", "a.png", false},
+               {"1,2,3", "a.png", false}, {"10,20", "", false},      {"x,20", "a.png", true}};
   for (const Case& c : cases) {
     opened.clear();
     WindowUpdaterHud::command(Wup(HCMD_WUP_POPUPIMG, kKey, {S(c.position), S(c.image)}));

@@ -17,11 +17,10 @@ struct RectCase {
 
 TEST(ItemRect, CentresTheItemOnItsPosition) {
   const RectCase cases[] = {
-      {{0.0, 0.0}, {20, 10}, {400, 255, 20, 10}},
-      {{-1.0, -1.0}, {20, 10}, {0, 5, 20, 10}},
-      {{1.0, 1.0}, {21, 11}, {800, 505, 21, 11}},       // odd sizes halve toward zero
-      {{-1.0013, -1.0}, {0, 0}, {10, 10, 0, 0}},         // -0.52 truncates to 0, not -1
-      {{-1.5, -1.02}, {4, 4}, {-192, 3, 4, 4}},          // -200 + 10 - 2; trunc(-5) + 10 - 2
+      {{0.0, 0.0}, {20, 10}, {400, 255, 20, 10}}, {{-1.0, -1.0}, {20, 10}, {0, 5, 20, 10}},
+      {{1.0, 1.0}, {21, 11}, {800, 505, 21, 11}},  // odd sizes halve toward zero
+      {{-1.0013, -1.0}, {0, 0}, {10, 10, 0, 0}},   // -0.52 truncates to 0, not -1
+      {{-1.5, -1.02}, {4, 4}, {-192, 3, 4, 4}},    // -200 + 10 - 2; trunc(-5) + 10 - 2
   };
   for (const RectCase& c : cases) {
     EXPECT_EQ(ItemRect(c.pos, c.size, Layout()), c.expected) << c.pos.x << "," << c.pos.y;

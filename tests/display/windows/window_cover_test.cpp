@@ -265,19 +265,31 @@ TEST_P(CoverClickCases, FollowTheClickTimer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, CoverClickCases,
-    testing::Values(
-        ClickCase{"QuickClickWaitsForTimer", {Press(5, 6, 1000), Release(5, 6, 1200)}, false,
-                  {{kMouseLeftPress, 5, 6, 0}}, true},
-        ClickCase{"QuickClickArrivesWithTimer", {Press(5, 6, 1000), Release(5, 6, 1200, true)}, true,
-                  {{kMouseLeftPress, 5, 6, 0}, {kMouseClick, 5, 6, 1}}, false},
-        ClickCase{"SlowClickAtOnce", {Press(5, 6, 1000), Release(7, 8, 1201)}, false,
-                  {{kMouseLeftPress, 5, 6, 0}, {kMouseClick, 7, 8, 0}}, false},
-        ClickCase{"TwoQuickClicksMakeADoubleClick",
-                  {Press(5, 6, 1000), Release(5, 6, 1050), Press(5, 6, 1150), Release(5, 6, 1200)}, false,
-                  {{kMouseLeftPress, 5, 6, 0}, {kMouseLeftPress, 5, 6, 0}, {kMouseDoubleClick, 5, 6, 0}}, false},
-        ClickCase{"SlowSecondClickDropsTheWaitingOne",
-                  {Press(5, 6, 1000), Release(5, 6, 1050), Press(9, 9, 1100), Release(9, 9, 1500)}, false,
-                  {{kMouseLeftPress, 5, 6, 0}, {kMouseLeftPress, 9, 9, 0}, {kMouseClick, 9, 9, 0}}, false}),
+    testing::Values(ClickCase{"QuickClickWaitsForTimer",
+                              {Press(5, 6, 1000), Release(5, 6, 1200)},
+                              false,
+                              {{kMouseLeftPress, 5, 6, 0}},
+                              true},
+                    ClickCase{"QuickClickArrivesWithTimer",
+                              {Press(5, 6, 1000), Release(5, 6, 1200, true)},
+                              true,
+                              {{kMouseLeftPress, 5, 6, 0}, {kMouseClick, 5, 6, 1}},
+                              false},
+                    ClickCase{"SlowClickAtOnce",
+                              {Press(5, 6, 1000), Release(7, 8, 1201)},
+                              false,
+                              {{kMouseLeftPress, 5, 6, 0}, {kMouseClick, 7, 8, 0}},
+                              false},
+                    ClickCase{"TwoQuickClicksMakeADoubleClick",
+                              {Press(5, 6, 1000), Release(5, 6, 1050), Press(5, 6, 1150), Release(5, 6, 1200)},
+                              false,
+                              {{kMouseLeftPress, 5, 6, 0}, {kMouseLeftPress, 5, 6, 0}, {kMouseDoubleClick, 5, 6, 0}},
+                              false},
+                    ClickCase{"SlowSecondClickDropsTheWaitingOne",
+                              {Press(5, 6, 1000), Release(5, 6, 1050), Press(9, 9, 1100), Release(9, 9, 1500)},
+                              false,
+                              {{kMouseLeftPress, 5, 6, 0}, {kMouseLeftPress, 9, 9, 0}, {kMouseClick, 9, 9, 0}},
+                              false}),
     [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowCoverTest, DestroyDropsAWaitingClick) {
@@ -391,8 +403,9 @@ TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
   const std::string log = tree.Path("hud.log");
   EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: Window will be always on top."), 1);
   EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: Cover object created for table 'Tisch ♠'."), 1);
-  EXPECT_EQ(CountLogLines(log, "[WindowCover] Create: DPI: 1.00, Table Scale: 0.83, Font Scale: 0.83, "
-                               "Image Scale: 0.83, Type: HDPI System"),
+  EXPECT_EQ(CountLogLines(log,
+                          "[WindowCover] Create: DPI: 1.00, Table Scale: 0.83, Font Scale: 0.83, "
+                          "Image Scale: 0.83, Type: HDPI System"),
             1);
   char closed[80];
   std::snprintf(closed, sizeof closed, "[WindowCover] Table Closed: cover = 0x%08X, table = 0x%08X", id, kTable);

@@ -163,11 +163,13 @@ TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
 
   // The compositing manager paints on its own schedule: wait for each picture.
   unsigned long pixel = 0;
-  const bool blended = xtest::PumpUntil([&] {
-    pixel = xtest::ScreenPixel(150, 150);
-    const unsigned long red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF;
-    return red > 0x60 && red < 0xA0 && green > 0x60 && green < 0xA0;
-  }, 10000);
+  const bool blended = xtest::PumpUntil(
+      [&] {
+        pixel = xtest::ScreenPixel(150, 150);
+        const unsigned long red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF;
+        return red > 0x60 && red < 0xA0 && green > 0x60 && green < 0xA0;
+      },
+      10000);
   EXPECT_TRUE(blended) << "translucent red over green, got " << std::hex << pixel;
   const bool tableShows = xtest::PumpUntil([&] { return (pixel = xtest::ScreenPixel(300, 250)) == 0x00FF00u; }, 10000);
   EXPECT_TRUE(tableShows) << "the table where the cover is transparent, got " << std::hex << pixel;
