@@ -58,8 +58,8 @@ void BM_FontCacheHit(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cache.GetFont(15, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
-                                           wxFONTWEIGHT_BOLD, true, "DejaVu Sans"));
+    benchmark::DoNotOptimize(
+        cache.GetFont(15, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true, "DejaVu Sans"));
   }
   cache.Clear();
 }
@@ -71,9 +71,9 @@ void BM_BitmapCacheHit(benchmark::State& state) {
   std::filesystem::create_directories(root / "Images" / "Icons");
   // 100 small images, the size of HUD icons.
   for (int i = 0; i < 100; ++i) {
-    wxImage(16, 16).SaveFile(wxString::FromUTF8((root / "Images" / "Icons" /
-                                                 ("i" + std::to_string(i) + ".png")).string()),
-                             wxBITMAP_TYPE_PNG);
+    wxImage(16, 16).SaveFile(
+        wxString::FromUTF8((root / "Images" / "Icons" / ("i" + std::to_string(i) + ".png")).string()),
+        wxBITMAP_TYPE_PNG);
   }
   SetDataDirectory(wxString::FromUTF8(root.string()));
   BitmapManager& manager = BitmapManager::Instance();

@@ -5,17 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/input_shape.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
+#include "platform/input_shape.h"
 #include "platform/x11_window_system.h"
 
 namespace {

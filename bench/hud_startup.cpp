@@ -22,56 +22,55 @@ namespace fs = std::filesystem;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Print(const char* what, std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::printf("%-34s min %7.1f ms  median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, values.front(),
-                values[values.size() / 2], values.back(), values.size());
+  std::sort(values.begin(), values.end());
+  std::printf("%-34s min %7.1f ms  median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, values.front(),
+              values[values.size() / 2], values.back(), values.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("hud_startup: no DISPLAY; run it under xvfb-run\n");
-        return 0;
-    }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
-    char pattern[] = "/tmp/hud_startup_XXXXXX";
-    const fs::path sandbox = mkdtemp(pattern);
-
-    std::vector<double> startup, stop;
-    for (int run = 0; run < runs; ++run) {
-        TrackerLink link;
-        std::string error;
-        const TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
-        if (!link.Create(config, &error)) {
-            std::fprintf(stderr, "channels: %s\n", error.c_str());
-            return 1;
-        }
-        const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix,
-                                              "XDG_DATA_HOME=" + sandbox.string(),
-                                              "TMPDIR=" + sandbox.string()};
-
-        const Clock::time_point started = Clock::now();
-        std::optional<ChildProcess> child = ChildProcess::Start(hud.string(), {}, env, &error);
-        if (!child) {
-            std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
-            return 1;
-        }
-        if (!link.Ping(1.0, "startup", "", std::chrono::seconds(30))) {
-            std::fprintf(stderr, "no ping reply\n");
-            return 1;  // the child is stopped as it goes out of scope
-        }
-        startup.push_back(Ms(Clock::now() - started));
-
-        const Clock::time_point stopSent = Clock::now();
-        link.SendStop();
-        const std::optional<int> status = child->WaitFor(std::chrono::seconds(30));
-        stop.push_back(Ms(Clock::now() - stopSent));
-        if (status != 0) std::fprintf(stderr, "run %d: status %d\n", run, status.value_or(-1));
-    }
-    fs::remove_all(sandbox);
-    Print("start-up (exec to first ping reply)", startup);
-    Print("stop (stop command to exit)", stop);
+  if (!std::getenv("DISPLAY")) {
+    std::printf("hud_startup: no DISPLAY; run it under xvfb-run\n");
     return 0;
+  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
+  char pattern[] = "/tmp/hud_startup_XXXXXX";
+  const fs::path sandbox = mkdtemp(pattern);
+
+  std::vector<double> startup, stop;
+  for (int run = 0; run < runs; ++run) {
+    TrackerLink link;
+    std::string error;
+    const TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
+    if (!link.Create(config, &error)) {
+      std::fprintf(stderr, "channels: %s\n", error.c_str());
+      return 1;
+    }
+    const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
+                                          "TMPDIR=" + sandbox.string()};
+
+    const Clock::time_point started = Clock::now();
+    std::optional<ChildProcess> child = ChildProcess::Start(hud.string(), {}, env, &error);
+    if (!child) {
+      std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
+      return 1;
+    }
+    if (!link.Ping(1.0, "startup", "", std::chrono::seconds(30))) {
+      std::fprintf(stderr, "no ping reply\n");
+      return 1;  // the child is stopped as it goes out of scope
+    }
+    startup.push_back(Ms(Clock::now() - started));
+
+    const Clock::time_point stopSent = Clock::now();
+    link.SendStop();
+    const std::optional<int> status = child->WaitFor(std::chrono::seconds(30));
+    stop.push_back(Ms(Clock::now() - stopSent));
+    if (status != 0) std::fprintf(stderr, "run %d: status %d\n", run, status.value_or(-1));
+  }
+  fs::remove_all(sandbox);
+  Print("start-up (exec to first ping reply)", startup);
+  Print("stop (stop command to exit)", stop);
+  return 0;
 }

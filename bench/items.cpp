@@ -3,12 +3,12 @@
 // cold (new, never measured items) and warm (measured before). The drawing
 // benchmarks need an X display for the GUI library (run under xvfb-run).
 
-#include "display/paint/gc_painter.h"
 #include "display/items/gui_delete_queue.h"
 #include "display/items/item_table.h"
-#include "display/paint/cover_canvas.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +38,8 @@ template <typename Result>
 void RunSetText(benchmark::State& state, const wxString& text, Result result) {
   FontSpec font;
   font.pointSize = 10;
-  auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
-                                         "", "", "");
+  auto item =
+      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t", "", "", "");
   for (auto _ : state) {
     item->SetText(text);
     benchmark::DoNotOptimize(result(*item));
@@ -74,8 +74,8 @@ std::vector<ItemRef> MakeGroups() {
       members.push_back(text);
       if (t % 5 == 4) members.push_back(MakeItem<TableItemHud>(-1, kItemNewLine, "NewLine", 0));
     }
-    groups.push_back(MakeItem<TableItemHudGroup>(-1, "grp", 1 + g % 3, 2, 0xC0202020, 0.8, "|", 0xFFFFFFFF,
-                                                 members, g % 2 ? 4u : 0u));
+    groups.push_back(MakeItem<TableItemHudGroup>(-1, "grp", 1 + g % 3, 2, 0xC0202020, 0.8, "|", 0xFFFFFFFF, members,
+                                                 g % 2 ? 4u : 0u));
   }
   return groups;
 }

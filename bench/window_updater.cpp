@@ -7,14 +7,14 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "core/gui_thread_executor.h"
 #include "core/global_signals.h"
+#include "core/gui_thread_executor.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
-#include "display/updater/window_updater_hud.h"
 #include "platform/fake_windows.h"
 
 namespace {
