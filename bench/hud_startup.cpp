@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                                           "TMPDIR=" + sandbox.string()};
 
     const Clock::time_point started = Clock::now();
-    std::optional<ChildProcess> child = ChildProcess::Start(hud.string(), {}, env, &error);
+    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
     if (!child) {
       std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
       return 1;

@@ -22,33 +22,35 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UIN
 
 bool IpcBuffer::Open(const std::string& base_name) {
   Close();
-  ChannelObjectNames names = ChannelNamesFor(base_name);
-  auto fail = [&](const IpcError& error) {
+  platform::ChannelObjectNames names = platform::ChannelNamesFor(base_name);
+  auto fail = [&](const platform::IpcError& error) {
     last_error_ = error.message;
     Log(kCategory, "(Error): " + wxString::FromUTF8(error.message));
     Close();
     return false;
   };
-  auto mutex = RobustMutex::Open(names.mutex);
+  auto mutex = platform::RobustMutex::Open(names.mutex);
   if (!mutex) return fail(mutex.error());
   mutex_ = std::move(mutex.value());
-  auto event = FutexEvent::Open(names.event);
+  auto event = platform::FutexEvent::Open(names.event);
   if (!event) return fail(event.error());
   event_ = std::move(event.value());
-  auto mapping = ChannelMapping::Open(names.map);
+  auto mapping = platform::ChannelMapping::Open(names.map);
   if (!mapping) return fail(mapping.error());
   mapping_ = std::move(mapping.value());
-  if (!Attach()) return fail(IpcError{0, names.mutex + ": cannot take the mutex to attach"});
+  if (!Attach())
+    return fail(
+        platform::IpcError{platform::IpcError::Kind::kSystem, 0, names.mutex + ": cannot take the mutex to attach"});
   last_error_.clear();
   return true;
 }
 
 bool IpcBuffer::Attach() {
-  MutexWait wait = mutex_.Lock();
+  platform::MutexWait wait = mutex_.Lock();
   // An abandoned mutex has been released again; a crashed predecessor
   // must not keep the channel from being attached, so wait once more.
-  if (wait == MutexWait::kAbandoned) wait = mutex_.Lock();
-  if (wait != MutexWait::kAcquired) {
+  if (wait == platform::MutexWait::kAbandoned) wait = mutex_.Lock();
+  if (wait != platform::MutexWait::kAcquired) {
     ReportWaitFailed();
     return false;
   }
@@ -60,19 +62,19 @@ bool IpcBuffer::Attach() {
 
 bool IpcBuffer::Create(const std::string& base_name, uint32_t size) {
   Close();
-  ChannelObjectNames names = ChannelNamesFor(base_name);
-  auto fail = [&](const IpcError& error) {
+  platform::ChannelObjectNames names = platform::ChannelNamesFor(base_name);
+  auto fail = [&](const platform::IpcError& error) {
     last_error_ = error.message;
     Close();
     return false;
   };
-  auto mapping = ChannelMapping::Create(names.map, size);
+  auto mapping = platform::ChannelMapping::Create(names.map, size);
   if (!mapping) return fail(mapping.error());
   mapping_ = std::move(mapping.value());
-  auto mutex = RobustMutex::Create(names.mutex);
+  auto mutex = platform::RobustMutex::Create(names.mutex);
   if (!mutex) return fail(mutex.error());
   mutex_ = std::move(mutex.value());
-  auto event = FutexEvent::Create(names.event);
+  auto event = platform::FutexEvent::Create(names.event);
   if (!event) return fail(event.error());
   event_ = std::move(event.value());
   last_error_.clear();
@@ -80,13 +82,13 @@ bool IpcBuffer::Create(const std::string& base_name, uint32_t size) {
 }
 
 void IpcBuffer::Close() {
-  mapping_ = ChannelMapping();
-  mutex_ = RobustMutex();
-  event_ = FutexEvent();
+  mapping_ = platform::ChannelMapping();
+  mutex_ = platform::RobustMutex();
+  event_ = platform::FutexEvent();
 }
 
 bool IpcBuffer::LockChannel() {
-  if (mutex_.Lock() == MutexWait::kAcquired) return true;
+  if (mutex_.Lock() == platform::MutexWait::kAcquired) return true;
   ReportWaitFailed();
   return false;
 }
@@ -108,7 +110,7 @@ uint8_t* IpcBuffer::Reserve(uint32_t length) {
   }
   // 64-bit sums: a corrupt `used` or a huge record can never wrap into a
   // position that looks valid.
-  uint64_t end = uint64_t{ChannelMapping::kHeaderSize} + mapping_.used() + length;
+  uint64_t end = uint64_t{platform::ChannelMapping::kHeaderSize} + mapping_.used() + length;
   if (end > mapping_.area_end()) {
     mapping_.set_overflow(SaturatingAdd(mapping_.overflow(), length));
     mutex_.Unlock();
@@ -137,7 +139,7 @@ std::optional<size_t> IpcBuffer::TakeRecords(ReceiveBuffer& into) {
   }
   if (mapping_.overflow() != 0) mapping_.set_overflow(0);
   // Never copy past the record area, whatever `used` says.
-  size_t n = std::min<size_t>(mapping_.used(), mapping_.area_end() - ChannelMapping::kHeaderSize);
+  size_t n = std::min<size_t>(mapping_.used(), mapping_.area_end() - platform::ChannelMapping::kHeaderSize);
   uint8_t* dest = into.Prepare(n);
   if (n > 0) std::memcpy(dest, mapping_.records(), n);
   mapping_.set_used(0);
@@ -146,15 +148,15 @@ std::optional<size_t> IpcBuffer::TakeRecords(ReceiveBuffer& into) {
 }
 
 bool IpcBuffer::WaitForRecords() {
-  if (event_.Wait() == EventWait::kSignalled) return true;
+  if (event_.Wait() == platform::EventWait::kSignalled) return true;
   ReportWaitFailed();
   return false;
 }
 
 bool IpcBuffer::WaitForRecordsFor(std::chrono::nanoseconds timeout) {
-  EventWait result = event_.WaitFor(timeout);
-  if (result == EventWait::kFailed) ReportWaitFailed();
-  return result == EventWait::kSignalled;
+  platform::EventWait result = event_.WaitFor(timeout);
+  if (result == platform::EventWait::kFailed) ReportWaitFailed();
+  return result == platform::EventWait::kSignalled;
 }
 
 void IpcBuffer::Signal() {

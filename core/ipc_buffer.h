@@ -105,9 +105,9 @@ class IpcBuffer {
   bool LockChannel();
   bool Attach();
 
-  ChannelMapping mapping_;
-  FutexEvent event_;
-  RobustMutex mutex_;
+  platform::ChannelMapping mapping_;
+  platform::FutexEvent event_;
+  platform::RobustMutex mutex_;
   std::string last_error_;
   std::atomic<uint64_t> signals_sent_{0};
 };

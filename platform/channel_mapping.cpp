@@ -4,12 +4,15 @@
 #include <bit>
 #include <cstring>
 
+namespace platform {
+
 // The header is little-endian on the wire and we store it natively.
 static_assert(std::endian::native == std::endian::little);
 
 IpcResult<ChannelMapping> ChannelMapping::Create(const std::string& name, std::uint32_t size) {
   if (size < kHeaderSize) {
-    return IpcError{0, name + ": size " + std::to_string(size) + " leaves no room for the header"};
+    return IpcError{IpcError::Kind::kTooSmall, 0,
+                    name + ": size " + std::to_string(size) + " leaves no room for the header"};
   }
   auto object = SharedMemoryObject::Create(name, size);
   if (!object) return object.error();
@@ -40,3 +43,5 @@ std::uint32_t ChannelMapping::Field(int offset) const {
 void ChannelMapping::SetField(int offset, std::uint32_t value) {
   if (is_open()) std::memcpy(bytes() + offset, &value, sizeof value);
 }
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/ipc_result.h"
 #include "platform/shared_memory_object.h"
 
+namespace platform {
+
 class ChannelMapping {
  public:
   static constexpr std::uint32_t kHeaderSize = 20;
@@ -56,3 +58,5 @@ class ChannelMapping {
 
   SharedMemoryObject object_;
 };
+
+}  // namespace platform

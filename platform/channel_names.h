@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 struct ChannelObjectNames {
   std::string map;
   std::string mutex;
@@ -15,3 +17,5 @@ inline ChannelObjectNames ChannelNamesFor(std::string_view base) {
   std::string prefix = "/" + std::string(base);
   return {prefix + "_map", prefix + "_mutex", prefix + "_event"};
 }
+
+}  // namespace platform

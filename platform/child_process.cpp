@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 std::optional<ChildProcess> ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
                                                 const std::vector<std::string>& extra_env, std::string* error,
                                                 const std::string& stdout_path) {
@@ -100,3 +102,5 @@ int ChildProcess::Stop(std::chrono::milliseconds grace) {
   }
   return status_.value_or(-1);
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class ChildProcess {
  public:
   // Starts `program` (a path) with `args` (not including argv[0]) and the
@@ -40,3 +42,5 @@ class ChildProcess {
   int pid_ = -1;
   std::optional<int> status_;
 };
+
+}  // namespace platform

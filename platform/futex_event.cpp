@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace platform {
+
 namespace {
 
 std::atomic_ref<std::uint32_t> WordIn(const SharedMemoryObject& object) {
@@ -75,3 +77,5 @@ EventWait FutexEvent::WaitUntil(const std::chrono::steady_clock::time_point* dea
     }
   }
 }
+
+}  // namespace platform

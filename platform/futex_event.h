@@ -9,6 +9,8 @@
 #include "platform/ipc_result.h"
 #include "platform/shared_memory_object.h"
 
+namespace platform {
+
 enum class EventWait { kSignalled, kTimedOut, kFailed };
 
 class FutexEvent {
@@ -36,3 +38,5 @@ class FutexEvent {
 
   SharedMemoryObject object_;
 };
+
+}  // namespace platform

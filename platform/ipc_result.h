@@ -6,7 +6,21 @@
 #include <utility>
 #include <variant>
 
+namespace platform {
+
 struct IpcError {
+  // Why there is no object, for callers that act on the reason.
+  enum class Kind {
+    kSystem,        // a call failed for another reason; `code` says which
+    kMissing,       // no object of that name
+    kExists,        // creating: the name is taken
+    kForeignOwner,  // refused: another user owns it
+    kOpenToOthers,  // refused: other users may change it
+    kNotAnObject,   // refused: not a shared-memory object
+    kTooSmall,      // refused: shorter than needed
+    kInvalid,       // refused: the request itself makes no sense
+  };
+  Kind kind = Kind::kSystem;
   int code = 0;         // errno of the failed call, 0 when we refused the object ourselves
   std::string message;  // readable text naming the object and the cause
 };
@@ -27,3 +41,5 @@ class IpcResult {
  private:
   std::variant<T, IpcError> state_;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 LineInput::Status LineInput::ReadLine(std::string* line, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -43,3 +45,5 @@ LineInput::Status LineInput::ReadLine(std::string* line, std::chrono::millisecon
 }
 
 bool LineInput::IsTerminal() const { return isatty(fd_) == 1; }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+namespace platform {
+
 class LineInput {
  public:
   enum class Status { kLine, kTimedOut, kEnd };
@@ -23,3 +25,5 @@ class LineInput {
   std::string pending_;
   bool ended_ = false;
 };
+
+}  // namespace platform

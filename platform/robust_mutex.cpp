@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace platform {
+
 static_assert(sizeof(pthread_mutex_t) <= RobustMutex::kObjectSize);
 
 namespace {
@@ -24,7 +26,7 @@ IpcResult<RobustMutex> RobustMutex::Create(const std::string& name) {
   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
   int rc = pthread_mutex_init(MutexIn(object.value()), &attr);
   pthread_mutexattr_destroy(&attr);
-  if (rc != 0) return IpcError{rc, name + ": cannot initialise mutex: " + std::strerror(rc)};
+  if (rc != 0) return IpcError{IpcError::Kind::kSystem, rc, name + ": cannot initialise mutex: " + std::strerror(rc)};
   return RobustMutex(std::move(object.value()));
 }
 
@@ -50,3 +52,5 @@ MutexWait RobustMutex::Lock() {
 void RobustMutex::Unlock() {
   if (is_open()) pthread_mutex_unlock(MutexIn(object_));
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/ipc_result.h"
 #include "platform/shared_memory_object.h"
 
+namespace platform {
+
 enum class MutexWait {
   kAcquired,   // the caller holds the mutex
   kAbandoned,  // its last owner died holding it; it was made consistent and released again
@@ -37,3 +39,5 @@ class RobustMutex {
 
   SharedMemoryObject object_;
 };
+
+}  // namespace platform

@@ -8,13 +8,20 @@
 #include <cerrno>
 #include <cstring>
 
+namespace platform {
+
 namespace {
 
 IpcError SystemError(const std::string& name, const char* what, int err) {
-  return IpcError{err, name + ": " + what + ": " + std::strerror(err)};
+  IpcError::Kind kind = err == ENOENT   ? IpcError::Kind::kMissing
+                        : err == EEXIST ? IpcError::Kind::kExists
+                                        : IpcError::Kind::kSystem;
+  return IpcError{kind, err, name + ": " + what + ": " + std::strerror(err)};
 }
 
-IpcError Refusal(const std::string& name, const std::string& why) { return IpcError{0, name + ": " + why}; }
+IpcError Refusal(IpcError::Kind kind, const std::string& name, const std::string& why) {
+  return IpcError{kind, 0, name + ": " + why};
+}
 
 void* MapWhole(int fd, std::size_t length) {
   void* data = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -24,7 +31,7 @@ void* MapWhole(int fd, std::size_t length) {
 }  // namespace
 
 IpcResult<SharedMemoryObject> SharedMemoryObject::Create(const std::string& name, std::size_t length) {
-  if (length == 0) return Refusal(name, "length must not be 0");
+  if (length == 0) return Refusal(IpcError::Kind::kInvalid, name, "length must not be 0");
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return SystemError(name, "cannot create", errno);
   // The umask can only take bits away; make sure the owner can use it and nobody else can.
@@ -55,14 +62,15 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name, 
   }
   IpcError refused;
   if (!S_ISREG(st.st_mode)) {
-    refused = Refusal(name, "not a shared-memory object");
+    refused = Refusal(IpcError::Kind::kNotAnObject, name, "not a shared-memory object");
   } else if (st.st_uid != geteuid()) {
-    refused = Refusal(name, "not owned by the current user (owner uid " + std::to_string(st.st_uid) + ")");
+    refused = Refusal(IpcError::Kind::kForeignOwner, name,
+                      "not owned by the current user (owner uid " + std::to_string(st.st_uid) + ")");
   } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    refused = Refusal(name, "writable by group or others");
+    refused = Refusal(IpcError::Kind::kOpenToOthers, name, "writable by group or others");
   } else if (st.st_size <= 0 || static_cast<std::size_t>(st.st_size) < min_length) {
-    refused =
-        Refusal(name, "too small (" + std::to_string(st.st_size) + " bytes, need " + std::to_string(min_length) + ")");
+    refused = Refusal(IpcError::Kind::kTooSmall, name,
+                      "too small (" + std::to_string(st.st_size) + " bytes, need " + std::to_string(min_length) + ")");
   }
   if (!refused.message.empty()) {
     close(fd);
@@ -112,3 +120,5 @@ void SharedMemoryObject::Release() {
   length_ = 0;
   creator_ = false;
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 
 #include "platform/ipc_result.h"
 
+namespace platform {
+
 class SharedMemoryObject {
  public:
   // A new object of `length` bytes, zero-filled. Fails when the name exists.
@@ -42,3 +44,5 @@ class SharedMemoryObject {
   std::size_t length_ = 0;
   bool creator_ = false;
 };
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 constexpr int kSlots = 64;
@@ -66,3 +68,5 @@ int RegisterCleanupName(const std::string& name) {
 void UnregisterCleanupName(int ticket) {
   if (ticket >= 0 && ticket < kSlots) g_slots[ticket].state.store(kFree, std::memory_order_release);
 }
+
+}  // namespace platform

@@ -6,8 +6,12 @@
 
 #include <string>
 
+namespace platform {
+
 // Register a name (at most 255 characters; at most 64 at once). Installs the
 // handlers on first use. Returns a ticket for UnregisterCleanupName, or -1
 // when the table is full or the name too long.
 int RegisterCleanupName(const std::string& name);
 void UnregisterCleanupName(int ticket);
+
+}  // namespace platform

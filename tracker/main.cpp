@@ -163,11 +163,11 @@ int main(int argc, char** argv) {
   std::cout << "# channels " << config.receive_base << " (to the HUD) and " << config.send_base
             << " (from the HUD) are ready" << std::endl;
 
-  std::optional<ChildProcess> hud;
+  std::optional<platform::ChildProcess> hud;
   if (!options.start.empty()) {
     std::vector<std::string> env;
     if (!options.prefix.empty()) env.push_back("HUD_CHANNEL_PREFIX=" + options.prefix);
-    hud = ChildProcess::Start(options.start, options.hud_args, env, &error);
+    hud = platform::ChildProcess::Start(options.start, options.hud_args, env, &error);
     if (!hud) {
       std::fprintf(stderr, "hud-tracker: %s\n", error.c_str());
       return 1;
@@ -194,13 +194,13 @@ int main(int argc, char** argv) {
   };
   if (options.script.empty() || options.script == "-") {
     // Typed lines run as they come; in between, what the HUD sends is printed.
-    LineInput input(0);
+    platform::LineInput input(0);
     std::string line;
     int number = 0;
     for (;;) {
       auto got = input.ReadLine(&line, milliseconds(20));
-      if (got == LineInput::Status::kEnd) break;
-      if (got == LineInput::Status::kLine) {
+      if (got == platform::LineInput::Status::kEnd) break;
+      if (got == platform::LineInput::Status::kLine) {
         ++number;
         // Typing mistakes at a terminal are forgiven; piped scripts stop.
         if (!run(line, number) && !input.IsTerminal()) break;

@@ -38,10 +38,10 @@ bool TrackerLink::Create(const TrackerLinkConfig& config, std::string* error) {
   Close();
   config_ = config;
   for (const std::string* base : {&config.receive_base, &config.send_base}) {
-    ChannelObjectNames names = ChannelNamesFor(*base);
+    platform::ChannelObjectNames names = platform::ChannelNamesFor(*base);
     for (const std::string* name : {&names.map, &names.mutex, &names.event}) {
-      if (config.replace_stale) SharedMemoryObject::Unlink(*name);
-      cleanup_tickets_.push_back(RegisterCleanupName(*name));
+      if (config.replace_stale) platform::SharedMemoryObject::Unlink(*name);
+      cleanup_tickets_.push_back(platform::RegisterCleanupName(*name));
     }
   }
   if (!to_hud_.Create(config.receive_base, config.area_size)) {
@@ -60,7 +60,7 @@ bool TrackerLink::Create(const TrackerLinkConfig& config, std::string* error) {
 void TrackerLink::Close() {
   to_hud_.Close();
   from_hud_.Close();
-  for (int ticket : cleanup_tickets_) UnregisterCleanupName(ticket);
+  for (int ticket : cleanup_tickets_) platform::UnregisterCleanupName(ticket);
   cleanup_tickets_.clear();
   inbox_.clear();
 }

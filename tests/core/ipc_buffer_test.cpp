@@ -160,13 +160,13 @@ TEST(IpcBuffer, ReaderLeavesAChannelWithoutTheAttachFlagUntouched) {
 
 TEST(IpcBuffer, ReaderNeverCopiesPastTheAreaWhateverUsedSays) {
   std::string base = UniqueBase();
-  auto names = ChannelNamesFor(base);
+  auto names = platform::ChannelNamesFor(base);
   IpcBuffer tracker;
   ASSERT_TRUE(tracker.Create(base, 64));
   IpcBuffer hud;
   ASSERT_TRUE(hud.Open(base));
   // A broken writer: `used` far beyond the mapping.
-  auto raw = ChannelMapping::Open(names.map);
+  auto raw = platform::ChannelMapping::Open(names.map);
   ASSERT_TRUE(raw);
   raw.value().set_used(1u << 30);
 
@@ -179,9 +179,9 @@ TEST(IpcBuffer, ReaderNeverCopiesPastTheAreaWhateverUsedSays) {
 TEST(IpcBuffer, MissingObjectFailsTheOpenAndClosesWhatWasOpened) {
   // Mutex and mapping exist, the event does not.
   std::string base = UniqueBase();
-  auto names = ChannelNamesFor(base);
-  auto mutex = RobustMutex::Create(names.mutex);
-  auto mapping = ChannelMapping::Create(names.map, 100);
+  auto names = platform::ChannelNamesFor(base);
+  auto mutex = platform::RobustMutex::Create(names.mutex);
+  auto mapping = platform::ChannelMapping::Create(names.map, 100);
   ASSERT_TRUE(mutex && mapping);
 
   IpcBuffer hud;
@@ -189,9 +189,9 @@ TEST(IpcBuffer, MissingObjectFailsTheOpenAndClosesWhatWasOpened) {
   EXPECT_FALSE(hud.IsOpen());
   EXPECT_NE(hud.LastError().find(names.event), std::string::npos) << hud.LastError();
   // Only the creator's own mapping of the mutex is left in this process.
-  RobustMutex closed_creator = std::move(mutex.value());
+  platform::RobustMutex closed_creator = std::move(mutex.value());
   EXPECT_TRUE(MappedInThisProcess(names.mutex));
-  closed_creator = RobustMutex();
+  closed_creator = platform::RobustMutex();
   EXPECT_FALSE(MappedInThisProcess(names.mutex));
   EXPECT_EQ(mapping.value().flags(), 0u);  // never attached
 }
@@ -200,7 +200,7 @@ TEST(IpcBuffer, OpenRefusesAChannelObjectOthersMayWrite) {
   std::string base = UniqueBase();
   IpcBuffer tracker;
   ASSERT_TRUE(tracker.Create(base, 100));
-  ASSERT_EQ(chmod(("/dev/shm" + ChannelNamesFor(base).map).c_str(), 0666), 0);
+  ASSERT_EQ(chmod(("/dev/shm" + platform::ChannelNamesFor(base).map).c_str(), 0666), 0);
   IpcBuffer hud;
   EXPECT_FALSE(hud.Open(base));
   EXPECT_NE(hud.LastError().find("writable by group or others"), std::string::npos);
@@ -211,8 +211,8 @@ TEST(IpcBuffer, OpenRefusesAChannelObjectOthersMayWrite) {
 void DieHoldingTheMutex(const std::string& base) {
   pid_t pid = fork();
   if (pid == 0) {
-    auto mutex = RobustMutex::Open(ChannelNamesFor(base).mutex);
-    if (mutex && mutex.value().Lock() == MutexWait::kAcquired) _exit(0);
+    auto mutex = platform::RobustMutex::Open(platform::ChannelNamesFor(base).mutex);
+    if (mutex && mutex.value().Lock() == platform::MutexWait::kAcquired) _exit(0);
     _exit(1);
   }
   int status = 0;

@@ -12,18 +12,18 @@ namespace {
 
 TEST(ChildProcess, ReportsExitCodesSignalsAndStartFailures) {
   std::string error;
-  auto exits = ChildProcess::Start("/bin/sh", {"-c", "exit 3"}, {}, &error);
+  auto exits = platform::ChildProcess::Start("/bin/sh", {"-c", "exit 3"}, {}, &error);
   ASSERT_TRUE(exits) << error;
   EXPECT_EQ(exits->WaitFor(10s), 3);
   EXPECT_FALSE(exits->Running());
 
-  auto sleeper = ChildProcess::Start("/bin/sleep", {"30"}, {}, &error);
+  auto sleeper = platform::ChildProcess::Start("/bin/sleep", {"30"}, {}, &error);
   ASSERT_TRUE(sleeper) << error;
   EXPECT_TRUE(sleeper->Running());
   EXPECT_FALSE(sleeper->WaitFor(1ms));
   EXPECT_EQ(sleeper->Stop(5s), 128 + 15);
 
-  EXPECT_FALSE(ChildProcess::Start("/nonexistent/program", {}, {}, &error));
+  EXPECT_FALSE(platform::ChildProcess::Start("/nonexistent/program", {}, {}, &error));
   EXPECT_NE(error.find("/nonexistent/program"), std::string::npos);
 }
 
@@ -31,8 +31,8 @@ TEST(ChildProcess, PassesExtraEnvironmentAndCapturesStandardOutput) {
   std::string out = "/tmp/hudtest_child_" + std::to_string(getpid()) + ".txt";
   setenv("HUDTEST_CHILD_VAR", "inherited", 1);
   std::string error;
-  auto child = ChildProcess::Start("/bin/sh", {"-c", "echo \"$HUDTEST_CHILD_VAR $HUDTEST_EXTRA\""},
-                                   {"HUDTEST_CHILD_VAR=replaced", "HUDTEST_EXTRA=added"}, &error, out);
+  auto child = platform::ChildProcess::Start("/bin/sh", {"-c", "echo \"$HUDTEST_CHILD_VAR $HUDTEST_EXTRA\""},
+                                             {"HUDTEST_CHILD_VAR=replaced", "HUDTEST_EXTRA=added"}, &error, out);
   ASSERT_TRUE(child) << error;
   EXPECT_EQ(child->WaitFor(10s), 0);
   std::ifstream file(out);

@@ -15,32 +15,32 @@ namespace {
 
 TEST(FutexEvent, SetWakesOneWaitAndResetsItself) {
   std::string name = UniqueShmName("event");
-  auto created = FutexEvent::Create(name);
+  auto created = platform::FutexEvent::Create(name);
   ASSERT_TRUE(created) << created.error().message;
-  auto opened = FutexEvent::Open(name);
+  auto opened = platform::FutexEvent::Open(name);
   ASSERT_TRUE(opened);
 
-  EXPECT_EQ(opened.value().WaitFor(1ms), EventWait::kTimedOut);  // created clear
+  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kTimedOut);  // created clear
   created.value().Set();
   created.value().Set();  // an event, not a counter: two sets give one wake-up
-  EXPECT_EQ(opened.value().Wait(), EventWait::kSignalled);
-  EXPECT_EQ(opened.value().WaitFor(1ms), EventWait::kTimedOut);
+  EXPECT_EQ(opened.value().Wait(), platform::EventWait::kSignalled);
+  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kTimedOut);
 }
 
 TEST(FutexEvent, ClosedEventFailsTheWait) {
-  FutexEvent none;
-  EXPECT_EQ(none.Wait(), EventWait::kFailed);
+  platform::FutexEvent none;
+  EXPECT_EQ(none.Wait(), platform::EventWait::kFailed);
   none.Set();  // harmless
 }
 
 TEST(FutexEvent, SetInAnotherProcessWakesAWaiter) {
   std::string name = UniqueShmName("event");
-  auto created = FutexEvent::Create(name);
+  auto created = platform::FutexEvent::Create(name);
   ASSERT_TRUE(created);
   pid_t pid = fork();
   if (pid == 0) {
-    auto opened = FutexEvent::Open(name);
-    _exit(opened && opened.value().WaitFor(10s) == EventWait::kSignalled ? 0 : 1);
+    auto opened = platform::FutexEvent::Open(name);
+    _exit(opened && opened.value().WaitFor(10s) == platform::EventWait::kSignalled ? 0 : 1);
   }
   std::this_thread::sleep_for(20ms);  // most likely asleep in the futex by now
   created.value().Set();
@@ -52,16 +52,16 @@ TEST(FutexEvent, SetInAnotherProcessWakesAWaiter) {
 
 TEST(FutexEventThreaded, EverySetIsSeenByAWaiterThatKeepsWaiting) {
   std::string name = UniqueShmName("event");
-  auto created = FutexEvent::Create(name);
+  auto created = platform::FutexEvent::Create(name);
   ASSERT_TRUE(created);
-  auto opened = FutexEvent::Open(name);
+  auto opened = platform::FutexEvent::Open(name);
   ASSERT_TRUE(opened);
-  FutexEvent& setter = created.value();
-  FutexEvent& waiter = opened.value();
+  platform::FutexEvent& setter = created.value();
+  platform::FutexEvent& waiter = opened.value();
   std::atomic<int> acknowledged{0};
   std::thread thread([&] {
     for (int i = 0; i < 1000; ++i) {
-      if (waiter.WaitFor(10s) != EventWait::kSignalled) return;
+      if (waiter.WaitFor(10s) != platform::EventWait::kSignalled) return;
       acknowledged.store(i + 1);
     }
   });

@@ -20,56 +20,56 @@ int InChild(F child) {
 
 TEST(RobustMutex, LockAndUnlockThroughTwoMappings) {
   std::string name = UniqueShmName("mutex");
-  auto created = RobustMutex::Create(name);
+  auto created = platform::RobustMutex::Create(name);
   ASSERT_TRUE(created) << created.error().message;
-  auto opened = RobustMutex::Open(name);
+  auto opened = platform::RobustMutex::Open(name);
   ASSERT_TRUE(opened) << opened.error().message;
-  ASSERT_EQ(created.value().Lock(), MutexWait::kAcquired);
+  ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
   created.value().Unlock();
-  ASSERT_EQ(opened.value().Lock(), MutexWait::kAcquired);
+  ASSERT_EQ(opened.value().Lock(), platform::MutexWait::kAcquired);
   opened.value().Unlock();
 }
 
 TEST(RobustMutex, OwnerDyingInAnotherProcessGivesOneAbandonedWaitThenWorksAgain) {
   std::string name = UniqueShmName("mutex");
-  auto created = RobustMutex::Create(name);
+  auto created = platform::RobustMutex::Create(name);
   ASSERT_TRUE(created);
   int status = InChild([&] {
-    auto opened = RobustMutex::Open(name);
-    if (!opened || opened.value().Lock() != MutexWait::kAcquired) return 1;
+    auto opened = platform::RobustMutex::Open(name);
+    if (!opened || opened.value().Lock() != platform::MutexWait::kAcquired) return 1;
     _exit(0);  // ends while holding the mutex, still mapped
   });
   ASSERT_EQ(status, 0);
 
-  RobustMutex& mutex = created.value();
-  EXPECT_EQ(mutex.Lock(), MutexWait::kAbandoned);
+  platform::RobustMutex& mutex = created.value();
+  EXPECT_EQ(mutex.Lock(), platform::MutexWait::kAbandoned);
   // The abandoned wait released the mutex again: another process can take it now.
   EXPECT_EQ(InChild([&] {
-              auto opened = RobustMutex::Open(name);
-              if (!opened || opened.value().Lock() != MutexWait::kAcquired) return 1;
+              auto opened = platform::RobustMutex::Open(name);
+              if (!opened || opened.value().Lock() != platform::MutexWait::kAcquired) return 1;
               opened.value().Unlock();
               return 0;
             }),
             0);
-  EXPECT_EQ(mutex.Lock(), MutexWait::kAcquired);
+  EXPECT_EQ(mutex.Lock(), platform::MutexWait::kAcquired);
   mutex.Unlock();
 }
 
 TEST(RobustMutex, TakingItTwiceOnOneThreadFailsInsteadOfHanging) {
-  auto created = RobustMutex::Create(UniqueShmName("mutex"));
+  auto created = platform::RobustMutex::Create(UniqueShmName("mutex"));
   ASSERT_TRUE(created);
-  ASSERT_EQ(created.value().Lock(), MutexWait::kAcquired);
-  EXPECT_EQ(created.value().Lock(), MutexWait::kFailed);
+  ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
+  EXPECT_EQ(created.value().Lock(), platform::MutexWait::kFailed);
   created.value().Unlock();
 }
 
 TEST(RobustMutex, ClosedMutexFailsTheWait) {
-  RobustMutex none;
-  EXPECT_EQ(none.Lock(), MutexWait::kFailed);
+  platform::RobustMutex none;
+  EXPECT_EQ(none.Lock(), platform::MutexWait::kFailed);
 }
 
 TEST(RobustMutex, OpenOfMissingObjectFails) {
-  auto opened = RobustMutex::Open(UniqueShmName("missing"));
+  auto opened = platform::RobustMutex::Open(UniqueShmName("missing"));
   EXPECT_FALSE(opened);
 }
 

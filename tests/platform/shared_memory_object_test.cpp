@@ -16,7 +16,7 @@ std::string DevShmPath(const std::string& name) { return "/dev/shm" + name; }
 TEST(SharedMemoryObject, OpenSeesTheCreatorsBytesAndTheCreatorUnlinks) {
   std::string name = UniqueShmName("obj");
   {
-    auto created = SharedMemoryObject::Create(name, 100);
+    auto created = platform::SharedMemoryObject::Create(name, 100);
     ASSERT_TRUE(created) << created.error().message;
     std::memcpy(created.value().data(), "hello", 5);
 
@@ -25,28 +25,30 @@ TEST(SharedMemoryObject, OpenSeesTheCreatorsBytesAndTheCreatorUnlinks) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     {
-      auto opened = SharedMemoryObject::Open(name, 100);
+      auto opened = platform::SharedMemoryObject::Open(name, 100);
       ASSERT_TRUE(opened) << opened.error().message;
       EXPECT_EQ(opened.value().length(), 100u);
       EXPECT_EQ(std::memcmp(opened.value().data(), "hello", 5), 0);
     }
     // The opener going away leaves the name in place.
-    EXPECT_TRUE(SharedMemoryObject::Open(name, 1));
+    EXPECT_TRUE(platform::SharedMemoryObject::Open(name, 1));
   }
-  auto gone = SharedMemoryObject::Open(name, 1);
+  auto gone = platform::SharedMemoryObject::Open(name, 1);
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error().code, ENOENT);
+  EXPECT_EQ(gone.error().kind, platform::IpcError::Kind::kMissing);
 }
 
 TEST(SharedMemoryObject, CreateRefusesAnExistingName) {
   std::string name = UniqueShmName("obj");
-  auto first = SharedMemoryObject::Create(name, 64);
+  auto first = platform::SharedMemoryObject::Create(name, 64);
   ASSERT_TRUE(first);
-  auto second = SharedMemoryObject::Create(name, 64);
+  auto second = platform::SharedMemoryObject::Create(name, 64);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().code, EEXIST);
+  EXPECT_EQ(second.error().kind, platform::IpcError::Kind::kExists);
   // The failed second creator must not have removed the first one's name.
-  EXPECT_TRUE(SharedMemoryObject::Open(name, 64));
+  EXPECT_TRUE(platform::SharedMemoryObject::Open(name, 64));
 }
 
 TEST(SharedMemoryObject, OpenRefusesUnsafeOrShortObjects) {
@@ -54,46 +56,50 @@ TEST(SharedMemoryObject, OpenRefusesUnsafeOrShortObjects) {
     mode_t mode;
     std::size_t min_length;
     const char* expected;
+    platform::IpcError::Kind kind;
   };
+  using Kind = platform::IpcError::Kind;
   const Case cases[] = {
-      {0620, 1, "writable by group or others"},
-      {0602, 1, "writable by group or others"},
-      {0600, 65, "too small"},
+      {0620, 1, "writable by group or others", Kind::kOpenToOthers},
+      {0602, 1, "writable by group or others", Kind::kOpenToOthers},
+      {0600, 65, "too small", Kind::kTooSmall},
   };
   for (const Case& c : cases) {
     std::string name = UniqueShmName("obj");
-    auto created = SharedMemoryObject::Create(name, 64);
+    auto created = platform::SharedMemoryObject::Create(name, 64);
     ASSERT_TRUE(created);
     ASSERT_EQ(chmod(DevShmPath(name).c_str(), c.mode), 0);
-    auto opened = SharedMemoryObject::Open(name, c.min_length);
+    auto opened = platform::SharedMemoryObject::Open(name, c.min_length);
     ASSERT_FALSE(opened) << c.expected;
     EXPECT_NE(opened.error().message.find(c.expected), std::string::npos) << opened.error().message;
     EXPECT_NE(opened.error().message.find(name), std::string::npos);
+    EXPECT_EQ(opened.error().kind, c.kind) << c.expected;
   }
 }
 
 TEST(SharedMemoryObject, OpenRefusesAnotherUsersObject) {
   if (geteuid() != 0) GTEST_SKIP() << "changing an object's owner needs root";
   std::string name = UniqueShmName("obj");
-  auto created = SharedMemoryObject::Create(name, 64);
+  auto created = platform::SharedMemoryObject::Create(name, 64);
   ASSERT_TRUE(created);
   ASSERT_EQ(chown(DevShmPath(name).c_str(), 65534, 65534), 0);
-  auto opened = SharedMemoryObject::Open(name, 1);
+  auto opened = platform::SharedMemoryObject::Open(name, 1);
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.error().message.find("not owned by the current user"), std::string::npos);
+  EXPECT_EQ(opened.error().kind, platform::IpcError::Kind::kForeignOwner);
 }
 
 TEST(SharedMemoryObject, MovedFromObjectReleasesNothing) {
   std::string name = UniqueShmName("obj");
-  auto created = SharedMemoryObject::Create(name, 64);
+  auto created = platform::SharedMemoryObject::Create(name, 64);
   ASSERT_TRUE(created);
-  SharedMemoryObject owner = std::move(created.value());
+  platform::SharedMemoryObject owner = std::move(created.value());
   {
-    SharedMemoryObject moved_from = std::move(owner);
+    platform::SharedMemoryObject moved_from = std::move(owner);
     owner = std::move(moved_from);
   }
   EXPECT_TRUE(owner.is_creator());
-  EXPECT_TRUE(SharedMemoryObject::Open(name, 64));
+  EXPECT_TRUE(platform::SharedMemoryObject::Open(name, 64));
 }
 
 }  // namespace

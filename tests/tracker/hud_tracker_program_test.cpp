@@ -51,8 +51,9 @@ TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
             "stop\n";
   }
   std::string error;
-  auto tracker = ChildProcess::Start(HUD_BINARY_DIR "/tracker/hud-tracker",
-                                     {"--prefix", prefix, "--attach-timeout", "10", script}, {}, &error, output);
+  auto tracker =
+      platform::ChildProcess::Start(HUD_BINARY_DIR "/tracker/hud-tracker",
+                                    {"--prefix", prefix, "--attach-timeout", "10", script}, {}, &error, output);
   ASSERT_TRUE(tracker) << error;
 
   SetHudCommandHandler(HUD_CMD_ITEM, &RecordItem);

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> ObjectPaths(const TrackerLinkConfig& config) {
   std::vector<std::string> paths;
   for (const std::string& base : {config.receive_base, config.send_base}) {
-    ChannelObjectNames names = ChannelNamesFor(base);
+    platform::ChannelObjectNames names = platform::ChannelNamesFor(base);
     for (const std::string& name : {names.map, names.mutex, names.event}) paths.push_back("/dev/shm" + name);
   }
   return paths;
@@ -89,7 +89,7 @@ TEST(TrackerLink, CreatesSixPrivateObjectsAndRemovesThem) {
 
 TEST(TrackerLink, ReplaceStaleRemovesLeftoversFirst) {
   TrackerLinkConfig config = SmallConfig();
-  std::string leftover = ChannelNamesFor(config.send_base).event;
+  std::string leftover = platform::ChannelNamesFor(config.send_base).event;
   int fd = shm_open(leftover.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   close(fd);
@@ -97,7 +97,8 @@ TEST(TrackerLink, ReplaceStaleRemovesLeftoversFirst) {
   TrackerLink link;
   std::string error;
   EXPECT_FALSE(link.Create(config, &error));
-  EXPECT_FALSE(Exists("/dev/shm" + ChannelNamesFor(config.receive_base).map)) << "a failed create removes what it made";
+  EXPECT_FALSE(Exists("/dev/shm" + platform::ChannelNamesFor(config.receive_base).map))
+      << "a failed create removes what it made";
   config.replace_stale = true;
   EXPECT_TRUE(link.Create(config, &error)) << error;
 }
