@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "core/shared_array.h"
+#include "display/items/hand_viewer_link.h"
 #include "display/items/table_item_hud.h"
 
 class WindowUpdaterHud;
@@ -20,16 +21,6 @@ struct RecentHandEntry {
   wxString handNumber;
   wxString label;
   bool operator==(const RecentHandEntry&) const = default;
-};
-
-// What the menu icon needs of an open hand history viewer.
-class HandViewerLink {
- public:
-  virtual ~HandViewerLink() = default;
-  // Queue a new hand record for the viewer (any thread).
-  virtual void AddHand(const wxString& handRecord) = 0;
-  // Ask the viewer to close; it may refuse.
-  virtual void RequestClose() = 0;
 };
 
 // The label of a finished hand: "[" hero cards "] " when there are hero

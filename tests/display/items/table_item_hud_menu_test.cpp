@@ -114,6 +114,8 @@ class ViewerProbe : public HandViewerLink {
  public:
   void AddHand(const wxString& hand) override { hands.push_back(hand); }
   void RequestClose() override { ++closeRequests; }
+  void PlaceBeside(const platform::ScreenRect&) override {}
+  void SelectHand(const wxString&) override {}
   std::vector<wxString> hands;
   int closeRequests = 0;
 };
