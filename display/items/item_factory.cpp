@@ -3,6 +3,7 @@
 #include "core/hud_command.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_note.h"
 #include "display/items/table_item_hud_text.h"
 
 namespace {
@@ -12,12 +13,13 @@ struct CreatorRow {
   ItemCreateFunction create;
 };
 
-// Cards (2), button (5), new line (6), horizontal line (7) and note (8) get
+// Cards (2), button (5), new line (6) and horizontal line (7) get
 // their rows with their item kinds. Menu (1), line (3) and popup (10) are
 // never made by the tracker.
 constexpr CreatorRow kCreators[] = {
     {kItemText, &CreateTextItem},
     {kItemGroup, &CreateGroupItem},
+    {kItemNoteEditor, &CreateNoteItem},
 };
 
 }  // namespace
@@ -50,3 +52,5 @@ ItemRef CreateGroupItem(const HudCommand& c, std::uint32_t id) {
   return MakeItem<TableItemHudGroup>(int(id), c.GetStringArg(3), c.GetIntArg(4), c.GetIntArg(5), c.GetUIntArg(7),
                                      c.GetDoubleArg(6), c.GetStringArg(8), c.GetUIntArg(9), members, c.GetUIntArg(10));
 }
+
+ItemRef CreateNoteItem(const HudCommand&, std::uint32_t id) { return MakeItem<TableItemHudNoteEditor>(int(id)); }

@@ -18,3 +18,4 @@ ItemCreateFunction FindItemCreator(int type);
 ItemRef CreateTextItem(const HudCommand& command, std::uint32_t id);
 // Reads a group's create layout (arguments 3 to 11 + n).
 ItemRef CreateGroupItem(const HudCommand& command, std::uint32_t id);
+ItemRef CreateNoteItem(const HudCommand& command, std::uint32_t id);

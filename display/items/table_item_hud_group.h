@@ -38,6 +38,7 @@ class TableItemHudGroup : public TableItemHud {
   double GetOpacity() const { return opacity_; }
   // The note item among the members tells the group its player's colours.
   void SetNoteColourId(int id) { noteColourId_ = id; }
+  int GetNoteColourId() const { return noteColourId_; }
   void SetOutlineColour(OptionalArgb colour) { outlineColour_ = colour; }
   void SetHovered(bool hovered) { hovered_ = hovered; }
   bool IsHovered() const { return hovered_; }

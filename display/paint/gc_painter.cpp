@@ -1,5 +1,7 @@
 #include "display/paint/gc_painter.h"
 
+#include "display/paint/tinted_images.h"
+
 #include "core/bitmap_manager.h"
 #include "core/font_cache.h"
 
@@ -115,6 +117,15 @@ void GcPainter::DrawImage(const wxString& name, double dpi, double x, double y) 
   const BitmapManager::ScaledImage image = BitmapManager::Instance().GetForSpec(spec);
   if (!image.bitmap.IsOk()) return;
   gc_->DrawBitmap(image.bitmap, x, y, image.bitmap.GetWidth(), image.bitmap.GetHeight());
+}
+
+void GcPainter::DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y,
+                                double width, double height) {
+  if (!gc_) return;
+  wxImage image = TintedImage(name, tint).Copy();
+  if (!image.IsOk()) return;
+  ScaleImageAlpha(image, alpha);
+  gc_->DrawBitmap(wxBitmap(image), x, y, width, height);
 }
 
 void GcPainter::PushState() {

@@ -45,6 +45,11 @@ class ItemPainter {
   // gives false and 0 x 0 when the image cannot be had.
   virtual bool ImageSize(const wxString& name, double dpi, int* width, int* height) = 0;
   virtual void DrawImage(const wxString& name, double dpi, double x, double y) = 0;
+  // The image at its own resolution, each colour channel c turned into
+  // min(255, (c / 255 + 0.1) * tint) when a tint is given, every pixel's
+  // alpha multiplied by alpha / 255, stretched to width x height.
+  virtual void DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y,
+                               double width, double height) = 0;
 
   // Transformation state, nested.
   virtual void PushState() = 0;

@@ -84,6 +84,12 @@ void RecordingPainter::DrawImage(const wxString& name, double dpi, double x, dou
   calls.push_back("image " + name.ToStdString(wxConvUTF8) + " dpi" + Num(dpi) + " " + Num(x) + "," + Num(y));
 }
 
+void RecordingPainter::DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y,
+                                       double width, double height) {
+  calls.push_back("tinted " + name.ToStdString(wxConvUTF8) + " " + (tint ? Hex(*tint) : std::string("none")) + " a" +
+                  std::to_string(alpha) + " " + Num(x) + "," + Num(y) + " " + Num(width) + "x" + Num(height));
+}
+
 void RecordingPainter::PushState() {
   saved_.emplace_back(originX, originY);
   calls.push_back("push");

@@ -26,6 +26,8 @@ class RecordingPainter : public ItemPainter {
   void DrawLine(double x1, double y1, double x2, double y2) override;
   bool ImageSize(const wxString& name, double dpi, int* width, int* height) override;
   void DrawImage(const wxString& name, double dpi, double x, double y) override;
+  void DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y, double width,
+                       double height) override;
   void PushState() override;
   void PopState() override;
   void Translate(double dx, double dy) override;
