@@ -2,8 +2,13 @@
 
 #include <mutex>
 
+#include "dialogs/notes/note_colours.h"
+#include "dialogs/notes/note_item_dialogs.h"
+#include "dialogs/notes/notes_dialog.h"
 #include "display/items/gui_delete_queue.h"
 #include "display/items/item_table.h"
+#include "display/items/notes_dialog_link.h"
+#include "display/paint/tinted_images.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
@@ -12,7 +17,10 @@
 // A step whose module is not there yet is empty; its caller already stands
 // where the step belongs.
 
-void BuildNoteColoursStep() {}
+void BuildNoteColoursStep() {
+  BuildNoteColours();
+  SetNotesDialogOpener(OpenNotesDialogForNoteItem);
+}
 void RegisterWindowClassesStep() { RegisterTableWindowClasses(platform::CreateX11WindowSystem); }
 void CreateItemTableStep() {
   {
@@ -23,10 +31,14 @@ void CreateItemTableStep() {
   RegisterDisplayCommandHandlers();
 }
 void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
-void CloseNotesDialogsStep() {}
+void CloseNotesDialogsStep() { CloseAllNotesDialogs(); }
 void ClearWindowUpdatersStep() { ClearWindowUpdaters(); }
 void ClearItemTableStep() {
   ClearItemTable();
   DeleteQueuedItems();
+  // They hold wx images and bitmaps: they go while the library still runs.
+  SetNotesDialogOpener(nullptr);
+  ClearTintedImages();
+  ReleaseNoteColours();
 }
 void UnregisterWindowClassesStep() { UnregisterTableWindowClasses(); }

@@ -1,0 +1,319 @@
+// The notes dialog and its panels on a private X server, driven in-process.
+#include "dialogs/notes/notes_dialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/richtext/richtextxml.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/tracker_options.h"
+#include "dialogs/notes/note_colours.h"
+#include "dialogs/notes/note_editor.h"
+#include "dialogs/notes/note_editor_auto.h"
+#include "dialogs/notes/note_editor_bar.h"
+#include "dialogs/notes/note_editor_info.h"
+#include "dialogs/notes/split_panel.h"
+#include "support/x_test_server.h"
+
+namespace {
+
+class NotesDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!xtest::Server::Get().error().empty()) return;
+    static int argc = 1;
+    static char name[] = "dialogs_tests";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp);
+    started_ = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    if (!started_) return;
+    wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
+    BuildNoteColours();
+  }
+  static void TearDownTestSuite() {
+    if (!started_) return;
+    ReleaseNoteColours();
+    wxEntryCleanup();
+    started_ = false;
+  }
+  void SetUp() override {
+    if (!started_) GTEST_SKIP() << "no X display: " << xtest::Server::Get().error();
+    ResetTrackerOptions();
+    config_ = std::filesystem::temp_directory_path() / ("notes_config_" + std::to_string(getpid()) + ".ini");
+    std::filesystem::remove(config_);
+    SetConfigFile(wxString::FromUTF8(config_.string()));
+  }
+  void TearDown() override {
+    if (!started_) return;
+    CloseAllNotesDialogs();
+    Pump([] { return OpenNotesDialogCount() == 0; });
+    std::filesystem::remove(config_);
+    ResetTrackerOptions();
+  }
+
+  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      loop.DispatchTimeout(5);
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();  // deletes the windows destroyed meanwhile
+    }
+    return true;
+  }
+  static void PumpFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    Pump([&] { return std::chrono::steady_clock::now() > end; }, ms + 1000);
+  }
+
+  wdHudNotes* Open(int site, const char* player, const char* note = "", int colour = 0, bool* created = nullptr,
+                   const char* display = "") {
+    return OpenNotesDialog(site, wxString::FromUTF8(player), wxString::FromUTF8(display), colour,
+                           wxString::FromUTF8(note), AutoNotes(), false, created);
+  }
+
+  // What one dialog sends out, in order.
+  struct Listener {
+    std::vector<std::tuple<int, wxString, int, wxString>> saves;
+    std::vector<std::tuple<int, wxString, bool>> buddies;
+    ConnectionList connections;
+    explicit Listener(wdHudNotes* dialog) {
+      connections.add(dialog->SaveSignal().connect([this](std::int32_t s, const wxString& p, std::int32_t c,
+                                                          const wxString& n) { saves.emplace_back(s, p, c, n); }));
+      connections.add(dialog->EditorSignal().connect(
+          [this](std::int32_t s, const wxString& p, bool b) { buddies.emplace_back(s, p, b); }));
+    }
+  };
+
+  static inline bool started_ = false;
+  std::filesystem::path config_;
+};
+
+TEST_F(NotesDialogTest, ColourTableNamesAndSwatches) {
+  const char* const names[] = {"None", "Yellow", "Green", "Cyan", "Blue", "Indigo", "Purple", "Red", "Orange"};
+  for (int id = 0; id < 9; ++id) EXPECT_EQ(GetNoteColourName(id), names[id]);
+  EXPECT_EQ(GetNoteColourName(9), "None");
+  EXPECT_EQ(GetNoteColourName(-1), "None");
+  const wxImage red = GetNoteColourBitmap(7).ConvertToImage();
+  ASSERT_EQ(red.GetSize(), wxSize(16, 16));
+  EXPECT_EQ(wxColour(red.GetRed(15, 15), red.GetGreen(15, 15), red.GetBlue(15, 15)), wxColour(255, 62, 48));
+  const wxImage fallback = GetNoteColourBitmap(42).ConvertToImage();
+  EXPECT_EQ(wxColour(fallback.GetRed(0, 0), fallback.GetGreen(0, 0), fallback.GetBlue(0, 0)), wxColour(0, 0, 0));
+}
+
+TEST_F(NotesDialogTest, OneDialogPerSiteAndPlayerWithItsTitle) {
+  bool created = false;
+  wdHudNotes* first = Open(1, "Ann", "n", 0, &created, "");
+  EXPECT_TRUE(created);
+  EXPECT_EQ(first->GetTitle(), "Notes for Ann");
+  EXPECT_EQ(Open(1, "Ann", "changed", 5, &created), first);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(first->Editor()->GetPlainText(), "n") << "an open dialog is brought up unchanged";
+  wdHudNotes* otherSite = Open(2, "Ann");
+  wdHudNotes* otherCase = Open(1, "ann");
+  wdHudNotes* shown = Open(1, "Bob", "", 0, nullptr, "Bobby & Co");
+  EXPECT_NE(otherSite, first);
+  EXPECT_NE(otherCase, first);
+  EXPECT_EQ(shown->GetTitle(), "Notes for Bobby & Co");
+  EXPECT_EQ(shown->Editor()->Header()->GetLabelText(), "Player: Bobby & Co");
+  EXPECT_EQ(OpenNotesDialogCount(), 4);
+  CloseAllNotesDialogs();
+  EXPECT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+}
+
+TEST_F(NotesDialogTest, SaveSendsOnlyChangesAndNeverAnEmptyDocument) {
+  struct Case {
+    const char* name;
+    const char* note;
+    std::function<void(wdHudNotes*)> edit;
+    bool sent;
+    bool sentEmpty;
+  };
+  const Case cases[] = {
+      {"untouched XML-less note is sent as XML", "plain", [](wdHudNotes*) {}, true, false},
+      {"no change", "", [](wdHudNotes*) {}, false, false},
+      {"colour only", "", [](wdHudNotes* d) { d->Editor()->Header()->ChooseColour(7); }, true, true},
+      {"text deleted", "gone soon", [](wdHudNotes* d) { d->Editor()->Text()->Clear(); }, true, true},
+  };
+  int site = 10;
+  for (const Case& c : cases) {
+    wdHudNotes* dialog = Open(++site, "Ann", c.note);
+    Listener listener(dialog);
+    c.edit(dialog);
+    dialog->SaveNote();
+    ASSERT_EQ(listener.saves.size(), c.sent ? 1u : 0u) << c.name;
+    if (c.sent) {
+      const wxString& note = std::get<3>(listener.saves[0]);
+      EXPECT_EQ(note.empty(), c.sentEmpty) << c.name;
+      if (!c.sentEmpty) {
+        EXPECT_TRUE(note.StartsWith("<?xml")) << c.name;
+      }
+    }
+    EXPECT_TRUE(Pump([&] { return OpenNotesDialogCount() == 0; })) << c.name;
+  }
+}
+
+TEST_F(NotesDialogTest, CancelSendsNothingButAnEarlierBuddyToggleStays) {
+  wdHudNotes* dialog = Open(3, "Ann", "note");
+  Listener listener(dialog);
+  dialog->Editor()->Header()->ToggleBuddy(true);
+  dialog->Editor()->Header()->ToggleBuddy(false);
+  dialog->CancelNote();
+  EXPECT_TRUE(listener.saves.empty());
+  const std::vector<std::tuple<int, wxString, bool>> expected = {{3, "Ann", true}, {3, "Ann", false}};
+  EXPECT_EQ(listener.buddies, expected);
+}
+
+TEST_F(NotesDialogTest, NoteTooLongForTheWireIsRefusedAndTheDialogStays) {
+  std::vector<wxString> notices;
+  wdHudNotes::SetRefusalNotice([&](wxWindow*, const wxString& m) { notices.push_back(m); });
+  wdHudNotes* dialog = Open(4, "Ann");
+  Listener listener(dialog);
+  dialog->Editor()->Text()->WriteText(wxString(wxUniChar('x'), 70000));
+  dialog->SaveNote();
+  EXPECT_TRUE(listener.saves.empty());
+  EXPECT_EQ(notices.size(), 1u);
+  PumpFor(50);
+  EXPECT_EQ(OpenNotesDialogCount(), 1);
+  wdHudNotes::SetRefusalNotice(nullptr);
+}
+
+TEST_F(NotesDialogTest, SizeIsKeptForTheNextDialogAndDefaultsWithout) {
+  wdHudNotes* dialog = Open(5, "Ann");
+  EXPECT_EQ(dialog->GetSize(), wxSize(450, 325));
+  dialog->SetSize(wxSize(520, 400));
+  dialog->CancelNote();
+  EXPECT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  wdHudNotes* next = Open(5, "Ann");
+  EXPECT_EQ(next->GetSize(), wxSize(520, 400));
+  // A stored size far beyond the screen still fits it.
+  std::ofstream(config_) << "[HudGui]\nNotesWindowX=90000\nNotesWindowY=90000\n";
+  wdHudNotes* huge = Open(6, "Ann");
+  EXPECT_LE(huge->GetSize().GetWidth(), 1280);
+  EXPECT_LE(huge->GetSize().GetHeight(), 1024);
+}
+
+TEST_F(NotesDialogTest, EditorLoadsNotesAndNeverHidesAMalformedOne) {
+  wdHudNotes* dialog = Open(7, "Ann");
+  avNoteEditor* editor = dialog->Editor();
+  editor->SetNoteText("");
+  EXPECT_EQ(editor->GetPlainText(), "");
+  editor->SetNoteText("hello");
+  EXPECT_EQ(editor->GetPlainText(), "hello");
+  EXPECT_EQ(editor->Text()->GetInsertionPoint(), 5);
+  editor->SetNoteText("<?xml version=\"1.0\"?><richtext><broken");
+  EXPECT_EQ(editor->GetPlainText(), "<?xml version=\"1.0\"?><richtext><broken");
+  editor->SetNoteText(wxString::FromUTF8("caf\xc3\xa9 \xe4\xb8\xad"));
+  const wxString xml = editor->GetNoteXml();
+  editor->SetNoteText(xml);
+  EXPECT_EQ(editor->GetPlainText(), wxString::FromUTF8("caf\xc3\xa9 \xe4\xb8\xad"));
+}
+
+TEST_F(NotesDialogTest, StreetMarkersAlwaysBeginALine) {
+  avNoteEditor* editor = Open(8, "Ann")->Editor();
+  editor->SetNoteText("abc");
+  editor->Text()->SetInsertionPoint(1);
+  editor->OnBarCommand(avNoteEditorBar::kPreflop, true);
+  EXPECT_EQ(editor->GetPlainText(), "a\n[P] bc");
+  editor->Text()->SetInsertionPoint(2);  // the start of the second line
+  editor->OnBarCommand(avNoteEditorBar::kRiver, true);
+  EXPECT_EQ(editor->GetPlainText(), "a\n[R] [P] bc");
+  editor->OnBarCommand(avNoteEditorBar::kUndo, true);
+  editor->OnBarCommand(avNoteEditorBar::kRedo, true);
+  editor->OnBarCommand(avNoteEditorBar::kRedo, true);  // nothing left to redo
+  EXPECT_EQ(editor->GetPlainText(), "a\n[R] [P] bc");
+}
+
+TEST_F(NotesDialogTest, BoldTypedAfterTheToggleIsBoldInTheSavedXml) {
+  avNoteEditor* editor = Open(9, "Ann")->Editor();
+  editor->Text()->WriteText("plain ");
+  editor->OnBarCommand(avNoteEditorBar::kBold, true);
+  editor->Text()->WriteText("strong");
+  editor->OnBarCommand(avNoteEditorBar::kBold, false);
+  const wxString xml = editor->GetNoteXml();
+  EXPECT_NE(xml.Find("fontweight=\"700\">strong"), wxNOT_FOUND) << xml;
+  EXPECT_EQ(xml.Find("fontweight=\"700\">plain"), wxNOT_FOUND) << xml;
+}
+
+TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {
+  const wxString legacy =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">"
+      "<paragraphlayout><paragraph><text>plain </text><text fontweight=\"92\" fontstyle=\"93\">loud</text>"
+      "</paragraph></paragraphlayout></richtext>\n";
+  avNoteEditor* editor = Open(10, "Ann")->Editor();
+  editor->SetNoteText(legacy);
+  editor->Text()->SetInsertionPoint(8);  // inside "loud"
+  editor->PollCaretStyle();
+  EXPECT_TRUE(editor->Bar()->IsBoldOn());
+  EXPECT_TRUE(editor->Bar()->IsItalicOn());
+  editor->Text()->SetInsertionPoint(2);  // inside "plain"
+  editor->PollCaretStyle();
+  EXPECT_FALSE(editor->Bar()->IsBoldOn());
+  editor->Bar()->ShowStyle(true, false, false);  // the user's click
+  editor->PollCaretStyle();                      // caret still: the click stays
+  EXPECT_TRUE(editor->Bar()->IsBoldOn());
+}
+
+TEST_F(NotesDialogTest, HeaderAndAutomaticNotesPanels) {
+  wdHudNotes* dialog = Open(11, "A&B");
+  avNoteEditorInfo* header = dialog->Editor()->Header();
+  EXPECT_EQ(header->GetLabelText(), "Player: A&B");
+  header->ChooseColour(7);
+  EXPECT_EQ(header->GetColourId(), 7);
+
+  avNoteEditorAuto* panel = dialog->Editor()->AutoNotesPanel();
+  panel->SetStreetShown(1, false);  // no entries: nothing changes
+  EXPECT_EQ(panel->GetShownText(), "");
+  AutoNotes entries;
+  entries.push_back({1, "3bets", 2});
+  entries.push_back({2, "cbets", 3});
+  entries.push_back({2, "floats", 1});
+  panel->SetAutoNotes(entries);  // every entry, whatever the boxes say
+  // The control keeps the lines, not the last line's end.
+  EXPECT_EQ(panel->GetShownText(), "[P] 3bets (2)\n[F] cbets (3)\n[F] floats (1)");
+  panel->SetStreetShown(2, true);
+  EXPECT_EQ(panel->GetShownText(), "[F] cbets (3)\n[F] floats (1)");
+  panel->SetStreetShown(2, false);
+  EXPECT_EQ(panel->GetShownText(), "(All auto notes for this player have been filtered out)");
+}
+
+TEST_F(NotesDialogTest, SplitPanelHalvesThenKeepsTheLowerPane) {
+  // Set up as the editor sets up its split: panes, 50 percent, the first size recorded.
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxDefaultPosition, wxSize(600, 600));
+  auto* host = new wxPanel(frame);  // a frame would stretch its only child
+  auto* split = new avResizer(host, wxEmptyString);
+  auto* upper = new wxPanel(split);
+  auto* lower = new wxPanel(split);
+  split->SetPanes(upper, lower);
+  split->SetPositionPercent(50);
+  split->RecordSize(split->GetSize());
+  frame->Show();
+  split->SetSize(400, 300);
+  EXPECT_EQ(split->GetSashPosition(), 150);
+  EXPECT_EQ(upper->GetSize(), wxSize(400, 150));
+  EXPECT_EQ(split->GetSash()->GetRect(), wxRect(0, 150, 400, 5));
+  EXPECT_EQ(lower->GetRect(), wxRect(0, 155, 400, 145));
+  split->SetSize(400, 400);
+  EXPECT_EQ(split->GetSashPosition(), 250);
+  EXPECT_EQ(lower->GetSize().GetHeight(), 145);
+  split->SetSize(400, 100);
+  EXPECT_EQ(split->GetSashPosition(), 10) << "the upper pane keeps at least 10 pixels";
+  split->SetSize(400, 400);
+  split->GetSash()->DragTo(5);
+  EXPECT_EQ(split->GetSashPosition(), 50);
+  split->GetSash()->DragTo(399);
+  EXPECT_EQ(split->GetSashPosition(), 350);
+  split->SetSize(40, 500);  // too narrow: ignored
+  EXPECT_EQ(split->GetSashPosition(), 350);
+  EXPECT_EQ(lower->GetRect(), wxRect(0, 355, 400, 45));
+  frame->Destroy();
+}
+
+}  // namespace
