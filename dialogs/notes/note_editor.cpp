@@ -126,3 +126,5 @@ void avNoteEditor::PollCaretStyle() {
 }
 
 void avNoteEditor::OnStyleTimer(wxTimerEvent&) { PollCaretStyle(); }
+
+void avNoteEditor::FocusText() { text_->SetFocus(); }

@@ -42,6 +42,7 @@ class avNoteEditor : public wxPanel {
   void InsertStreetMarker(const wxString& marker);
   // One poll of the caret's style (the timer calls it every 250 ms).
   void PollCaretStyle();
+  void FocusText();
 
   avNoteEditorInfo* Header() const { return header_; }
   avNoteEditorBar* Bar() const { return bar_; }

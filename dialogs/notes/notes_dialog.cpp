@@ -161,6 +161,9 @@ wdHudNotes* OpenNotesDialog(std::int32_t siteId, const wxString& player, const w
   KeepDialogOnDisplay(position, dialog, size);
   dialog->Move(position);
   dialog->Show();
+  // The user clicked to write: the editor takes the keys at once.
+  dialog->Raise();
+  dialog->Editor()->FocusText();
   if (created) *created = true;
   return dialog;
 }

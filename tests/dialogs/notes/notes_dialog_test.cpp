@@ -11,12 +11,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/global_signals.h"
+#include "core/hud_codes.h"
 #include "core/tracker_options.h"
 #include "dialogs/notes/note_colours.h"
 #include "dialogs/notes/note_editor.h"
 #include "dialogs/notes/note_editor_auto.h"
 #include "dialogs/notes/note_editor_bar.h"
 #include "dialogs/notes/note_editor_info.h"
+#include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
 #include "support/x_test_server.h"
 
@@ -314,6 +317,23 @@ TEST_F(NotesDialogTest, SplitPanelHalvesThenKeepsTheLowerPane) {
   EXPECT_EQ(split->GetSashPosition(), 350);
   EXPECT_EQ(lower->GetRect(), wxRect(0, 355, 400, 45));
   frame->Destroy();
+}
+
+TEST_F(NotesDialogTest, NoteItemDialogSendsEachSaveAndToggleOnceHoweverOftenItIsOpened) {
+  std::vector<int> codes;
+  ConnectionList connections;
+  connections.add(ItemCommandSignal.connect([&](const HudCommand& c) { codes.push_back(c.Code()); }));
+  NotesDialogRequest request;
+  request.siteId = 3;
+  request.player = "Ann";
+  request.noteText = "old";
+  for (int click = 0; click < 3; ++click) OpenNotesDialogForNoteItem(request);
+  ASSERT_EQ(OpenNotesDialogCount(), 1);
+  wdHudNotes* dialog = OpenNotesDialog(3, "Ann", "", 0, "", AutoNotes(), false);
+  dialog->Editor()->Header()->ToggleBuddy(true);
+  dialog->Editor()->Text()->AppendText(" new");
+  dialog->SaveNote();
+  EXPECT_EQ(codes, (std::vector<int>{HUD_CMD_BUDDY_TOGGLED, HUD_CMD_NOTE_SAVED}));
 }
 
 }  // namespace

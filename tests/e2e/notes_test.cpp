@@ -1,0 +1,222 @@
+// Player notes end to end: the HUD program on a private X server with the
+// tracker stand-in, a note icon over a hud-testtable window, and the real
+// notes dialog driven with xdotool.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+// Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/x_test_server.h"
+#undef Bool
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kKey = 1;
+constexpr uint32_t kNoteId = 30;
+constexpr uint32_t kGroupId = 31;
+constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
+constexpr unsigned long kTableColour = 0x2E7D32;
+// The note icon sits at the table's centre.
+constexpr int kIconX = kTableX + kTableW / 2, kIconY = kTableY + kTableH / 2;
+
+HudCommand Updater(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
+  HudCommand c(HUD_CMD_UPDATER);
+  c.AddByteArg(sub);
+  c.AddUIntArg(kKey);
+  for (const HudCommandArg& a : more) c.AddArg(a);
+  return c;
+}
+
+HudCommand Item(char sub, uint32_t id, std::initializer_list<HudCommandArg> more = {}) {
+  HudCommand c(HUD_CMD_ITEM);
+  c.AddByteArg(uint8_t(sub));
+  c.AddUIntArg(id);
+  for (const HudCommandArg& a : more) c.AddArg(a);
+  return c;
+}
+
+// A 12 x 12 light grey icon where the note item looks for it.
+void WriteNoteIcon(const fs::path& dataDir) {
+  const fs::path folder = dataDir / "Images" / "Hud";
+  fs::create_directories(folder);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 12, 12);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, (folder / "notes-n.png").c_str());
+  cairo_surface_destroy(s);
+}
+
+// Output of a shell command, trailing line end removed.
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// Ids of the visible windows whose name is exactly `title`, one per line.
+std::string WindowsNamed(const std::string& title) {
+  return Run("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+}
+
+int CountLines(const std::string& text) {
+  if (text.empty()) return 0;
+  return 1 + int(std::count(text.begin(), text.end(), '\n'));
+}
+
+class NotesEndToEnd : public testing::TestWithParam<bool> {
+ protected:
+  bool SecondHost() const { return GetParam(); }
+
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    table_ = std::make_unique<xtest::TestTable>(
+        std::vector<std::string>{"--geometry",
+                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
+                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
+                                 "--colour", "2E7D32"});
+    ASSERT_NE(table_->id(), 0u);
+    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), SecondHost());
+    hud_ = std::make_unique<HudProcess>(sandbox_, SecondHost() ? "BrightledgerHud" : "ArdentviewHud");
+    const fs::path data = sandbox_.Path("data");
+    WriteNoteIcon(data);
+    tracker_->SendOption("DataDirectory", data.string());
+    tracker_->SendOption("ConfigFile", sandbox_.Path("hud.ini").string());
+    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
+    tracker_->SendPing(1.0, "attach", "");
+    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+
+    tracker_->Send(Updater(
+        0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"), HudCommandArg::Utf8("Default"),
+            HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH), HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
+    tracker_->Send(Item(')', kNoteId, {HudCommandArg::Byte(8)}));
+    if (SecondHost()) {
+      tracker_->Send(Item('3', kNoteId,
+                          {HudCommandArg::Int(5), HudCommandArg::Utf8("Ann"), HudCommandArg::Utf8("old note"),
+                           HudCommandArg::Utf8("#2040FF")}));
+    } else {
+      tracker_->Send(
+          Item('3', kNoteId,
+               {HudCommandArg::Int(5), HudCommandArg::Utf8("Ann"), HudCommandArg::Utf8(""), HudCommandArg::Int(1),
+                HudCommandArg::Utf8("old note"), HudCommandArg::Bool(false), HudCommandArg::Int(0)}));
+    }
+    // The icon lives in a player's panel, as the tracker lays it out.
+    tracker_->Send(Item(')', kGroupId,
+                        {HudCommandArg::Byte(9), HudCommandArg::Utf8("grp"), HudCommandArg::Int(1),
+                         HudCommandArg::Int(1), HudCommandArg::Double(1.0), HudCommandArg::UInt(0xFF203040),
+                         HudCommandArg::Utf8(""), HudCommandArg::UInt(0xFFFFFFFF), HudCommandArg::UInt(0),
+                         HudCommandArg::Int(1), HudCommandArg::UInt(kNoteId)}));
+    tracker_->Send(Item('+', kGroupId, {HudCommandArg::Double(0.0), HudCommandArg::Double(0.0)}));
+    tracker_->Send(Updater(3, {HudCommandArg::UInt(kGroupId)}));
+    tracker_->Send(Updater(5, {HudCommandArg::UInt(kGroupId)}));
+    tracker_->Send(Updater(2));
+    ASSERT_TRUE(xtest::PumpUntil([] { return xtest::ScreenPixel(kIconX, kIconY) != kTableColour; }, 10000))
+        << "no note icon on the table";
+  }
+
+  void TearDown() override {
+    if (tracker_) tracker_->SendStop();
+    if (hud_) exitStatus_ = hud_->WaitForExit(10s);
+    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+  }
+
+  // Clicks the icon; the dialog's window id (empty when none opened).
+  std::string ClickIconForDialog() {
+    EXPECT_TRUE(xtest::Click(kIconX, kIconY));
+    std::string id;
+    xtest::PumpUntil([&] { return !(id = WindowsNamed("Notes for Ann")).empty(); }, 5000);
+    return id;
+  }
+
+  void Keys(const std::string& window, const std::string& keys) {
+    const std::string command = "xdotool windowfocus --sync " + window + " " + keys + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  Sandbox sandbox_;
+  std::unique_ptr<xtest::TestTable> table_;
+  std::unique_ptr<TestTracker> tracker_;
+  std::unique_ptr<HudProcess> hud_;
+  std::optional<int> exitStatus_;
+};
+
+using FirstHostNotes = NotesEndToEnd;
+using SecondHostNotes = NotesEndToEnd;
+
+TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
+  const std::string dialog = ClickIconForDialog();
+  ASSERT_FALSE(dialog.empty()) << "no notes dialog after a click on the icon";
+  // A second click brings the same dialog up instead of opening another.
+  ASSERT_TRUE(xtest::Click(kIconX, kIconY));
+  xtest::Pump(300);
+  EXPECT_EQ(CountLines(WindowsNamed("Notes for Ann")), 1);
+
+  Keys(dialog, "key ctrl+End type --delay 20 ' and tilts'");
+  Keys(dialog, "key ctrl+Return");
+  auto saved = tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 5s);
+  ASSERT_TRUE(saved) << "no code 14 after Ctrl+Enter";
+  EXPECT_EQ(saved->GetIntArg(0), 5);
+  EXPECT_EQ(saved->GetUtf8Arg(1), "Ann");
+  EXPECT_EQ(saved->GetIntArg(2), 1);
+  const std::string note = saved->GetUtf8Arg(3);
+  EXPECT_EQ(note.rfind("<?xml", 0), 0u) << note;
+  EXPECT_NE(note.find("old note and tilts"), std::string::npos) << note;
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 1s)) << "one save sent the note twice";
+  EXPECT_TRUE(xtest::PumpUntil([] { return WindowsNamed("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
+}
+
+TEST_P(FirstHostNotes, EscapeClosesWithoutSending) {
+  const std::string dialog = ClickIconForDialog();
+  ASSERT_FALSE(dialog.empty());
+  Keys(dialog, "type --delay 20 'never sent'");
+  Keys(dialog, "key Escape");
+  EXPECT_TRUE(xtest::PumpUntil([] { return WindowsNamed("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 1s));
+}
+
+TEST_P(FirstHostNotes, TrackerStopClosesOpenDialogs) {
+  ASSERT_FALSE(ClickIconForDialog().empty());
+  tracker_->SendStop();
+  exitStatus_ = hud_->WaitForExit(10s);
+  ASSERT_TRUE(exitStatus_);
+  EXPECT_EQ(*exitStatus_, 0);
+  EXPECT_TRUE(WindowsNamed("Notes for Ann").empty());
+  tracker_.reset();
+}
+
+TEST_P(SecondHostNotes, ClickAsksTheTrackerWithThePointerPosition) {
+  ASSERT_TRUE(xtest::Click(kIconX, kIconY));
+  auto open = tracker_->WaitFor(HUD_CMD_OPEN_NOTES, 5s);
+  ASSERT_TRUE(open) << "no code 17 for the click";
+  EXPECT_EQ(open->GetIntArg(0), 5);
+  EXPECT_EQ(open->GetUtf8Arg(1), "Ann");
+  EXPECT_EQ(open->GetIntArg(2), kIconX);
+  EXPECT_EQ(open->GetIntArg(3), kIconY);
+  xtest::Pump(300);
+  EXPECT_TRUE(WindowsNamed("Notes for Ann").empty()) << "the second host opens no dialog of ours";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostMode0, FirstHostNotes, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(HostMode1, SecondHostNotes, testing::Values(true));
+
+}  // namespace
+}  // namespace e2e
