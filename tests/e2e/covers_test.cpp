@@ -12,6 +12,7 @@
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
+#include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -125,15 +126,7 @@ HudCommand PlaceItem(uint32_t id, double x, double y) {
 
 // A 24 x 24 opaque icon where the menu icon item looks for it.
 void WriteMenuIcon(const fs::path& dataDir) {
-  const fs::path folder = dataDir / "Images" / "Hud";
-  fs::create_directories(folder);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 0.9, 0.8, 0.1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(s, (folder / "hud_main.png").c_str());
-  cairo_surface_destroy(s);
+  WriteSolidImage(dataDir / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
 }
 
 class CoversEndToEnd : public testing::Test {

@@ -3,8 +3,6 @@
 // notes dialog driven with xdotool.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
+#include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -46,19 +45,6 @@ HudCommand Item(char sub, uint32_t id, std::initializer_list<HudCommandArg> more
   c.AddUIntArg(id);
   for (const HudCommandArg& a : more) c.AddArg(a);
   return c;
-}
-
-// A 12 x 12 light grey icon where the note item looks for it.
-void WriteNoteIcon(const fs::path& dataDir) {
-  const fs::path folder = dataDir / "Images" / "Hud";
-  fs::create_directories(folder);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 12, 12);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(s, (folder / "notes-n.png").c_str());
-  cairo_surface_destroy(s);
 }
 
 // Output of a shell command, trailing line end removed.
@@ -98,7 +84,8 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), SecondHost());
     hud_ = std::make_unique<HudProcess>(sandbox_, SecondHost() ? "BrightledgerHud" : "ArdentviewHud");
     const fs::path data = sandbox_.Path("data");
-    WriteNoteIcon(data);
+    // A light grey icon where the note item looks for it.
+    WriteSolidImage(data / "Images" / "Hud" / "notes-n.png", 12, 12, 0.8, 0.8, 0.8);
     tracker_->SendOption("DataDirectory", data.string());
     tracker_->SendOption("ConfigFile", sandbox_.Path("hud.ini").string());
     tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
