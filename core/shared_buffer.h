@@ -21,8 +21,8 @@ class SharedBuffer {
   // Drop this handle's reference; the last one frees the bytes.
   void release() { data_.reset(); }
 
-  // The bytes as text: UTF-8 when they are valid UTF-8, else Latin-1 (each
-  // byte one character). Empty for a null or empty buffer.
+  // The bytes as text: UTF-8 when they are valid UTF-8, else Windows-1252
+  // (each byte one character). Empty for a null or empty buffer.
   wxString ToString() const;
 
  private:

@@ -149,6 +149,28 @@ TEST(SharedBuffer, ToStringCases) {
   EXPECT_EQ(SharedBuffer(std::vector<uint8_t>{}).ToString(), wxString());
   EXPECT_EQ(SharedBuffer(std::vector<uint8_t>{'a', 'b', 'c'}).ToString(), wxString("abc"));
   EXPECT_EQ(SharedBuffer(std::vector<uint8_t>{0xC3, 0xA9}).ToString(), wxString::FromUTF8("\xC3\xA9"));
-  // Not UTF-8: every byte is one Latin-1 character.
+  // Not UTF-8: every byte is one Windows-1252 character.
   EXPECT_EQ(SharedBuffer(std::vector<uint8_t>{'x', 0xE9}).ToString(), wxString::FromUTF8("x\xC3\xA9"));
+}
+
+TEST(SharedBuffer, TextThatIsNotUtf8ReadsAsWindows1252) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {{0x80, '5'},
+       "\xE2\x82\xAC"
+       "5"},  // euro sign
+      {{0x93, 'h', 'i', 0x94},
+       "\xE2\x80\x9C"
+       "hi"
+       "\xE2\x80\x9D"},                                                                // curly double quotes
+      {{0x92, 0x96, 0x97, 0x85}, "\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6"},  // ' - -- ...
+      {{0x8A, 0x9F, 0xFF}, "\xC5\xA0\xC5\xB8\xC3\xBF"},  // S caron, Y diaeresis, y diaeresis
+      {{0x81, 0x9D, 'a'},
+       "\xC2\x81\xC2\x9D"
+       "a"},  // undefined bytes keep their value
+  };
+  for (const Case& c : cases) EXPECT_EQ(SharedBuffer(c.bytes).ToString(), wxString::FromUTF8(c.utf8)) << c.utf8;
 }
