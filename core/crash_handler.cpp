@@ -72,7 +72,22 @@ constexpr ExceptionName kExceptionNames[] = {
     {code::kIntegerOverflow, "Integer: Overflow"},
     {code::kPrivilegedInstruction, "Privledged Instruction"},
     {code::kStackOverflow, "Stack overflow"},
+    {code::kFatalAppExit, "Abort"},
 };
+
+// The name of the fault in the report: the exception's, or the signal and
+// its sender when another process sent it.
+void AddFaultName(SafeText& text, const platform::CrashSignalInfo& info, bool describeUnknown) {
+  if (info.senderPid != 0) {
+    text.Add(info.signalName).Add(" sent by process ").Dec(info.senderPid);
+    return;
+  }
+  const char* name = ExceptionCodeName(info.code);
+  if (describeUnknown && std::strcmp(name, "Unknown") == 0)
+    text.Add("Unknown exception code: ").Dec(static_cast<int32_t>(info.code));
+  else
+    text.Add(name);
+}
 
 void WriteModules(SafeFile& file, SafeText& line) {
   bool complete = true;
@@ -212,7 +227,9 @@ void WriteCrashReport(const char* path, const platform::CrashSignalInfo& info) {
   file.Write(line);
 
   line.Clear();
-  line.Add("Code: 0x").Hex(info.code, 8).Add(" (").Add(ExceptionCodeName(info.code)).Add(") Flags: 0x");
+  line.Add("Code: 0x").Hex(info.code, 8).Add(" (");
+  AddFaultName(line, info, false);
+  line.Add(") Flags: 0x");
   line.Hex(static_cast<uint32_t>(info.signalCode), 8).Add("  Addr: 0x").Hex(info.address, 8).Add("\n\n");
   file.Write(line);
 
@@ -236,12 +253,7 @@ void WriteCrashReport(const char* path, const platform::CrashSignalInfo& info) {
 
 void DescribeFault(char* out, size_t capacity, const platform::CrashSignalInfo& info) {
   SafeText text(out, capacity);
-  const char* name = ExceptionCodeName(info.code);
-  if (std::strcmp(name, "Unknown") == 0) {
-    text.Add("Unknown exception code: ").Dec(static_cast<int32_t>(info.code));
-  } else {
-    text.Add(name);
-  }
+  AddFaultName(text, info, true);
   if (info.code == platform::crash_code::kAccessViolation)
     text.Add(" (").Dec(info.accessKind < 0 ? 0 : info.accessKind).Add(')');
   text.Add(" (Flags: ").Dec(info.signalCode).Add("; Address: 0x").Hex(info.address, 8, true).Add(')');

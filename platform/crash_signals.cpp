@@ -71,7 +71,21 @@ void ArmWatchdog(int sig) {
   alarm(kWatchdogSeconds);
 }
 
-uint32_t CodeFor(int sig, int si_code, uint64_t fault, uint64_t sp) {
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    case SIGTRAP: return "SIGTRAP";
+    default: return "signal";
+  }
+}
+
+uint32_t CodeFor(int sig, int si_code, uint64_t fault, uint64_t sp, int senderPid) {
+  // Sent from outside: no instruction of ours faulted, whatever the signal says.
+  if (senderPid != 0) return crash_code::kFatalAppExit;
   switch (sig) {
     case SIGSEGV: {
       uint64_t distance = fault > sp ? fault - sp : sp - fault;
@@ -157,12 +171,15 @@ void OnFatalSignal(int sig, siginfo_t* si, void* context) {
   CrashSignalInfo info;
   info.signal = sig;
   info.signalCode = si ? si->si_code : 0;
+  info.signalName = SignalName(sig);
+  // si_code 0 or below: kill(), sigqueue() or tgkill(), not the processor.
+  if (si && si->si_code <= 0 && si->si_pid != getpid()) info.senderPid = si->si_pid;
   info.faultAddress = si ? reinterpret_cast<uint64_t>(si->si_addr) : 0;
   info.threadId = me;
   info.mainThread = me == g_main_thread;
   info.context = context;
   if (context) FillRegisters(info, static_cast<const ucontext_t*>(context));
-  info.code = CodeFor(sig, info.signalCode, info.faultAddress, info.stackPointer);
+  info.code = CodeFor(sig, info.signalCode, info.faultAddress, info.stackPointer, info.senderPid);
   if (g_handler) g_handler(info);
 
   g_owner.store(0);

@@ -48,7 +48,11 @@ struct CrashRegisters {
 // Everything a report needs about one fatal signal.
 struct CrashSignalInfo {
   int signal = 0;
-  int signalCode = 0;    // si_code
+  int signalCode = 0;           // si_code
+  const char* signalName = "";  // "SIGSEGV", ...
+  // The process that sent the signal with kill() or the like; 0 when the
+  // signal is the program's own (a fault, abort(), raise()).
+  int senderPid = 0;
   uint32_t code = 0;     // exception code (crash_code above)
   uint64_t address = 0;  // where it happened (the program counter)
   uint64_t faultAddress = 0;

@@ -140,8 +140,7 @@ const std::vector<FatalCase>& Cases() {
       {"breakpoint", [] { raise(SIGTRAP); }, SIGTRAP, "Code: 0x80000003 (Breakpoint was encountered)",
        "Breakpoint was encountered (Flags: -6; Address: 0x"},
       {"stack overflow", [] { Recurse(0); }, SIGSEGV, "Code: 0xC00000FD (Stack overflow)", "Stack overflow (Flags: "},
-      {"abort", [] { std::abort(); }, SIGABRT, "Code: 0x40000015 (Unknown)",
-       "Unknown exception code: 1073741845 (Flags: -6; Address: 0x"},
+      {"abort", [] { std::abort(); }, SIGABRT, "Code: 0x40000015 (Abort)", "Abort (Flags: -6; Address: 0x"},
   };
   return cases;
 }
@@ -209,7 +208,7 @@ TEST(CrashHandler, TwoCrashesOfOneDayShareOneFile) {
     ++headers;
   }
   EXPECT_EQ(headers, 2u);
-  EXPECT_LT(text.find("(Access violation)"), text.find("(Unknown)"));
+  EXPECT_LT(text.find("(Access violation)"), text.find("(Abort)"));
 }
 
 TEST(CrashHandler, UnwritableFolderLeavesNoFileButStillNotifies) {
@@ -277,9 +276,40 @@ TEST(CrashHandlerThreaded, ExceptionEscapingAThreadIsLoggedThenAborts) {
   EXPECT_EQ(WTERMSIG(child.status), SIGABRT);
   const std::string notes = ReadFile(dir.path() / "notes.txt");
   // The message comes first, then the crash log of the abort.
-  EXPECT_EQ(notes.rfind("9 Unhandled exception (terminate): receive loop broke\n2 Unknown exception code: ", 0), 0u)
-      << notes;
-  EXPECT_NE(ReadFile(OnlyCrashLog(dir.path())).find("(Unknown)"), std::string::npos);
+  EXPECT_EQ(notes.rfind("9 Unhandled exception (terminate): receive loop broke\n2 Abort (Flags: ", 0), 0u) << notes;
+  EXPECT_NE(ReadFile(OnlyCrashLog(dir.path())).find("(Abort)"), std::string::npos);
+}
+
+// A fatal signal that another process sent names that process, not a fault
+// of ours; the same signal raised by the program itself does not.
+TEST(CrashHandler, SignalSentByAnotherProcessNamesTheSender) {
+  TempDir dir;
+  const fs::path senderFile = dir.path() / "sender.txt";
+  const ChildResult child = RunCrashingChild(dir.path(), [&senderFile] {
+    const pid_t target = getpid();
+    int ready[2];
+    if (pipe(ready) != 0) _exit(2);
+    const pid_t sender = fork();
+    if (sender == 0) {
+      char go;
+      if (read(ready[0], &go, 1) == 1) kill(target, SIGSEGV);
+      _exit(0);
+    }
+    std::ofstream(senderFile) << sender;
+    (void)!write(ready[1], "g", 1);
+    for (;;) pause();
+  });
+  ASSERT_TRUE(WIFSIGNALED(child.status));
+  EXPECT_EQ(WTERMSIG(child.status), SIGSEGV);
+  const std::string sender = ReadFile(senderFile);
+  ASSERT_FALSE(sender.empty());
+  EXPECT_NE(sender, std::to_string(child.pid));
+  const std::string text = ReadFile(OnlyCrashLog(dir.path()));
+  EXPECT_NE(text.find("Code: 0x40000015 (SIGSEGV sent by process " + sender + ") Flags: 0x00000000"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Access violation"), std::string::npos) << text;
+  const std::string notes = ReadFile(dir.path() / "notes.txt");
+  EXPECT_EQ(notes.rfind("2 SIGSEGV sent by process " + sender + " (Flags: 0; Address: 0x", 0), 0u) << notes;
 }
 
 TEST(CrashHandler, ExceptionNamesFollowTheTable) {
@@ -289,6 +319,7 @@ TEST(CrashHandler, ExceptionNamesFollowTheTable) {
       {0xC0000005u, "Access violation"},
       {0xC0000096u, "Privledged Instruction"},
       {0xC00000FDu, "Stack overflow"},
+      {0x40000015u, "Abort"},
       {0xE06D7363u, "Unknown"},
       {0u, "Unknown"},
   };

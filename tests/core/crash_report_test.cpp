@@ -75,12 +75,15 @@ TEST(CrashFault, DescriptionFollowsTheTranslatorsForm) {
     int access;
     uint64_t address;
     const char* expected;
+    int sender = 0;
+    const char* signalName = "";
   };
   const Row rows[] = {
       {0xC0000005u, 2, 1, 0x401000, "Access violation (1) (Flags: 2; Address: 0x00401000)"},
       {0xC0000005u, 0, -1, 0x7f00aabbccdd, "Access violation (0) (Flags: 0; Address: 0x7f00aabbccdd)"},
       {0xC0000094u, 1, -1, 0x10, "Integer: Divide by zero (Flags: 1; Address: 0x00000010)"},
-      {0x40000015u, -6, -1, 0, "Unknown exception code: 1073741845 (Flags: -6; Address: 0x00000000)"},
+      {0x40000015u, -6, -1, 0, "Abort (Flags: -6; Address: 0x00000000)"},
+      {0x40000015u, 0, -1, 0x10, "SIGSEGV sent by process 4242 (Flags: 0; Address: 0x00000010)", 4242, "SIGSEGV"},
       {0xE06D7363u, 0, -1, 0, "Unknown exception code: -529697949 (Flags: 0; Address: 0x00000000)"},
   };
   for (const Row& row : rows) {
@@ -89,6 +92,8 @@ TEST(CrashFault, DescriptionFollowsTheTranslatorsForm) {
     info.signalCode = row.signalCode;
     info.accessKind = row.access;
     info.address = row.address;
+    info.senderPid = row.sender;
+    info.signalName = row.signalName;
     char text[256];
     DescribeFault(text, sizeof(text), info);
     EXPECT_STREQ(text, row.expected);
