@@ -71,26 +71,33 @@ void HudWindowMain::OnHudCommand(const HudCommand& command) {
 
 void HudWindowMain::OnStart(wxCommandEvent&) {
   auto client = std::make_unique<HudIpcClient>();
-  if (!client->OpenChannels()) {
-    Log("HudWindowMain", "Unable to connect to the tracker");
-    // Without the tracker there is no log file yet: say it where a person sees it.
-    std::fputs("Unable to connect to the tracker\n", stderr);
-    g_connection_failed = true;
-    client.reset();
-    Close(true);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(clientLock_);
-    client_ = std::move(client);
-  }
+  // Every slot is in place before the receive thread starts: a cover creator
+  // or a stop that its first command posts must find the frame listening.
   ConnectionList& list = *connections_;
-  list.add(client_->StopSignal().connect(this, &HudWindowMain::OnClientSignal));
+  list.add(client->StopSignal().connect(this, &HudWindowMain::OnClientSignal));
   list.add(ConnectGuiExecutorQueue(this));
   list.add(PopupMenuSignal.connect(this, &HudWindowMain::OnMenuSignal));
   list.add(MenuCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
   list.add(ItemCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
   list.add(TagCommandSignal.connect(this, &HudWindowMain::OnHudCommand));
+  bool opened = false;
+  {
+    // Commands for the tracker wait here until the client is in place, so
+    // that none sent by the first received commands is lost.
+    std::lock_guard<std::mutex> lock(clientLock_);
+    opened = client->OpenChannels();
+    if (opened) client_ = std::move(client);
+  }
+  if (!opened) {
+    Log("HudWindowMain", "Unable to connect to the tracker");
+    // Without the tracker there is no log file yet: say it where a person sees it.
+    std::fputs("Unable to connect to the tracker\n", stderr);
+    g_connection_failed = true;
+    connections_->clear();
+    client.reset();
+    Close(true);
+    return;
+  }
   renderTimer_.Start(kRenderIntervalMs, wxTIMER_CONTINUOUS);
 }
 

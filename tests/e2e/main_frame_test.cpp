@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,33 @@ TEST_F(MainFrame, WorkPostedOnTheGuiThreadRunsFromTheLoopLater) {
   PostGuiExecutor(new RecordRun(&runs));
   EXPECT_EQ(runs, 0);  // not inside the posting call
   EXPECT_TRUE(Pump([&] { return runs == 1; }, 5s));
+}
+
+// Slots that the first received command found connected.
+std::atomic<int> g_executorSlotsAtFirstCommand{-1};
+std::atomic<int> g_commandSlotsAtFirstCommand{-1};
+void RecordSlots(HudCommand&) {
+  int unset = -1;
+  if (g_executorSlotsAtFirstCommand.compare_exchange_strong(unset, GuiExecutorSignal.slot_count()))
+    g_commandSlotsAtFirstCommand = ItemCommandSignal.slot_count();
+}
+
+// The tracker's commands may wait in the channel before the HUD starts: the
+// first of them must find the frame's slots connected, or a cover creator it
+// posts is dropped and its table never gets a cover.
+TEST_F(MainFrame, FirstReceivedCommandFindsTheSlotsConnected) {
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  const HudCommandHandler previous = GetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST);
+  SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &RecordSlots);
+  g_executorSlotsAtFirstCommand = -1;
+  HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
+  erase.AddUIntArg(1);
+  tracker.Send(erase);
+  StartedFrame(tracker);
+  EXPECT_TRUE(Pump([] { return g_executorSlotsAtFirstCommand >= 0; }, 5s));
+  SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, previous);
+  EXPECT_GE(g_executorSlotsAtFirstCommand, 1);
+  EXPECT_GE(g_commandSlotsAtFirstCommand, 1);
 }
 
 TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
