@@ -255,7 +255,12 @@ void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
 }
 
 void TableItemHudGroup::FillGroupLines(std::int32_t listKey, std::int32_t position, std::int32_t count) {
-  const SharedStringList lines = FindStringList(std::uint32_t(listKey));
+  FillLines(*FindStringList(std::uint32_t(listKey)), position, count);
+}
+
+void TableItemHudGroup::FillEmptyGroupLines() { FillLines({}, 0, 0); }
+
+void TableItemHudGroup::FillLines(const std::vector<wxString>& lines, std::int32_t position, std::int32_t count) {
   ItemTableLock lock(ItemTableMutex());
   size_t next = 0;
   for (const ItemRef& member : members_) {
@@ -263,9 +268,9 @@ void TableItemHudGroup::FillGroupLines(std::int32_t listKey, std::int32_t positi
     const wxString name = member->GetName();
     auto* text = dynamic_cast<TableItemHudText*>(member.get());
     if (name == "[Line]" && text) {
-      if (next < lines->size()) {
+      if (next < lines.size()) {
         text->SetShown(true);
-        text->SetText((*lines)[next++]);
+        text->SetText(lines[next++]);
       } else {
         text->SetShown(false);
         text->SetText(wxString());

@@ -52,6 +52,8 @@ class TableItemHudGroup : public TableItemHud {
   // "[Table Count]" from position and count. Takes the string-list lock, then
   // the item-table lock, never both at once.
   void FillGroupLines(std::int32_t listKey, std::int32_t position, std::int32_t count);
+  // The panel of an empty table-select list: no lines, "No Tables Found".
+  void FillEmptyGroupLines();
 
   wxString GetTooltip(wxPoint point, wxRect* area) override;
   bool OnClick(ItemHost& host, wxPoint point, int extra) override;
@@ -63,6 +65,7 @@ class TableItemHudGroup : public TableItemHud {
   void OnShared(const std::shared_ptr<TableItemHud>& self) override;
 
  private:
+  void FillLines(const std::vector<wxString>& lines, std::int32_t position, std::int32_t count);
   // Index of the first member whose rectangle holds the point, or -1.
   int MemberAt(wxPoint point) const;
   wxRect MemberRect(const TableItemHud& member) const;

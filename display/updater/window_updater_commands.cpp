@@ -147,14 +147,16 @@ void WindowUpdaterHud::RefreshTableSelect() {
   const int count = static_cast<int>(tableChoices_.size());
   if (tableSelectIndex_ < 0) tableSelectIndex_ = 0;
   if (tableSelectIndex_ >= count) tableSelectIndex_ = count - 1;
-  // With no table to offer there is nothing to show; no entry outside the list is read.
-  if (count > 0) {
-    const uint32_t selected = tableChoices_[static_cast<size_t>(tableSelectIndex_)];
-    for (const ItemRef& entry : items_) {
-      if (entry && entry->GetType() == kItemGroup && entry->GetName() == "Table Select Group")
-        static_cast<TableItemHudGroup&>(*entry).FillGroupLines(static_cast<int32_t>(selected), tableSelectIndex_ + 1,
-                                                               count);
-    }
+  for (const ItemRef& entry : items_) {
+    if (!entry || entry->GetType() != kItemGroup || entry->GetName() != "Table Select Group") continue;
+    auto& panel = static_cast<TableItemHudGroup&>(*entry);
+    // An empty list reads no entry: the panel takes its empty form, so the
+    // last table's lines do not stay on screen.
+    if (count == 0)
+      panel.FillEmptyGroupLines();
+    else
+      panel.FillGroupLines(static_cast<int32_t>(tableChoices_[static_cast<size_t>(tableSelectIndex_)]),
+                           tableSelectIndex_ + 1, count);
   }
   redraw_ = true;
 }
