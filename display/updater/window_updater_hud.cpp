@@ -271,5 +271,8 @@ wxRect WindowUpdaterHud::GetTableRect() const {
   platform::WindowSystem* system = TableWindowSystem();
   if (!system) return wxRect();
   auto rect = system->TableWindowRect(tableWindow_);
-  return rect ? wxRect(rect->x, rect->y, rect->width, rect->height) : wxRect();
+  if (!rect) return wxRect();
+  // The two-corner form of the table's outer rectangle, whose right and
+  // bottom edges lie just outside the window: the hand viewer is placed by it.
+  return wxRect(wxPoint(rect->x, rect->y), wxPoint(rect->x + rect->width, rect->y + rect->height));
 }
