@@ -66,6 +66,13 @@ void FakeOwnWindow::MoveResize(const ScreenRect& rect) {
 void FakeOwnWindow::RestackAbove(uint32_t sibling) {
   ++restackCalls;
   stackedAbove_ = sibling;
+  stackedBelow_ = 0;
+}
+
+void FakeOwnWindow::RestackBelow(uint32_t sibling) {
+  ++restackCalls;
+  stackedAbove_ = 0;
+  stackedBelow_ = sibling;
 }
 
 bool FakeOwnWindow::GrabPointer() {
@@ -147,6 +154,23 @@ uint32_t FakeWindowSystem::TableFrame(uint32_t table) {
 std::string FakeWindowSystem::TableTitle(uint32_t table) {
   const Table* t = Lookup(table);
   return t ? t->title : std::string();
+}
+
+uint32_t FakeWindowSystem::WindowAboveTable(uint32_t table) {
+  const Table* t = Lookup(table);
+  return t ? t->above : 0;
+}
+
+std::string FakeWindowSystem::WindowClassName(uint32_t window) {
+  auto it = classNames.find(window);
+  return it == classNames.end() ? std::string() : it->second;
+}
+
+bool FakeWindowSystem::ForwardPointer(uint32_t table, const PointerEvent& event) {
+  const Table* t = Lookup(table);
+  if (!t || !t->window.Contains(event.rootX, event.rootY)) return false;
+  forwarded.push_back({table, event});
+  return true;
 }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ class FakeOwnWindow final : public OwnWindow {
   void Move(int x, int y) override;
   void MoveResize(const ScreenRect& rect) override;
   void RestackAbove(uint32_t sibling) override;
+  void RestackBelow(uint32_t sibling) override;
   bool GrabPointer() override;
   void UngrabPointer() override;
   void StartTimer(int timerId, unsigned ms) override;
@@ -40,6 +41,7 @@ class FakeOwnWindow final : public OwnWindow {
   bool shown() const { return shown_; }
   bool grabbed() const { return grabbed_; }
   uint32_t stackedAbove() const { return stackedAbove_; }
+  uint32_t stackedBelow() const { return stackedBelow_; }
   const std::vector<ScreenRect>& inputShape() const { return inputShape_; }
   // The last pushed picture, one ARGB value per pixel, row by row.
   const std::vector<uint32_t>& pixels() const { return pixels_; }
@@ -66,6 +68,7 @@ class FakeOwnWindow final : public OwnWindow {
   bool shown_ = false;
   bool grabbed_ = false;
   uint32_t stackedAbove_ = 0;
+  uint32_t stackedBelow_ = 0;
   std::vector<ScreenRect> inputShape_;
   std::vector<uint32_t> pixels_;
   std::map<int, unsigned> timers_;
@@ -80,6 +83,7 @@ class FakeWindowSystem final : public WindowSystem {
     ScreenRect window;   // the frame's rectangle
     uint32_t frame = 0;  // 0: the table is its own frame
     std::string title;
+    uint32_t above = 0;  // the shown window right above the frame
   };
 
   // Tables the test sets up and changes; keyed by window id.
@@ -98,6 +102,18 @@ class FakeWindowSystem final : public WindowSystem {
   std::optional<ScreenRect> TableWindowRect(uint32_t table) override;
   uint32_t TableFrame(uint32_t table) override;
   std::string TableTitle(uint32_t table) override;
+  uint32_t WindowAboveTable(uint32_t table) override;
+  std::string WindowClassName(uint32_t window) override;
+  bool ForwardPointer(uint32_t table, const PointerEvent& event) override;
+
+  // Class names of other programs' windows, by window id.
+  std::map<uint32_t, std::string> classNames;
+  // What ForwardPointer handed to which table, in order.
+  struct Forwarded {
+    uint32_t table;
+    PointerEvent event;
+  };
+  std::vector<Forwarded> forwarded;
 
   // Windows of our own that exist now, in creation order.
   const std::vector<FakeOwnWindow*>& windows() const { return windows_; }

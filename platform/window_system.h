@@ -22,7 +22,7 @@ int ClampWindowSize(int size);
 struct PointerEvent {
   enum class Action { Move, Press, Release };
   Action action = Action::Move;
-  int button = 0;  // 1 left, 2 middle, 3 right; 0 for moves
+  int button = 0;  // 1 left, 2 middle, 3 right, 4 to 7 wheel steps; 0 for moves
   int x = 0;       // window coordinates
   int y = 0;
   int rootX = 0;  // screen coordinates
@@ -70,6 +70,8 @@ class OwnWindow {
   virtual void MoveResize(const ScreenRect& rect) = 0;
   // Stack the window directly above `sibling` (a top-level window); 0 raises it above all.
   virtual void RestackAbove(uint32_t sibling) = 0;
+  // Stack the window directly below `sibling` (a top-level window).
+  virtual void RestackBelow(uint32_t sibling) = 0;
   // Send every pointer event to this window until UngrabPointer.
   virtual bool GrabPointer() = 0;
   virtual void UngrabPointer() = 0;
@@ -104,6 +106,18 @@ class WindowSystem {
   virtual uint32_t TableFrame(uint32_t table) = 0;
   // The table's title in UTF-8, empty when it has none or is gone.
   virtual std::string TableTitle(uint32_t table) = 0;
+  // The shown top-level window right above the table's frame in the stacking
+  // order, windows of our own left out; 0 when none is above it or the table
+  // is gone.
+  virtual uint32_t WindowAboveTable(uint32_t table) = 0;
+  // The class of a window (WM_CLASS), or of the program's window inside it
+  // when it is a window manager's frame; empty when it has none or is gone.
+  virtual std::string WindowClassName(uint32_t window) = 0;
+  // Hands a press or release of a button that the HUD does not use (middle
+  // button, wheel) to the table: to its window under the event's screen
+  // point, as if the window had been clicked. False when the table is gone
+  // or the point is not on it.
+  virtual bool ForwardPointer(uint32_t table, const PointerEvent& event) = 0;
 };
 
 }  // namespace platform

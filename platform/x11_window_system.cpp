@@ -55,6 +55,7 @@ class X11OwnWindow final : public OwnWindow {
   void Move(int x, int y) override;
   void MoveResize(const ScreenRect& rect) override;
   void RestackAbove(uint32_t sibling) override;
+  void RestackBelow(uint32_t sibling) override;
   bool GrabPointer() override;
   void UngrabPointer() override;
   void StartTimer(int timerId, unsigned ms) override;
@@ -98,6 +99,9 @@ class X11WindowSystem final : public WindowSystem {
   std::optional<ScreenRect> TableWindowRect(uint32_t table) override;
   uint32_t TableFrame(uint32_t table) override;
   std::string TableTitle(uint32_t table) override;
+  uint32_t WindowAboveTable(uint32_t table) override;
+  std::string WindowClassName(uint32_t window) override;
+  bool ForwardPointer(uint32_t table, const PointerEvent& event) override;
 
   Display* display() const { return display_; }
   Visual* visual() const { return visual_; }
@@ -241,6 +245,16 @@ void X11OwnWindow::RestackAbove(uint32_t sibling) {
     changes.stack_mode = Above;
     XConfigureWindow(display_, window_, CWSibling | CWStackMode, &changes);
   }
+  XFlush(display_);
+}
+
+void X11OwnWindow::RestackBelow(uint32_t sibling) {
+  if (sibling == 0) return;
+  ErrorTrap trap;  // the sibling may be gone by now
+  XWindowChanges changes{};
+  changes.sibling = sibling;
+  changes.stack_mode = Below;
+  XConfigureWindow(display_, window_, CWSibling | CWStackMode, &changes);
   XFlush(display_);
 }
 
@@ -486,6 +500,107 @@ std::string X11WindowSystem::TableTitle(uint32_t table) {
   return trap.Ok() ? title : std::string();
 }
 
+uint32_t X11WindowSystem::WindowAboveTable(uint32_t table) {
+  const uint32_t frame = TableFrame(table);
+  if (frame == 0) return 0;
+  ErrorTrap trap;
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, root_, &root, &parent, &children, &count)) return 0;
+  // The root's children come bottom first: look upwards from the frame.
+  uint32_t above = 0;
+  bool passedFrame = false;
+  for (unsigned i = 0; i < count && above == 0; ++i) {
+    if (!passedFrame) {
+      passedFrame = children[i] == frame;
+      continue;
+    }
+    if (ownWindows_.count(children[i])) continue;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+      above = static_cast<uint32_t>(children[i]);
+  }
+  if (children) XFree(children);
+  return trap.Ok() ? above : 0;
+}
+
+std::string X11WindowSystem::WindowClassName(uint32_t window) {
+  if (window == 0) return {};
+  ErrorTrap trap;
+  // A window manager's frame has no class of its own: look for the program's
+  // window inside it, breadth first and within bounds.
+  std::vector<Window> queue{window};
+  constexpr size_t kMaxVisited = 256;
+  std::string name;
+  for (size_t next = 0; next < queue.size() && next < kMaxVisited && name.empty(); ++next) {
+    XClassHint hint{};
+    if (XGetClassHint(display_, queue[next], &hint)) {
+      if (hint.res_class) name = hint.res_class;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      continue;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, queue[next], &root, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count && queue.size() < kMaxVisited; ++i) queue.push_back(children[i]);
+    if (children) XFree(children);
+  }
+  return trap.Ok() ? name : std::string();
+}
+
+bool X11WindowSystem::ForwardPointer(uint32_t table, const PointerEvent& event) {
+  if (table == 0 || closed_.count(table) || event.action == PointerEvent::Action::Move) return false;
+  ErrorTrap trap;
+  // The deepest window of the table under the point takes the event, as the
+  // server would have chosen had our window not been there.
+  Window target = table;
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  if (!XTranslateCoordinates(display_, root_, target, event.rootX, event.rootY, &x, &y, &child)) return false;
+  for (int depth = 0; child != None && depth < 32; ++depth) {
+    int childX = 0;
+    int childY = 0;
+    Window grandChild = None;
+    if (!XTranslateCoordinates(display_, target, child, x, y, &childX, &childY, &grandChild)) break;
+    target = child;
+    x = childX;
+    y = childY;
+    child = grandChild;
+  }
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, target, &attributes) || x < 0 || y < 0 || x >= attributes.width ||
+      y >= attributes.height)
+    return false;
+
+  const bool press = event.action == PointerEvent::Action::Press;
+  XEvent sent{};
+  XButtonEvent& button = sent.xbutton;
+  button.type = press ? ButtonPress : ButtonRelease;
+  button.display = display_;
+  button.window = target;
+  button.root = root_;
+  button.subwindow = None;
+  button.time = static_cast<Time>(static_cast<uint32_t>(event.timeMs));
+  button.x = x;
+  button.y = y;
+  button.x_root = event.rootX;
+  button.y_root = event.rootY;
+  button.state = event.control ? ControlMask : 0;
+  // A release happens while its button is still down.
+  if (!press && event.button >= 1 && event.button <= 5) button.state |= Button1Mask << (event.button - 1);
+  button.button = static_cast<unsigned>(event.button);
+  button.same_screen = True;
+  // Propagated: the window's program may listen on an ancestor instead.
+  XSendEvent(display_, target, True, press ? ButtonPressMask : ButtonReleaseMask, &sent);
+  return trap.Ok();
+}
+
 uint64_t X11WindowSystem::ExtendTime(Time time) {
   // Server time is a 32-bit millisecond counter that wraps after 49 days.
   const auto now = static_cast<uint32_t>(time);
@@ -525,7 +640,8 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
       break;
     case ButtonPress:
     case ButtonRelease:
-      if (event.xbutton.button < Button1 || event.xbutton.button > Button3) return GDK_FILTER_REMOVE;
+      // Buttons 4 to 7 are the wheel's steps.
+      if (event.xbutton.button < Button1 || event.xbutton.button > 7) return GDK_FILTER_REMOVE;
       pointer.action = event.type == ButtonPress ? PointerEvent::Action::Press : PointerEvent::Action::Release;
       pointer.button = static_cast<int>(event.xbutton.button);
       takePosition(event.xbutton);

@@ -68,21 +68,32 @@ void WindowCover::ComputeLayout() {
 
 bool WindowCover::Create() {
   if (window_) return true;
+  // X reports no error number for a refused window or a table that is gone.
+  auto fail = [this] {
+    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
+                 tableWindow_);
+    return false;
+  };
   if (system_ == nullptr) system_ = TableWindowSystem();
-  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return false;
+  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail();
   system_->FollowTable(tableWindow_);
   ComputeLayout();
   if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
   window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
   if (!window_) {
-    // X reports no error number here; the window system refused the window.
-    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
-                 tableWindow_);
     system_->UnfollowTable(tableWindow_);
-    return false;
+    return fail();
   }
   LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
                wxString::FromUTF8(system_->TableTitle(tableWindow_)));
+  // A window that the table's program keeps right above the table (a
+  // toolbar, a chat box) stays above the cover as well.
+  uint32_t previous = 0;
+  if ((flags_ & kCoverBelowPrevious) && (previous = system_->WindowAboveTable(tableWindow_)) != 0) {
+    Log("WindowCover", "Create: Parent window has previous window.");
+    LogFormatted("WindowCover", "Previous window class name: %s",
+                 wxString::FromUTF8(system_->WindowClassName(previous)));
+  }
   LogFormatted("WindowCover", "Create: DPI: %.2f, Table Scale: %.2f, Font Scale: %.2f, Image Scale: %.2f, Type: %s",
                layout_.dpiScale, layout_.tableScale, layout_.fontScale, layout_.imageScale, DpiTypeText(flags_));
   lastTableRect_ = system_->TableWindowRect(tableWindow_);
@@ -93,6 +104,8 @@ bool WindowCover::Create() {
   window_->Push(reinterpret_cast<const uint8_t*>(clear.data()), layout_.width, layout_.height, layout_.width * 4);
   if (flags_ & kCoverTopmost)
     window_->RestackAbove(0);
+  else if (previous != 0)
+    window_->RestackBelow(previous);
   else
     window_->RestackAbove(system_->TableFrame(tableWindow_));
   return true;
@@ -222,6 +235,10 @@ void WindowCover::OnPointer(const platform::PointerEvent& event) {
     if (result.record) QueueMouseEvent(*result.record);
   } else if (event.button == 3) {
     QueueMouseEvent({event.action == Action::Press ? kMouseRightPress : kMouseRightRelease, event.x, event.y, control});
+  } else if (system_) {
+    // The HUD uses neither the middle button nor the wheel: they belong to
+    // the table (its bet slider may lie under a panel).
+    system_->ForwardPointer(tableWindow_, event);
   }
 }
 

@@ -17,7 +17,7 @@
 #include "platform/window_system.h"
 
 // Updater flag bits about stacking.
-constexpr uint32_t kCoverBelowPrevious = 0x4;  // sit right above the table (the window before it)
+constexpr uint32_t kCoverBelowPrevious = 0x4;  // sit right below the window above the table
 constexpr uint32_t kCoverTopmost = 0x8;        // stay above every window
 
 class WindowUpdaterHud;

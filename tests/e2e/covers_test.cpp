@@ -217,9 +217,43 @@ TEST_F(CoversEndToEnd, TextsShowTheirColoursAndAHandNumberClickSendsCode12) {
   ASSERT_TRUE(xtest::Click(cx, cy));
   auto clicked = tracker_->WaitFor(HUD_CMD_TEXT_CLICKED, 5s);
   ASSERT_TRUE(clicked) << "no code 12 for the hand number";
-  EXPECT_NE(clicked->GetUtf8Arg(0).find("4711"), std::string::npos) << clicked->GetUtf8Arg(0);
+  EXPECT_EQ(clicked->ArgCount(), 1u);
+  EXPECT_EQ(clicked->GetUtf8Arg(0), "4711");
   table_->Drain(300);
   for (const std::string& line : table_->seen()) EXPECT_NE(line.rfind("click ", 0), 0u) << "the table got " << line;
+}
+
+// A panel over the table must not block the table's wheel (a bet slider) or
+// middle button: over drawn pixels both go on to the table window.
+TEST_F(CoversEndToEnd, WheelAndMiddleButtonOverDrawnPixelsReachTheTable) {
+  CreateHud();
+  // Text in the panel's own colour: every pixel of the panel is that colour.
+  tracker_->Send(TextItem(10, "Wheel here", 0xFF203040, 28));
+  tracker_->Send(GroupItem(20, {10}, 0xFF203040));
+  tracker_->Send(PlaceItem(20, 0.0, 0.0));
+  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(2));
+  const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
+  ASSERT_EQ(xtest::WaitForPixel(cx, cy, 0x203040u, 10000), 0x203040u) << "no panel at the table's centre";
+  // A left click there stays with the HUD. (Each click goes to a new point:
+  // xdotool's --sync waits for a move that a click in place never makes.)
+  table_->Drain(100);
+  ASSERT_EQ(xtest::ScreenPixel(cx - 20, cy), 0x203040u);
+  ASSERT_TRUE(xtest::Click(cx - 20, cy, 1));
+  table_->Drain(300);
+  for (const std::string& line : table_->seen()) ASSERT_NE(line.rfind("click ", 0), 0u) << "the table got " << line;
+  int x = cx - 10;
+  for (int button : {4, 5, 2}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(xtest::ScreenPixel(x, cy), 0x203040u);
+    ASSERT_TRUE(xtest::Click(x, cy, button));
+    auto line = table_->WaitFor("click ", 5000);
+    ASSERT_TRUE(line) << "button " << button << " did not reach the table";
+    EXPECT_EQ(*line, "click " + std::to_string(button) + " " + std::to_string(x - kTableX) + " " +
+                         std::to_string(cy - kTableY));
+    x += 10;
+  }
 }
 
 TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {

@@ -72,6 +72,32 @@ TEST(X11Tables, FollowsATableWindow) {
   EXPECT_EQ(system->TableTitle(table.id()), "");
 }
 
+// The shown window right above a table in the stacking order, our own
+// windows left out, and its class.
+TEST(X11Tables, FindsTheWindowAboveATableAndItsClass) {
+  XTEST_REQUIRE_SERVER();
+  xtest::TestTable table({"--geometry", "400x300+120+80"});
+  ASSERT_NE(table.id(), 0u);
+  auto system = MakeSystem();
+  EXPECT_EQ(system->WindowAboveTable(table.id()), 0u);  // nothing above it yet
+
+  xtest::TestTable toolbar({"--geometry", "100x40+130+90"});
+  ASSERT_NE(toolbar.id(), 0u);
+  RecordingListener listener;
+  auto own = system->CreateOwnWindow({"avTableCover", "avTableCoverClass", "", {120, 80, 50, 50}}, &listener);
+  ASSERT_TRUE(own);
+  own->Show();
+  ASSERT_TRUE(table.Command("raise"));
+  ASSERT_TRUE(toolbar.Command("raise"));
+  // Bottom to top: table, our window, toolbar. Our window is left out.
+  own->RestackAbove(table.id());
+  EXPECT_EQ(system->WindowAboveTable(table.id()), toolbar.id());
+  EXPECT_EQ(system->WindowClassName(toolbar.id()), "HudTestTable");
+  ASSERT_TRUE(toolbar.Command("minimise"));  // an unmapped window is not above anything
+  EXPECT_EQ(system->WindowAboveTable(table.id()), 0u);
+  EXPECT_EQ(system->WindowClassName(0), "");
+}
+
 TEST(X11Tables, UnknownWindowIsNotATable) {
   XTEST_REQUIRE_SERVER();
   auto system = MakeSystem();
