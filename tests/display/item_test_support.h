@@ -145,6 +145,14 @@ class LogCapture {
     ResetLoggingForTests();
     std::remove(path_.c_str());
   }
+  // The lines that contain the text, in order.
+  std::vector<std::string> Lines(const std::string& text) const {
+    std::ifstream in(path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
+  }
   // Lines that contain the text.
   int Count(const std::string& text) const {
     std::ifstream in(path_);

@@ -7,10 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/config.h"
 #include "core/gui_thread_executor.h"
 #include "core/hud_command_handlers.h"
+#include "core/process_clock.h"
+#include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/items/item_table.h"
+#include "display/items/string_lists.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
@@ -19,6 +23,7 @@
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 #include "platform/fake_windows.h"
+#include "support/temp_tree.h"
 
 using namespace items_test;
 
@@ -32,7 +37,10 @@ class ProbeItem : public TableItemHud {
  public:
   ProbeItem(int id, int flags, int w, int h, bool takesClick = true)
       : TableItemHud(id, kItemText, "probe", flags), w_(w), h_(h), takesClick_(takesClick) {}
-  void Measure(ItemPainter&, const ScaleRecord&) override { SetSize(w_, h_); }
+  void Measure(ItemPainter&, const ScaleRecord& scale) override {
+    lastScale = scale;
+    SetSize(w_, h_);
+  }
   bool OnClick(ItemHost&, wxPoint p, int) override {
     clicks.push_back(p);
     return takesClick_;
@@ -47,6 +55,7 @@ class ProbeItem : public TableItemHud {
   int doubleClicks = 0;
   int rightClicks = 0;
   wxString tooltip;
+  ScaleRecord lastScale;
 
  private:
   int w_, h_;
@@ -189,6 +198,111 @@ TEST_F(WindowUpdaterTest, LockedFlagDefaultsByKind) {
   EXPECT_FALSE(WindowUpdaterHud::Find(2)->IsLocked());
 }
 
+// The locked flag lives in the INI file, under a key of its own for
+// table-select updaters; the menu's lock entry writes it back.
+TEST_F(WindowUpdaterTest, LockedFlagIsReadFromAndWrittenToTheConfigFile) {
+  TempTree folder;
+  SetConfigFile(wxString::FromUTF8(folder.Path("hud.ini")));
+  struct Case {
+    uint32_t flags;
+    const char* stored;  // the file's text
+    bool locked;
+    const char* writtenKey;
+  };
+  const Case cases[] = {
+      {0x3, "[HudMenu]\nLocked=N\nLockedTableSelect=Y\n", false, "Locked"},
+      {0x3, "[HudMenu]\nLocked=Y\nLockedTableSelect=N\n", true, "Locked"},
+      {0x103, "[HudMenu]\nLocked=N\nLockedTableSelect=Y\n", true, "LockedTableSelect"},
+      {0x103, "[HudMenu]\nLocked=Y\nLockedTableSelect=N\n", false, "LockedTableSelect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    folder.Write("hud.ini", c.stored);
+    WindowUpdaterHud::command(CreateCmd(kKey, c.flags));
+    WindowUpdaterHud::Ref u = WindowUpdaterHud::Find(kKey);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->IsLocked(), c.locked);
+    const wxString otherKey = wxString(c.writtenKey) == "Locked" ? "LockedTableSelect" : "Locked";
+    const bool other = ReadConfigBool("HudMenu", otherKey, false);
+    u->SetLocked(!c.locked);
+    EXPECT_EQ(u->IsLocked(), !c.locked);
+    EXPECT_EQ(ReadConfigBool("HudMenu", c.writtenKey, c.locked), !c.locked);
+    EXPECT_EQ(ReadConfigBool("HudMenu", otherKey, !other), other);  // the other kind's key is left alone
+    // A later updater of the same kind starts with the stored value.
+    WindowUpdaterHud::command(CreateCmd(kKey, c.flags));
+    EXPECT_EQ(WindowUpdaterHud::Find(kKey)->IsLocked(), !c.locked);
+  }
+  SetConfigFile("");
+}
+
+TEST_F(WindowUpdaterTest, TableRectIsTheTwoCornerFormOfTheFrame) {
+  WindowUpdaterHud::Ref u = Ready();
+  // The frame is 810 x 635 at (95, 20): its far corner lies at (905, 655).
+  EXPECT_EQ(u->GetTableRect(), wxRect(95, 20, 811, 636));
+  EXPECT_EQ(u->GetTableRect().GetBottomRight(), wxPoint(905, 655));
+}
+
+TEST_F(WindowUpdaterTest, CoverThatCannotBeMadeIsLogged) {
+  struct Case {
+    const char* label;
+    bool tableGone;
+    bool refuseWindows;
+  };
+  for (const Case& c : {Case{"table gone", true, false}, Case{"window refused", false, true}}) {
+    SCOPED_TRACE(c.label);
+    LogCapture log;
+    windows.tables[kTable].exists = !c.tableGone;
+    windows.refuseWindows = c.refuseWindows;
+    WindowUpdaterHud::command(CreateCmd(kKey));
+    gui.RunAll();
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_TRUE(windows.windows().empty());
+    EXPECT_EQ(log.Count("Unable to create table cover window (GetLastError: 0, Parent HWND: 00500001)"), 1);
+    EXPECT_TRUE(WindowUpdaterHud::Find(kKey));  // the updater lives on without a window
+  }
+}
+
+// Flag 0x4: a window of the table's program right above the table stays
+// above the cover; it is named in the log.
+TEST_F(WindowUpdaterTest, FlagBelowPreviousStacksUnderTheWindowAboveTheTable) {
+  constexpr uint32_t kToolbar = 0x600001;
+  windows.classNames[kToolbar] = "PokerToolbar";
+  struct Case {
+    uint32_t flags;
+    uint32_t above;
+    bool logged;
+  };
+  const Case cases[] = {{0x7, kToolbar, true}, {0x7, 0, false}, {0x3, kToolbar, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " above " << c.above);
+    LogCapture log;
+    windows.tables[kTable].above = c.above;
+    WindowUpdaterHud::command(CreateCmd(kKey, c.flags));
+    gui.RunAll();
+    WindowUpdaterHud::Ref u = WindowUpdaterHud::Find(kKey);
+    platform::FakeOwnWindow* w = CoverWindow(*u);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->stackedBelow(), c.logged ? kToolbar : 0u);
+    EXPECT_EQ(w->stackedAbove(), c.logged ? 0u : kTable);
+    EXPECT_EQ(log.Count("Create: Parent window has previous window."), c.logged ? 1 : 0);
+    EXPECT_EQ(log.Count("Previous window class name: PokerToolbar"), c.logged ? 1 : 0);
+    const std::vector<std::string> order = log.Lines("WindowCover");
+    if (c.logged) {
+      // After the line that names the table, before the scales.
+      const auto at = [&](const std::string& text) {
+        return std::find_if(order.begin(), order.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; }) -
+               order.begin();
+      };
+      EXPECT_LT(at("Create: Cover object created"), at("Create: Parent window has previous window."));
+      EXPECT_LT(at("Previous window class name"), at("Create: DPI:"));
+    }
+    u.reset();
+    WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    WindowUpdaterHud::UpdateAll();
+  }
+}
+
 TEST_F(WindowUpdaterTest, QueuedUpdaterIsGoneAtOnceAndItsCoverAtTheNextTick) {
   WindowUpdaterHud::Ref u = Ready();
   u.reset();
@@ -278,9 +392,15 @@ TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
   u->ShowItem(u->GetMessageItem());
   EXPECT_TRUE(u->GetMessageGroup()->IsShown());
   EXPECT_FALSE(u->GetMessageItem()->IsShown());
-  // An item neither listed nor a member changes nothing.
+  // An item neither listed nor a member changes nothing: not itself, not the list.
+  b->SetShown(false);
+  std::vector<bool> before;
+  for (const ItemRef& item : u->Items()) before.push_back(item->IsShown());
   u->ShowItem(b);
-  EXPECT_FALSE(b->IsShown() && u->Items().size() != 3u);
+  EXPECT_FALSE(b->IsShown());
+  std::vector<bool> after;
+  for (const ItemRef& item : u->Items()) after.push_back(item->IsShown());
+  EXPECT_EQ(after, before);
 }
 
 // ---------------------------------------------------------------- sub-commands
@@ -326,6 +446,93 @@ TEST_F(WindowUpdaterTest, TableSelectListKeepsItsIndexInside) {
   u->RefreshTableSelect();
   u->SendTableChoice();  // an empty list sends nothing
   EXPECT_EQ(sent.item.size(), 1u);
+}
+
+// The table-select panel shows the selected table's lines and its place in
+// the list; an empty list shows its empty form, not the last table's lines.
+TEST_F(WindowUpdaterTest, TableSelectPanelFollowsTheListCommands) {
+  WindowUpdaterHud::Ref u = Ready(0x103);
+  SetStringList(Cmd(7, {U(501), I(2), S("Table A"), S("NL 0.50/1")}));
+  SetStringList(Cmd(7, {U(502), I(1), S("Table B")}));
+  FontSpec font;
+  auto text = [&](const char* name) {
+    return MakeItem<TableItemHudText>(-1, 0xFFFFFFFF, 0xFF000000, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
+                                      name, wxString(), wxString(), wxString());
+  };
+  auto line1 = text("[Line]"), line2 = text("[Line]"), count = text("[Table Count]");
+  auto panel = MakeItem<TableItemHudGroup>(60, "Table Select Group", 1, 1, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF,
+                                           ItemList{line1, line2, count}, 0u);
+  StoreItemRef(60, panel);
+  WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(60)}));
+
+  struct Step {
+    uint8_t sub;
+    uint32_t entry;
+    int index;  // set before the command; -9 leaves it
+    std::vector<wxString> texts;
+    std::vector<bool> shown;
+  };
+  const Step steps[] = {
+      {HCMD_WUP_TSELADD, 501, -9, {"Table A", "NL 0.50/1", " Table 1 of 1 "}, {true, true, true}},
+      {HCMD_WUP_TSELADD, 502, -9, {"Table A", "NL 0.50/1", " Table 1 of 2 "}, {true, true, true}},
+      {HCMD_WUP_TSELREFRESH, 0, 1, {"Table B", "", " Table 2 of 2 "}, {true, false, true}},
+      {HCMD_WUP_TSELREMOVE, 502, -9, {"Table A", "NL 0.50/1", " Table 1 of 1 "}, {true, true, true}},
+      {HCMD_WUP_TSELREMOVE, 501, -9, {"", "", "No Tables Found"}, {false, false, true}},
+      {HCMD_WUP_TSELREFRESH, 0, -9, {"", "", "No Tables Found"}, {false, false, true}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.sub) << " " << step.entry);
+    if (step.index != -9) u->SetTableSelectIndex(step.index);
+    line1->SetShown(true);
+    line2->SetShown(true);
+    WindowUpdaterHud::UpdateAll();
+    ASSERT_FALSE(u->NeedsRedraw());
+    WindowUpdaterHud::command(Wup(step.sub, kKey, {U(step.entry)}));
+    EXPECT_EQ((std::vector<wxString>{line1->GetText(), line2->GetText(), count->GetText()}), step.texts);
+    EXPECT_EQ((std::vector<bool>{line1->IsShown(), line2->IsShown(), count->IsShown()}), step.shown);
+    EXPECT_TRUE(u->NeedsRedraw());
+  }
+}
+
+// With "VectorScaling" off every item is measured at scale 1, whatever the
+// table's size.
+TEST_F(WindowUpdaterTest, VectorScalingOffMeasuresAtScaleOne) {
+  windows.tables[kTable].client.height = 300;  // half the base height, which gives the scale
+  for (bool vector : {true, false}) {
+    SCOPED_TRACE(vector);
+    SetVectorScaling(vector);
+    WindowUpdaterHud::Ref u = Ready();
+    auto item = AddProbe(*u, 31, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(item->lastScale.tableScale, vector ? 0.5 : 1.0);
+    EXPECT_DOUBLE_EQ(item->lastScale.imageScale, vector ? 0.5 : 1.0);
+    EXPECT_DOUBLE_EQ(item->lastScale.fontScale, vector ? 0.5 : 1.0);
+    EXPECT_DOUBLE_EQ(item->lastScale.dpiScale, 1.0);
+  }
+  SetVectorScaling(true);
+}
+
+// A sub-command that takes more than 10 ms (here: waiting for the updater's
+// lock, which the GUI thread holds) is named in the log.
+TEST_F(WindowUpdaterTest, SlowCommandWritesTheHighCommandLine) {
+  InitClock();
+  WindowUpdaterHud::Ref u = Ready();
+  LogCapture log;
+  WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, 99));  // unknown key: nothing to wait for
+  EXPECT_EQ(log.Count("HIGH Command"), 0);
+  std::atomic<bool> held{false};
+  std::thread gui([&] {
+    std::lock_guard<std::recursive_mutex> lock(u->Mutex());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  });
+  while (!held) std::this_thread::yield();
+  WindowUpdaterHud::command(Wup(HCMD_WUP_MUCKED, kKey, {B(true)}));
+  gui.join();
+  const std::vector<std::string> lines = log.Lines("HIGH Command");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("WindowUpdaterHud"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("HIGH Command: 10 Time: "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("ms"), std::string::npos) << lines[0];
 }
 
 TEST_F(WindowUpdaterTest, MessageTextShowsAndHidesTheMessageGroup) {
@@ -416,6 +623,46 @@ TEST_F(WindowUpdaterTest, OverlappingItemsFrontTakesClicksBothTakeDoubleClicks) 
   Mouse(*u, kMouseRightPress, p);  // locked: a right press goes to the front item
   EXPECT_EQ(front->rightClicks, 1);
   EXPECT_EQ(back->rightClicks, 0);
+}
+
+// The HUD uses neither the middle button nor the wheel: over drawn pixels
+// they go on to the table (a panel may lie over its bet slider).
+TEST_F(WindowUpdaterTest, MiddleButtonAndWheelGoOnToTheTable) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 41, 0.0, 0.0);
+  const wxPoint at = Centre(*u, *item);
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  using Action = platform::PointerEvent::Action;
+  for (int button = 1; button <= 7; ++button) {
+    SCOPED_TRACE(button);
+    const bool forwarded = button != 1 && button != 3;
+    windows.forwarded.clear();
+    for (Action action : {Action::Press, Action::Release}) {
+      platform::PointerEvent e;
+      e.action = action;
+      e.button = button;
+      e.x = at.x;
+      e.y = at.y;
+      e.rootX = at.x + w->rect().x;
+      e.rootY = at.y + w->rect().y;
+      e.timeMs = 1000;
+      w->SendPointer(e);
+    }
+    std::vector<MouseEventRecord> queued;
+    u->Cover()->TakeMouseEvents(queued);
+    ASSERT_EQ(windows.forwarded.size(), forwarded ? 2u : 0u);
+    EXPECT_EQ(queued.empty(), forwarded);
+    if (!forwarded) continue;
+    for (const auto& f : windows.forwarded) {
+      EXPECT_EQ(f.table, kTable);
+      EXPECT_EQ(f.event.button, button);
+      EXPECT_EQ(f.event.rootX, at.x + w->rect().x);
+      EXPECT_EQ(f.event.rootY, at.y + w->rect().y);
+    }
+    EXPECT_EQ(windows.forwarded[0].event.action, Action::Press);
+    EXPECT_EQ(windows.forwarded[1].event.action, Action::Release);
+  }
 }
 
 TEST_F(WindowUpdaterTest, ClickCountsOnlyWhereThePressWasAndWithoutCtrl) {
