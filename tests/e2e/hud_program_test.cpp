@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -224,13 +225,14 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
     ASSERT_FALSE(crashLog.empty()) << folder;
     const std::string text = ReadText(crashLog);
     EXPECT_EQ(text.rfind("\nArdentview 4 Crash Dump (" + row.name + ")\n", 0), 0u) << text;
-    EXPECT_NE(text.find("Code: 0xC0000005 (Access violation)"), std::string::npos) << text;
+    // This test process sent the signal: the report names it, not a fault.
+    const std::string sender = "SIGSEGV sent by process " + std::to_string(getpid());
+    EXPECT_NE(text.find("Code: 0x40000015 (" + sender + ") Flags: 0x00000000"), std::string::npos) << text;
     EXPECT_NE(text.find("End Stack Backtrace"), std::string::npos) << text;
 
     const std::vector<std::string> log = LogMessages(run.logPath);
-    // A signal sent by another process: no access kind, flags 0 (SI_USER).
-    EXPECT_NE(FindMessage(log, "[SEH] (Error)Access violation (0) (Flags: 0; Address: 0x"), std::string::npos)
-        << Dump(log);
+    // A signal sent by another process: its sender, flags 0 (SI_USER).
+    EXPECT_NE(FindMessage(log, "[SEH] (Error)" + sender + " (Flags: 0; Address: 0x"), std::string::npos) << Dump(log);
     const size_t dump = FindMessage(log, "[ThreadLog] Begin Logging Dump");
     const size_t written = FindMessage(log, "[Exception (Error)] Crash Information written to " + crashLog.string());
     const size_t copy = FindMessage(log, "[Exception] Ardentview 4 Crash Dump (" + row.name + ")");
