@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -120,31 +121,46 @@ TEST_F(MainFrame, WorkPostedOnTheGuiThreadRunsFromTheLoopLater) {
   EXPECT_TRUE(Pump([&] { return runs == 1; }, 5s));
 }
 
-// Slots that the first received command found connected.
-std::atomic<int> g_executorSlotsAtFirstCommand{-1};
-std::atomic<int> g_commandSlotsAtFirstCommand{-1};
+// What the first received command found connected.
+std::atomic<int> g_itemSlotsAtFirstCommand{-1};
+std::atomic<int> g_menuSlotsAtFirstCommand{-1};
 void RecordSlots(HudCommand&) {
   int unset = -1;
-  if (g_executorSlotsAtFirstCommand.compare_exchange_strong(unset, GuiExecutorSignal.slot_count()))
-    g_commandSlotsAtFirstCommand = ItemCommandSignal.slot_count();
+  if (g_menuSlotsAtFirstCommand.compare_exchange_strong(unset, PopupMenuSignal.slot_count()))
+    g_itemSlotsAtFirstCommand = ItemCommandSignal.slot_count();
 }
 
 // The tracker's commands may wait in the channel before the HUD starts: the
-// first of them must find the frame's slots connected, or a cover creator it
-// posts is dropped and its table never gets a cover.
+// first of them must find the frame's slots connected, or a cover creator or
+// a command it posts is dropped. An emit on another thread holds the
+// executor signal while the frame starts, so the frame's connecting waits
+// there; the receive thread must not be running by then.
 TEST_F(MainFrame, FirstReceivedCommandFindsTheSlotsConnected) {
   TestTracker tracker(sandbox_.ChannelPrefix(), false);
   const HudCommandHandler previous = GetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST);
   SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &RecordSlots);
-  g_executorSlotsAtFirstCommand = -1;
+  g_menuSlotsAtFirstCommand = -1;
+  g_itemSlotsAtFirstCommand = -1;
   HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
   erase.AddUIntArg(1);
   tracker.Send(erase);
-  StartedFrame(tracker);
-  EXPECT_TRUE(Pump([] { return g_executorSlotsAtFirstCommand >= 0; }, 5s));
+
+  std::atomic<bool> holding{false};
+  Connection hold = GuiExecutorSignal.connect([&](GuiThreadExecutor*) {
+    holding = true;
+    // Long enough for a running receive thread to take the waiting command.
+    const auto end = std::chrono::steady_clock::now() + 500ms;
+    while (g_menuSlotsAtFirstCommand < 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  });
+  std::thread emitter([] { GuiExecutorSignal.emit(nullptr); });
+  while (!holding) std::this_thread::yield();
+  new HudWindowMain();
+  EXPECT_TRUE(Pump([] { return g_menuSlotsAtFirstCommand >= 0; }, 10s));
+  emitter.join();
+  hold.release();
   SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, previous);
-  EXPECT_GE(g_executorSlotsAtFirstCommand, 1);
-  EXPECT_GE(g_commandSlotsAtFirstCommand, 1);
+  EXPECT_EQ(g_menuSlotsAtFirstCommand, 1);
+  EXPECT_EQ(g_itemSlotsAtFirstCommand, 1);
 }
 
 TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
