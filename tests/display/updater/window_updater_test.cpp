@@ -222,6 +222,44 @@ TEST_F(WindowUpdaterTest, CreatorRunningAfterTheDestroyMakesNothing) {
   EXPECT_TRUE(windows.windows().empty());
 }
 
+// Creators run before the tick drains the destroy queue: a burst for one key
+// must not make a window (and a cover-sized picture) per create.
+TEST_F(WindowUpdaterTest, BurstsForOneKeyMakeAtMostOneWindow) {
+  struct Case {
+    const char* name;
+    int rounds;
+    bool destroyEachRound;
+    bool createAtTheEnd;
+    size_t windowsLeft;
+  };
+  const Case cases[] = {
+      {"create again and again", 200, false, false, 1},
+      {"create then destroy", 200, true, false, 0},
+      {"create then destroy, then create", 200, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.rounds; ++i) {
+      WindowUpdaterHud::command(CreateCmd(kKey));
+      if (c.destroyEachRound) WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    }
+    if (c.createAtTheEnd) WindowUpdaterHud::command(CreateCmd(kKey));
+    gui.RunAll();
+    EXPECT_EQ(windows.windows().size(), c.windowsLeft);  // before any tick
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_EQ(windows.windows().size(), c.windowsLeft);
+    EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+    if (c.windowsLeft) {
+      WindowUpdaterHud::Ref live = WindowUpdaterHud::Find(kKey);
+      ASSERT_TRUE(live);
+      EXPECT_EQ(CoverWindow(*live), windows.windows()[0]);
+    }
+    WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    WindowUpdaterHud::UpdateAll();
+    ASSERT_TRUE(windows.windows().empty());
+  }
+}
+
 TEST_F(WindowUpdaterTest, ClosedTableTakesTheCoverWindowAndTheDragWithIt) {
   WindowUpdaterHud::Ref u = Ready();
   u->SetLocked(false);
