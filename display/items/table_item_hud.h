@@ -92,6 +92,9 @@ class TableItemHud {
 
   // How many containers deep this item nests others (0 for a plain item).
   int GetNestingDepth() const { return nestingDepth_; }
+  // Items one measure or draw of this item visits: itself and, for a group,
+  // every member's count, a member listed twice counting twice.
+  int GetWalkSize() const { return walkSize_; }
 
   int GetSelection() const { return selection_; }
   const std::vector<ItemList>& GetChildRows() const { return childRows_; }
@@ -137,6 +140,7 @@ class TableItemHud {
  protected:
   int flags_;
   int nestingDepth_ = 0;
+  int walkSize_ = 1;
 
  private:
   bool shown_ = false;

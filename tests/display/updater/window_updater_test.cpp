@@ -32,7 +32,10 @@ class ProbeItem : public TableItemHud {
  public:
   ProbeItem(int id, int flags, int w, int h, bool takesClick = true)
       : TableItemHud(id, kItemText, "probe", flags), w_(w), h_(h), takesClick_(takesClick) {}
-  void Measure(ItemPainter&, const ScaleRecord&) override { SetSize(w_, h_); }
+  void Measure(ItemPainter&, const ScaleRecord&) override {
+    ++measures;
+    SetSize(w_, h_);
+  }
   bool OnClick(ItemHost&, wxPoint p, int) override {
     clicks.push_back(p);
     return takesClick_;
@@ -44,6 +47,7 @@ class ProbeItem : public TableItemHud {
   void OnRightClick(ItemHost&, wxPoint) override { ++rightClicks; }
   wxString GetTooltip(wxPoint, wxRect*) override { return tooltip; }
   std::vector<wxPoint> clicks;
+  int measures = 0;
   int doubleClicks = 0;
   int rightClicks = 0;
   wxString tooltip;
@@ -302,6 +306,30 @@ TEST_F(WindowUpdaterTest, TableMovesWithoutRedrawAndResizesWithOne) {
 }
 
 // ---------------------------------------------------------------- item list
+
+// The item list may hold an item many times over; one draw of the cover
+// still visits a bounded number of items, front of the list first.
+TEST_F(WindowUpdaterTest, OneDrawVisitsABoundedNumberOfItems) {
+  WindowUpdaterHud::Ref u = Ready();
+  LogCapture log;
+  auto front = AddProbe(*u, 30, 0.0, 0.0);
+  auto leaf = MakeItem<ProbeItem>(31, 0, 2, 2);
+  ItemRef group =
+      MakeItem<TableItemHudGroup>(32, "g", 1, 0, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF, ItemList(2000, leaf), 0u);
+  StoreItemRef(32, group);
+  for (int i = 0; i < 100; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(32)}));
+  WindowUpdaterHud::command(Wup(HCMD_WUP_SHOWITEM, kKey, {U(32)}));
+  for (int draw = 0; draw < 2; ++draw) {
+    leaf->measures = 0;
+    front->measures = 0;
+    WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, kKey));
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_EQ(front->measures, 1);
+    EXPECT_GT(leaf->measures, 0);
+    EXPECT_LE(leaf->measures, kMaxRenderWalk);
+  }
+  EXPECT_EQ(log.Count("too many items to draw"), 1);
+}
 
 TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
   WindowUpdaterHud::Ref u = Ready();
