@@ -37,7 +37,7 @@ TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, i
       opacity_(SanitiseOpacity(opacity)),
       groupFlags_(groupFlags),
       backgroundColour_(backgroundColour),
-      separatorText_(separatorText),
+      separatorText_(separatorText.Left(kMaxShapedChars)),  // shaped once per separator drawn
       separatorColour_(separatorColour),
       members_(members) {
   RecomputeLowOpacityFactor();

@@ -312,4 +312,19 @@ TEST_F(GroupItem, OneMeasureAndDrawVisitABoundedNumberOfItems) {
   }
 }
 
+TEST_F(GroupItem, SeparatorShapesAtMostTheCappedNumberOfCharacters) {
+  TextCreate a;
+  a.text = "ab";
+  TableItemHud::command(CreateTextCmd(1, a));
+  TableItemHud::command(CreateTextCmd(2, a));
+  const std::string separator(kMaxShapedChars * 4, '|');
+  TableItemHud::command(CreateGroupCmd(3, 1, {1, 2}, 1.0, 0xFF202020, separator.c_str()));
+  RecordingPainter p;
+  GroupAt(3).Measure(p, {});
+  GroupAt(3).Draw(p, kDrawFromCover);
+  ASSERT_FALSE(p.drawnTexts.empty());
+  for (const wxString& text : p.measuredTexts) EXPECT_LE(text.length(), kMaxShapedChars);
+  for (const wxString& text : p.drawnTexts) EXPECT_LE(text.length(), kMaxShapedChars);
+}
+
 }  // namespace
