@@ -39,6 +39,17 @@ void LogWrongKind(std::uint8_t sub, const TableItemHud& item) {
                                   GetItemTypeName(item.GetType()), item.GetId()));
 }
 
+bool RowAllowed(const TableItemHud& parent) {
+  if (parent.GetChildRows().size() < kMaxChildRows) return true;
+  // Under the item-table lock. A flood of refusals writes a line at 1, 2, 4, ... of them.
+  static unsigned refused = 0;
+  ++refused;
+  if ((refused & (refused - 1)) == 0)
+    Log(kCategory, wxString::Format("(Warning) Item %d has %d child rows; row refused (%u so far)", parent.GetId(),
+                                    int(kMaxChildRows), refused));
+  return false;
+}
+
 // A child that holds its parent (or is it) would keep both alive forever.
 bool ChildAllowed(const TableItemHud& parent, const ItemRef& child) {
   switch (ItemReaches(child.get(), &parent)) {
@@ -73,13 +84,14 @@ void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std:
       break;
     case kAddChild: {
       const ItemRef child = GetItemRef(command.GetUIntArg(2));
-      if (ChildAllowed(item, child)) item.AddChild(child);
+      if (RowAllowed(item) && ChildAllowed(item, child)) item.AddChild(child);
       break;
     }
     case kAddChildRow: {
       ItemList row;
       if (CollectItemRefs(&row, command, 2) < 0) row.clear();
-      if (std::all_of(row.begin(), row.end(), [&item](const ItemRef& child) { return ChildAllowed(item, child); }))
+      if (RowAllowed(item) &&
+          std::all_of(row.begin(), row.end(), [&item](const ItemRef& child) { return ChildAllowed(item, child); }))
         item.AddChildRow(row);
       break;
     }

@@ -13,6 +13,7 @@
 #include "display/items/scale_record.h"
 #include "display/paint/item_painter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,11 @@ enum DrawFlag : int {
   kDrawAntiAliased = 4,   // grey anti-aliased text instead of ClearType
   kDrawOpaqueBelow = 8,   // the pixels below are opaque (sub-pixel text allowed)
 };
+
+// Child rows an item keeps at most; item commands refuse further rows. A
+// popup of more rows than a screen holds is no popup, and each row is memory
+// the tracker could otherwise add without end.
+inline constexpr std::size_t kMaxChildRows = 1024;
 
 // "[Unknown]", "Menu", ... "Popup"; "[Invalid]" for a negative or unknown type.
 wxString GetItemTypeName(int type);

@@ -189,6 +189,15 @@ void WindowUpdaterHud::DestroyCover() {
 void WindowUpdaterHud::AddItem(const ItemRef& item) {
   if (!item) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
+  // The same item may be added again and again; the list still stays bounded.
+  if (items_.size() >= kMaxUpdaterItems) {
+    if (!itemsRefused_)
+      LogFormatted("WindowUpdaterHud", "(Warning) Wup %u: %u items in the list; further items refused", key_,
+                   unsigned(kMaxUpdaterItems));
+    itemsRefused_ = true;
+    return;
+  }
+  itemsRefused_ = false;
   items_.push_back(item);
 }
 

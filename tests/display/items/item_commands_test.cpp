@@ -360,6 +360,20 @@ TEST_F(ItemCommands, ChildThatWouldHoldItsParentIsRefused) {
   }
 }
 
+TEST_F(ItemCommands, ChildRowsStopAtTheirLimit) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateTextCmd(2));
+  for (size_t i = 0; i < kMaxChildRows + 100; ++i) {
+    TableItemHud::command(ItemCmd('-', 1, {U(2)}));
+    TableItemHud::command(ItemCmd('.', 1, {I(1), U(2)}));
+  }
+  EXPECT_EQ(GetItemRef(1)->GetChildRows().size(), kMaxChildRows);
+  // A line per doubling of the refusals, not one per refusal.
+  EXPECT_GE(log.Count("row refused"), 1);
+  EXPECT_LE(log.Count("row refused"), 12);
+}
+
 TEST_F(ItemCommands, ChildHoldingTooManyItemsIsRefused) {
   // A chain longer than one search may walk: adding it under another item
   // is refused rather than searched without end.

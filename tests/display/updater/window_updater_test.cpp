@@ -331,6 +331,20 @@ TEST_F(WindowUpdaterTest, OneDrawVisitsABoundedNumberOfItems) {
   EXPECT_EQ(log.Count("too many items to draw"), 1);
 }
 
+TEST_F(WindowUpdaterTest, ItemListStopsAtItsLimit) {
+  WindowUpdaterHud::Ref u = Ready();
+  LogCapture log;
+  auto probe = MakeItem<ProbeItem>(40, 3, 2, 2);
+  StoreItemRef(40, probe);
+  for (size_t i = 0; i < kMaxUpdaterItems + 50; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  EXPECT_EQ(u->Items().size(), kMaxUpdaterItems);
+  EXPECT_EQ(log.Count("further items refused"), 1);
+  // Room again once items go.
+  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(kRemoveAllItems)}));
+  WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  EXPECT_EQ(u->Items().size(), 4u);
+}
+
 TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
   WindowUpdaterHud::Ref u = Ready();
   auto a = AddProbe(*u, 21, 0, 0);
