@@ -1,6 +1,7 @@
 // Item costs: SetText of a 1 KB markup text; measuring and drawing 10 player
 // groups of 15 texts each into a 1000 x 700 premultiplied ARGB32 surface,
-// cold (new, never measured items) and warm (measured before). The drawing
+// cold (new, never measured items) and warm (measured before); one draw of a
+// short text beside a text of 30,000 combining marks. The drawing
 // benchmarks need an X display for the GUI library (run under xvfb-run).
 
 #include "display/items/gui_delete_queue.h"
@@ -123,6 +124,35 @@ void BM_GroupsMeasureDrawWarm(benchmark::State& state) {
   for (auto _ : state) DrawGroups(groups);
 }
 BENCHMARK(BM_GroupsMeasureDrawWarm)->Unit(benchmark::kMillisecond);
+
+// One draw of a text item that was measured before: a short statistic (the
+// reference) beside a tracker text of 30,000 combining marks on one letter,
+// which the item cuts to what it shapes at most.
+void RunDrawText(benchmark::State& state, const wxString& text) {
+  if (!WxReady()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  FontSpec font;
+  font.pointSize = 10;
+  font.face = "DejaVu Sans";
+  auto item =
+      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t", "", "", "");
+  item->SetText(text);
+  CoverCanvas canvas(400, 100);
+  GcPainter painter(canvas.Context());
+  item->Measure(painter, {});
+  for (auto _ : state) item->Draw(painter, kDrawFromCover);
+  benchmark::DoNotOptimize(canvas.Finish());
+}
+
+void BM_DrawTextStatistic(benchmark::State& state) { RunDrawText(state, "VPIP 23.5"); }
+BENCHMARK(BM_DrawTextStatistic)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawTextCombiningMarks30K(benchmark::State& state) {
+  RunDrawText(state, "a" + wxString(wxUniChar(0x0301), 30000));
+}
+BENCHMARK(BM_DrawTextCombiningMarks30K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

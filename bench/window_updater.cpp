@@ -1,5 +1,6 @@
 // The render tick of ten tables: idle (nothing to draw), and redrawing ten
-// statistics groups each; and how long a cover takes to follow a table move.
+// statistics groups each; how long a cover takes to follow a table move; and
+// a burst of creates and destroys for one table key.
 // Uses the fake window system, so the figures are the HUD's own work without
 // the X server's. Needs a display for fonts (run under xvfb-run).
 #include <benchmark/benchmark.h>
@@ -114,6 +115,46 @@ void BM_CoverFollowsTableMove(benchmark::State& state) {
   if (tables.first().Cover()->layout().x != table.client.x) state.SkipWithError("cover did not follow");
 }
 BENCHMARK(BM_CoverFollowsTableMove)->Unit(benchmark::kMicrosecond);
+
+// A burst of creates and destroys for one key within one tick: the creators
+// wait on the GUI thread, then run, then the tick drains the destroy queue.
+// The time per create stays the same from 1,000 to 4,000 (no quadratic
+// queue); "windows" is what is left on screen (one, for the last create).
+void BM_BurstOfCreatesForOneKey(benchmark::State& state) {
+  platform::FakeWindowSystem windows;
+  platform::WindowSystem* previous = SetTableWindowSystem(&windows);
+  InitItemTable();
+  constexpr uint32_t kTable = 0x700000;
+  platform::FakeWindowSystem::Table record;
+  record.client = {0, 0, 800, 600};
+  record.window = {-5, -30, 810, 635};
+  windows.tables[kTable] = record;
+  std::vector<GuiThreadExecutor*> pending;
+  Connection connection = GuiExecutorSignal.connect([&pending](GuiThreadExecutor* e) { pending.push_back(e); });
+  const int creates = static_cast<int>(state.range(0));
+  auto create = [] { WindowUpdaterHud::Create(1, kTable, "Default", SharedArray<wxString>(), wxSize(800, 600), 0, 3); };
+  for (auto _ : state) {
+    for (int i = 0; i < creates; ++i) {
+      create();
+      WindowUpdaterHud::QueueDestroy(1);
+    }
+    create();
+    for (GuiThreadExecutor* e : pending) {
+      e->Execute();
+      delete e;
+    }
+    pending.clear();
+    WindowUpdaterHud::UpdateAll();
+  }
+  state.SetItemsProcessed(state.iterations() * creates);
+  state.counters["windows"] = static_cast<double>(windows.windows().size());
+  connection.release();
+  ClearWindowUpdaters();
+  WindowUpdaterHud::UpdateAll();
+  ClearItemTable();
+  SetTableWindowSystem(previous);
+}
+BENCHMARK(BM_BurstOfCreatesForOneKey)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,6 +24,8 @@ constexpr double kMaxScaledSide = 16384;
 
 void AssertGuiThread() { assert(wxIsMainThread() && "wx bitmaps are used on the GUI thread only"); }
 
+size_t PixelBytes(const wxBitmap& bitmap) { return size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()) * 4; }
+
 }  // namespace
 
 ImageSpec ParseImageMarkup(const wxString& text) {
@@ -62,7 +64,12 @@ BitmapManager& BitmapManager::Instance() {
   return manager;
 }
 
-BitmapManager::BitmapManager(Folders folders) : folders_(std::move(folders)) {}
+BitmapManager::BitmapManager(Folders folders, const Limits& limits)
+    : folders_(std::move(folders)),
+      loaded_(limits.images, limits.imageBytes),
+      scaled_(limits.scaledImages, limits.scaledBytes),
+      refusedNames_(limits.names),
+      unloadableNames_(limits.names) {}
 
 wxString BitmapManager::ResolveImagePath(const wxString& name, bool local) {
   const OpacitySuffix split = SplitOpacitySuffix(name);
@@ -78,7 +85,7 @@ wxString BitmapManager::ResolveImagePath(const wxString& name, bool local) {
   // the path (it may cost a look at the disk while the folder is missing).
   if (!IsInsideFolder(path, NormalizeImagePath(folders_.dataDirectory())) &&
       !IsInsideFolder(path, NormalizeImagePath(folders_.userDirectory()))) {
-    if (refusedNames_.insert(name).second) {
+    if (refusedNames_.Remember(name)) {
       Log("BitmapManager", "Refused image outside the data folders: " + name);
     }
     return {};
@@ -90,11 +97,8 @@ wxBitmap BitmapManager::GetBitmap(const wxString& name, bool local) {
   AssertGuiThread();
   const wxString key = ResolveImagePath(name, local);
   if (key.empty()) return wxNullBitmap;
-  auto found = loaded_.find(key);
-  if (found != loaded_.end()) return found->second.bitmap;
-  if (!LoadBitmap(key)) return wxNullBitmap;
-  found = loaded_.find(key);
-  return found != loaded_.end() ? found->second.bitmap : wxNullBitmap;
+  if (const BitmapEntry* found = loaded_.Find(key)) return found->bitmap;
+  return Load(key);
 }
 
 wxBitmap BitmapManager::GetPreferLocal(const wxString& name) {
@@ -112,8 +116,7 @@ wxBitmap BitmapManager::GetScaledBitmap(const wxString& name, double scale) {
   const wxString resolved = ResolveImagePath(name, false);
   if (resolved.empty()) return wxNullBitmap;
   const wxString key = wxString::Format("%s_%1.2f", resolved, scale);
-  auto found = scaled_.find(key);
-  if (found != scaled_.end()) return found->second.bitmap;
+  if (const BitmapEntry* found = scaled_.Find(key)) return found->bitmap;
 
   wxBitmap original = Get(name);
   if (!original.IsOk()) return wxNullBitmap;
@@ -123,7 +126,7 @@ wxBitmap BitmapManager::GetScaledBitmap(const wxString& name, double scale) {
   wxImage image = original.ConvertToImage();
   image.Rescale(std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height)), wxIMAGE_QUALITY_HIGH);
   wxBitmap bitmap(image);
-  scaled_[key] = BitmapEntry{resolved, bitmap, original.GetWidth(), original.GetHeight(), scale};
+  scaled_.Put(key, BitmapEntry{resolved, bitmap, original.GetWidth(), original.GetHeight(), scale}, PixelBytes(bitmap));
   return bitmap;
 }
 
@@ -134,9 +137,12 @@ BitmapManager::ScaledImage BitmapManager::GetForSpec(const ImageSpec& spec) {
 bool BitmapManager::LoadBitmap(const wxString& resolvedName) {
   AssertGuiThread();
   const wxString key = ResolveImagePath(resolvedName, false);
-  if (key.empty()) return false;
+  return !key.empty() && Load(key).IsOk();
+}
+
+wxBitmap BitmapManager::Load(const wxString& key) {
   const OpacitySuffix split = SplitOpacitySuffix(key);
-  if (!wxFileExists(split.path)) return false;
+  if (!wxFileExists(split.path)) return wxNullBitmap;
   // More than 100 % cannot make an image more opaque than its file.
   const double factor = std::min(split.percent * 0.01, 1.0);
   try {
@@ -149,21 +155,21 @@ bool BitmapManager::LoadBitmap(const wxString& resolvedName) {
       if (factor > 0 && factor < 1.0) FadeImageAlpha(image, factor);
       wxBitmap bitmap(image);
       if (bitmap.IsOk()) {
-        loaded_[key] = BitmapEntry{key, bitmap, bitmap.GetWidth(), bitmap.GetHeight(), 1.0};
-        return true;
+        loaded_.Put(key, BitmapEntry{key, bitmap, bitmap.GetWidth(), bitmap.GetHeight(), 1.0}, PixelBytes(bitmap));
+        return bitmap;
       }
     }
   } catch (const std::exception&) {
   }
   // Items ask again on every tick; one line per name is enough.
-  if (unloadableNames_.insert(key).second) {
-    Log("BitmapManager", "Unable to load bitmap: " + resolvedName);
+  if (unloadableNames_.Remember(key)) {
+    Log("BitmapManager", "Unable to load bitmap: " + key);
   }
-  return false;
+  return wxNullBitmap;
 }
 
 void BitmapManager::Clear() {
   AssertGuiThread();
-  loaded_.clear();
-  scaled_.clear();
+  loaded_.Clear();
+  scaled_.Clear();
 }

@@ -4,12 +4,15 @@
 // (option "DataDirectory") or, for local requests, under the user's data
 // subdirectory, always as <root>/Images/<name>. Each file is loaded once per
 // name (a name with an opacity suffix ":<percent>" is a faded copy cached
-// apart), scaled copies are kept per scale, and nothing is reloaded while the
-// program runs.
+// apart) and scaled copies are kept per scale. Names and scales come from the
+// tracker, so both caches keep the most recently used images within a count
+// and a byte limit (Limits); an image dropped from them is loaded again when
+// next asked for. A HUD's working set fits many times over.
 //
 // Image names come from the tracker, so they resolve only inside the data
 // folders: an absolute path or a ".." that leaves the data directory and the
-// user's data folder is refused (logged once per name) and gives no image.
+// user's data folder is refused (logged once per name, among the names seen
+// lately) and gives no image.
 //
 // GUI thread only (wx bitmaps are not safe to create or copy elsewhere). The
 // program empties the cache in its OnExit, before the GUI library shuts down.
@@ -17,9 +20,10 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <functional>
-#include <map>
-#include <set>
+
+#include "core/lru_cache.h"
 
 // What "{IMG:name|alpha=0.5|dpi=2}" asks for.
 struct ImageSpec {
@@ -38,6 +42,15 @@ ImageSpec ParseImageMarkup(const wxString& text);
 // mark is missing; the null bitmap for an invalid bitmap.
 wxBitmap AddCheckMark(const wxBitmap& bitmap);
 
+// What the image caches hold at most; the least recently used goes first.
+struct BitmapCacheLimits {
+  size_t images = 1024;
+  size_t imageBytes = size_t(128) << 20;
+  size_t scaledImages = 1024;
+  size_t scaledBytes = size_t(64) << 20;
+  size_t names = 1024;  // refused and unloadable names, each, for logging once
+};
+
 class BitmapManager {
  public:
   // Where images are looked for.
@@ -47,10 +60,12 @@ class BitmapManager {
     std::function<wxString()> userSubdirectory;  // root of local images
   };
 
+  using Limits = BitmapCacheLimits;
+
   // The one instance, on the options and the process's per-user folders.
   static BitmapManager& Instance();
 
-  explicit BitmapManager(Folders folders);
+  explicit BitmapManager(Folders folders, const Limits& limits = Limits());
 
   // The cache key of a name: <root>/Images/<name> for a relative name,
   // normalized ("/" only, no "." or ".."), opacity suffix kept. Empty when the
@@ -83,10 +98,18 @@ class BitmapManager {
   // Drops every image.
   void Clear();
 
-  size_t LoadedCount() const { return loaded_.size(); }
-  size_t ScaledCount() const { return scaled_.size(); }
+  size_t LoadedCount() const { return loaded_.Size(); }
+  size_t LoadedBytes() const { return loaded_.Bytes(); }
+  size_t ScaledCount() const { return scaled_.Size(); }
+  size_t ScaledBytes() const { return scaled_.Bytes(); }
+  // Refused and unloadable names kept for logging once.
+  size_t NamesKept() const { return refusedNames_.Size() + unloadableNames_.Size(); }
 
  private:
+  // Loads a resolved key into the cache; the null bitmap when it cannot. An
+  // image beyond the byte limit on its own is handed out without being kept.
+  wxBitmap Load(const wxString& key);
+
   struct BitmapEntry {
     wxString key;
     wxBitmap bitmap;
@@ -96,8 +119,8 @@ class BitmapManager {
   };
 
   Folders folders_;
-  std::map<wxString, BitmapEntry> loaded_;
-  std::map<wxString, BitmapEntry> scaled_;
-  std::set<wxString> refusedNames_;
-  std::set<wxString> unloadableNames_;
+  LruCache<wxString, BitmapEntry> loaded_;
+  LruCache<wxString, BitmapEntry> scaled_;
+  LruCache<wxString, bool> refusedNames_;
+  LruCache<wxString, bool> unloadableNames_;
 };

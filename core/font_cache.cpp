@@ -12,19 +12,15 @@ FontCache& FontCache::Instance() {
 wxFont FontCache::GetFont(int pointSize, int family, int style, int weight, bool underline, const wxString& faceName) {
   assert(wxIsMainThread() && "fonts are made on the GUI thread only");
   if (family == wxFONTFAMILY_UNKNOWN) family = wxFONTFAMILY_DEFAULT;
-  for (const FontEntry& e : entries_) {
-    if (e.pointSize == pointSize && e.family == family && e.style == style && e.weight == weight &&
-        e.underline == underline && e.faceName == faceName) {
-      return e.font;
-    }
-  }
+  const FontKey key{pointSize, family, style, weight, underline, faceName};
+  if (const wxFont* found = fonts_.Find(key)) return *found;
   wxFont font(pointSize, static_cast<wxFontFamily>(family), static_cast<wxFontStyle>(style),
               static_cast<wxFontWeight>(weight), underline, faceName, wxFONTENCODING_DEFAULT);
-  entries_.push_back({pointSize, family, style, weight, underline, faceName, font});
+  fonts_.Put(key, font);
   return font;
 }
 
 void FontCache::Clear() {
   assert(wxIsMainThread() && "fonts are released on the GUI thread only");
-  entries_.clear();
+  fonts_.Clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // FontCache: the process's fonts, one wxFont per distinct set of attributes,
-// created on first request and shared from then on. Used on the GUI thread
+// created on first request and shared while it stays among the most recently
+// used (kMaxFonts), found by a map lookup. Used on the GUI thread
 // only (wx objects are not safe to create or copy on other threads); the
 // receive thread keeps font requests as plain data. The program empties the
 // cache in its OnExit, before the GUI library shuts down.
@@ -8,10 +9,16 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
-#include <vector>
+#include <tuple>
+
+#include "core/lru_cache.h"
 
 class FontCache {
  public:
+  // Fonts kept; the least recently used goes first. Face names come from
+  // the tracker, and each font costs some 20 KB.
+  static constexpr size_t kMaxFonts = 256;
+
   // The one instance.
   static FontCache& Instance();
 
@@ -24,20 +31,23 @@ class FontCache {
   void Clear();
 
   // Number of fonts held.
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const { return fonts_.Size(); }
 
  private:
-  struct FontEntry {
+  struct FontKey {
     int pointSize;
     int family;
     int style;
     int weight;
     bool underline;
     wxString faceName;
-    wxFont font;
+    bool operator<(const FontKey& other) const {
+      return std::tie(pointSize, family, style, weight, underline, faceName) <
+             std::tie(other.pointSize, other.family, other.style, other.weight, other.underline, other.faceName);
+    }
   };
 
-  FontCache() = default;
+  FontCache() : fonts_(kMaxFonts) {}
 
-  std::vector<FontEntry> entries_;
+  LruCache<FontKey, wxFont> fonts_;
 };

@@ -1,6 +1,7 @@
 #include "display/items/group_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -76,8 +77,24 @@ struct GridCell {
   int span;
 };
 
+// The group's columns: the most cells any row holds, each counted as one.
+int GroupColumns(const std::vector<LayoutMember>& members) {
+  size_t widest = 0;
+  size_t inRow = 0;
+  for (const LayoutMember& m : members) {
+    if (!m.present) continue;
+    if (IsNewLine(m)) {
+      inRow = 0;
+      continue;
+    }
+    widest = std::max(widest, ++inRow);
+  }
+  return int(std::min<size_t>(widest, size_t(std::numeric_limits<int>::max())));
+}
+
 GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& members) {
   GroupLayoutResult out;
+  const int groupColumns = GroupColumns(members);
   const int spacing = in.spacing;
   std::vector<int> columnWidths;
   std::vector<int> rowHeights(1, 0);
@@ -98,8 +115,10 @@ GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& me
       continue;
     }
     if (IsHorzLine(m)) m.width = m.height = 1;
-    const int span = m.isText ? std::max(1, m.columnSpan) : 1;
     const int first = lastColumn + 1;
+    // A span is the tracker's number: held to the group's columns before it
+    // sizes anything, so no cell reaches past the widest row.
+    const int span = m.isText ? std::clamp(m.columnSpan, 1, std::max(1, groupColumns - first)) : 1;
     lastColumn += span;
     if (columnWidths.size() < size_t(lastColumn + 1)) columnWidths.resize(size_t(lastColumn + 1), 0);
     rowHeights[row] = std::max(rowHeights[row], m.height);

@@ -21,8 +21,8 @@ struct LayoutMember {
   // Text members only.
   bool isText = false;
   bool shown = true;
-  int columnSpan = 1;
-  int alignment = 0;  // 0 left, 0x200 right, 0x900 centred
+  int columnSpan = 1;  // held to the group's columns (its widest row's cell count) from the cell's first column
+  int alignment = 0;   // 0 left, 0x200 right, 0x900 centred
   bool drawsBackground = false;
   Argb backgroundColour = 0;
   FontSpec font;

@@ -5,6 +5,7 @@
 #include "core/process_clock.h"
 #include "core/thread_log.h"
 #include "display/items/item_factory.h"
+#include "display/items/item_reach.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud.h"
 #include "display/items/table_item_hud_group.h"
@@ -38,6 +39,33 @@ void LogWrongKind(std::uint8_t sub, const TableItemHud& item) {
                                   GetItemTypeName(item.GetType()), item.GetId()));
 }
 
+bool RowAllowed(const TableItemHud& parent) {
+  if (parent.GetChildRows().size() < kMaxChildRows) return true;
+  // Under the item-table lock. A flood of refusals writes a line at 1, 2, 4, ... of them.
+  static unsigned refused = 0;
+  ++refused;
+  if ((refused & (refused - 1)) == 0)
+    Log(kCategory, wxString::Format("(Warning) Item %d has %d child rows; row refused (%u so far)", parent.GetId(),
+                                    int(kMaxChildRows), refused));
+  return false;
+}
+
+// A child that holds its parent (or is it) would keep both alive forever.
+bool ChildAllowed(const TableItemHud& parent, const ItemRef& child) {
+  switch (ItemReaches(child.get(), &parent)) {
+    case Reach::kNo: return true;
+    case Reach::kYes:
+      Log(kCategory, wxString::Format("(Warning) Item %d would hold itself through child %d; refused", parent.GetId(),
+                                      child->GetId()));
+      return false;
+    case Reach::kTooLarge:
+      Log(kCategory, wxString::Format("(Warning) Item %d: child %d holds too many items; refused", parent.GetId(),
+                                      child->GetId()));
+      return false;
+  }
+  return false;
+}
+
 void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std::uint32_t id) {
   switch (sub) {
     case kEmpty: StoreItemRef(id, ItemRef()); break;
@@ -54,11 +82,17 @@ void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std:
       else
         LogWrongKind(sub, item);
       break;
-    case kAddChild: item.AddChild(GetItemRef(command.GetUIntArg(2))); break;
+    case kAddChild: {
+      const ItemRef child = GetItemRef(command.GetUIntArg(2));
+      if (RowAllowed(item) && ChildAllowed(item, child)) item.AddChild(child);
+      break;
+    }
     case kAddChildRow: {
       ItemList row;
       if (CollectItemRefs(&row, command, 2) < 0) row.clear();
-      item.AddChildRow(row);
+      if (RowAllowed(item) &&
+          std::all_of(row.begin(), row.end(), [&item](const ItemRef& child) { return ChildAllowed(item, child); }))
+        item.AddChildRow(row);
       break;
     }
     case kSelect: item.SelectAlternative(command.GetIntArg(2)); break;

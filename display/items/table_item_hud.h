@@ -13,6 +13,7 @@
 #include "display/items/scale_record.h"
 #include "display/paint/item_painter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,11 @@ enum DrawFlag : int {
   kDrawOpaqueBelow = 8,   // the pixels below are opaque (sub-pixel text allowed)
 };
 
+// Child rows an item keeps at most; item commands refuse further rows. A
+// popup of more rows than a screen holds is no popup, and each row is memory
+// the tracker could otherwise add without end.
+inline constexpr std::size_t kMaxChildRows = 1024;
+
 // "[Unknown]", "Menu", ... "Popup"; "[Invalid]" for a negative or unknown type.
 wxString GetItemTypeName(int type);
 
@@ -92,6 +98,9 @@ class TableItemHud {
 
   // How many containers deep this item nests others (0 for a plain item).
   int GetNestingDepth() const { return nestingDepth_; }
+  // Items one measure or draw of this item visits: itself and, for a group,
+  // every member's count, a member listed twice counting twice.
+  int GetWalkSize() const { return walkSize_; }
 
   int GetSelection() const { return selection_; }
   const std::vector<ItemList>& GetChildRows() const { return childRows_; }
@@ -137,6 +146,7 @@ class TableItemHud {
  protected:
   int flags_;
   int nestingDepth_ = 0;
+  int walkSize_ = 1;
 
  private:
   bool shown_ = false;

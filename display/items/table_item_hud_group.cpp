@@ -37,11 +37,13 @@ TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, i
       opacity_(SanitiseOpacity(opacity)),
       groupFlags_(groupFlags),
       backgroundColour_(backgroundColour),
-      separatorText_(separatorText),
+      separatorText_(separatorText.Left(kMaxShapedChars)),  // shaped once per separator drawn
       separatorColour_(separatorColour),
       members_(members) {
   RecomputeLowOpacityFactor();
   int deepest = 0;
+  int walk = 1;
+  int beyondWalk = 0;
   for (ItemRef& member : members_) {
     if (!member) continue;
     if (member->GetNestingDepth() >= kMaxNesting) {
@@ -49,9 +51,19 @@ TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, i
       member = ItemRef();
       continue;
     }
+    if (member->GetWalkSize() > kMaxWalkSize - walk) {
+      ++beyondWalk;
+      member = ItemRef();
+      continue;
+    }
+    walk += member->GetWalkSize();
     deepest = std::max(deepest, member->GetNestingDepth());
   }
   nestingDepth_ = deepest + 1;
+  walkSize_ = walk;
+  if (beyondWalk > 0)
+    Log(kCategory, wxString::Format("(Warning) Group %d: %d members left out; a group draws at most %d items", id,
+                                    beyondWalk, kMaxWalkSize));
 }
 
 TableItemHudGroup::~TableItemHudGroup() = default;

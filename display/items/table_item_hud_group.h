@@ -22,6 +22,10 @@ class TableItemHudGroup : public TableItemHud {
   // Groups nest at most this deep; a deeper member is left out, so measuring,
   // drawing and hit tests never recurse without bound.
   static constexpr int kMaxNesting = 8;
+  // One measure or draw of a group visits at most this many items: members
+  // listed many times over, nested, would otherwise multiply into billions.
+  // Members beyond it are left out, in list order.
+  static constexpr int kMaxWalkSize = 2048;
 
   TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour, double opacity,
                     const wxString& separatorText, Argb separatorColour, const ItemList& members,

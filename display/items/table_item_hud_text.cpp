@@ -28,6 +28,19 @@ double SanitiseImageDpi(double dpi) {
   return dpi;
 }
 
+void LimitShapedRuns(std::vector<TextRun>& runs) {
+  size_t left = kMaxShapedChars;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].text.length() <= left) {
+      left -= runs[i].text.length();
+      continue;
+    }
+    runs[i].text.Truncate(left);
+    runs.resize(left > 0 ? i + 1 : i);
+    return;
+  }
+}
+
 TableItemHudText::TableItemHudText(int id, Argb textColour, Argb backgroundColour, bool drawBackground,
                                    const FontSpec& font, OptionalArgb prefixColour, OptionalArgb suffixColour,
                                    int alignment, int columnSpan, const wxString& name, const wxString& text,
@@ -132,6 +145,7 @@ std::vector<TextRun> TableItemHudText::VisibleRuns() const {
   add(main.text, mainColour);
   add(StripMarkupPrefix(suffix_), suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour);
   add(StripMarkupPrefix(bracket_), mainColour);
+  LimitShapedRuns(runs);
   return runs;
 }
 

@@ -52,7 +52,8 @@ class TableItemHudText : public TableItemHud {
   wxString GetImageName() const { return imageName_; }
   double GetImageDpi() const { return imageDpi_; }
 
-  // The texts Measure measures and Draw draws, in order, with their colours.
+  // The texts Measure measures and Draw draws, in order, with their colours;
+  // kMaxShapedChars characters at most.
   std::vector<TextRun> VisibleRuns() const;
 
   wxString GetTooltip(wxPoint point, wxRect* area) override;
@@ -89,3 +90,10 @@ class TableItemHudText : public TableItemHud {
 
 // Image dpi values outside [0.25, 8] (or not finite) count as 1.0.
 double SanitiseImageDpi(double dpi);
+
+// Characters one text item shapes at most, over all its runs: far more than
+// a line of statistics holds, and a tracker's text of thousands of combining
+// marks would otherwise cost every draw a large part of a second.
+inline constexpr size_t kMaxShapedChars = 512;
+// Cuts the runs, from the end, to kMaxShapedChars characters in all.
+void LimitShapedRuns(std::vector<TextRun>& runs);

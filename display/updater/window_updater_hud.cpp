@@ -110,9 +110,11 @@ void WindowUpdaterHud::QueueDestroy(uint32_t key) {
 void WindowUpdaterHud::DestroyQueued() {
   Registry& r = TheRegistry();
   std::lock_guard<std::recursive_mutex> lock(r.lock);
-  while (!r.destroyQueue.empty()) {
-    Ref updater = r.destroyQueue.front();
-    r.destroyQueue.erase(r.destroyQueue.begin());
+  // Taken whole: a burst of thousands of queued updaters costs one pass, not
+  // one shift of the queue per updater.
+  std::vector<Ref> queue;
+  queue.swap(r.destroyQueue);
+  for (const Ref& updater : queue) {
     LogFormatted("WindowUpdaterHud", "Destroying Wup: %p", updater.get());
     if (updater) updater->DestroyCover();
   }
@@ -158,8 +160,15 @@ void ClearWindowUpdaters() {
 // ---------------------------------------------------------------- cover lifecycle
 
 void WindowUpdaterHud::CreateCoverWindow() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::recursive_mutex> registryLock(r.lock);
+  // Only the updater registered under its key gets a window: one destroyed or
+  // replaced before the GUI thread got here would otherwise make a window and
+  // a cover-sized picture that live until the next tick, and a burst of
+  // creates for one key would make thousands of them.
+  auto it = r.updaters.find(key_);
+  if (it == r.updaters.end() || it->second.get() != this) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  // The updater may have been destroyed before the GUI thread got here.
   if (cover_) cover_->Create();
 }
 
@@ -180,6 +189,15 @@ void WindowUpdaterHud::DestroyCover() {
 void WindowUpdaterHud::AddItem(const ItemRef& item) {
   if (!item) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
+  // The same item may be added again and again; the list still stays bounded.
+  if (items_.size() >= kMaxUpdaterItems) {
+    if (!itemsRefused_)
+      LogFormatted("WindowUpdaterHud", "(Warning) Wup %u: %u items in the list; further items refused", key_,
+                   unsigned(kMaxUpdaterItems));
+    itemsRefused_ = true;
+    return;
+  }
+  itemsRefused_ = false;
   items_.push_back(item);
 }
 

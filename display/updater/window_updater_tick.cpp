@@ -117,12 +117,24 @@ void WindowUpdaterHud::Update() {
   TooltipStep();
   if (redraw_) {
     redraw_ = false;
+    bool cut = false;
     {
       ItemTableLock tableLock(ItemTableMutex());
       renderList_.clear();
-      for (const ItemRef& item : items_)
-        if (item && item->HasFlag(kItemFlagDrawn) && item->IsShown()) renderList_.push_back(item);
+      int walk = 0;
+      for (const ItemRef& item : items_) {
+        if (!item || !item->HasFlag(kItemFlagDrawn) || !item->IsShown()) continue;
+        if (item->GetWalkSize() > kMaxRenderWalk - walk) {
+          cut = true;
+          continue;
+        }
+        walk += item->GetWalkSize();
+        renderList_.push_back(item);
+      }
     }
+    if (cut && !renderCut_)
+      LogFormatted("WindowUpdaterHud", "(Warning) Wup %u: too many items to draw; the rest of the list left out", key_);
+    renderCut_ = cut;
     Render();
     renderList_.clear();
   }
@@ -158,9 +170,11 @@ void WindowUpdaterHud::Render() {
       scale.fontScale = layout.fontScale;
       scale.imageScale = layout.imageScale;
     }
-    ItemTableLock tableLock(ItemTableMutex());
-    // Back to front: the first item of the list ends on top.
+    // Back to front: the first item of the list ends on top. The item-table
+    // lock is taken per item, so item commands wait for one item's bounded
+    // work at most, not for the whole cover.
     for (auto it = renderList_.rbegin(); it != renderList_.rend(); ++it) {
+      ItemTableLock tableLock(ItemTableMutex());
       TableItemHud& item = **it;
       item.Measure(painter, scale);
       const wxRect r = ItemRect(item);

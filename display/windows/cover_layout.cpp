@@ -57,7 +57,10 @@ CoverLayout ComputeLayout(const CoverLayoutInput& in) {
   out.overlapX = out.overlapY = overlap;
   out.x = TruncToInt(in.originX * factor) - overlap;
   out.y = TruncToInt(in.originY * factor) - overlap;
-  out.width = std::min(out.fittedWidth + 2 * overlap, kCoverMaxSize);
-  out.height = std::min(out.fittedHeight + 2 * overlap, kCoverMaxSize);
+  // The fitted area is the items' unit and may be far larger than the table
+  // (a tracker's base size is any ratio); the picture stops at the table's
+  // client area plus the overlap, whatever lies beyond it.
+  out.width = std::min(std::min(out.fittedWidth, cw) + 2 * overlap, kCoverMaxSize);
+  out.height = std::min(std::min(out.fittedHeight, ch) + 2 * overlap, kCoverMaxSize);
   return out;
 }

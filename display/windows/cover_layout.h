@@ -48,7 +48,8 @@ struct CoverLayout {
 };
 
 // Scales, fitted size and cover rectangle for one table state. Never divides
-// by zero and never yields a cover outside kCoverMinSize..kCoverMaxSize.
+// by zero and never yields a cover outside kCoverMinSize..kCoverMaxSize, nor
+// one larger than the table's client area plus the overlap on every side.
 CoverLayout ComputeLayout(const CoverLayoutInput& in);
 
 // A double truncated toward zero into an int; NaN gives 0 and values beyond

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/log.h"
@@ -220,6 +222,57 @@ TEST_F(BitmapManagerTest, ClearDropsEverything) {
   manager.Clear();
   EXPECT_EQ(manager.LoadedCount(), 0u);
   EXPECT_EQ(manager.ScaledCount(), 0u);
+}
+
+// Scales, opacity suffixes and names are the tracker's text: a stream of new
+// ones must not grow a cache without end.
+TEST_F(BitmapManagerTest, TrackerTextCannotGrowTheCachesWithoutEnd) {
+  tree_.Write("data/Images/Icons/broken.png", "not a picture");
+  const BitmapManager::Limits limits;
+  const int n = int(std::max(limits.images, std::max(limits.scaledImages, limits.names))) + 100;
+  struct Flood {
+    const char* name;
+    std::function<void(BitmapManager&, int)> ask;
+    std::function<size_t(const BitmapManager&)> kept;
+    size_t limit;
+  };
+  const Flood floods[] = {
+      {"scales", [](BitmapManager& m, int i) { m.GetScaledBitmap("Icons/a.png", 1.0 + i * 0.01); },
+       [](const BitmapManager& m) { return m.ScaledCount(); }, limits.scaledImages},
+      {"opacity suffixes", [](BitmapManager& m, int i) { m.Get(wxString::Format("Icons/a.png:%d.5", i)); },
+       [](const BitmapManager& m) { return m.LoadedCount(); }, limits.images},
+      {"refused names", [](BitmapManager& m, int i) { m.Get(wxString::Format("../../x%d.png", i)); },
+       [](const BitmapManager& m) { return m.NamesKept(); }, limits.names},
+      {"unloadable names", [](BitmapManager& m, int i) { m.Get(wxString::Format("Icons/broken.png:%d", i)); },
+       [](const BitmapManager& m) { return m.NamesKept(); }, limits.names},
+  };
+  for (const Flood& f : floods) {
+    SCOPED_TRACE(f.name);
+    BitmapManager manager = MakeManager();
+    for (int i = 0; i < n; ++i) f.ask(manager, i);
+    EXPECT_GT(f.kept(manager), 0u);
+    EXPECT_LE(f.kept(manager), f.limit);
+  }
+}
+
+TEST_F(BitmapManagerTest, ImagesInUseStayWithinTheByteLimit) {
+  BitmapManager::Limits limits;
+  limits.scaledBytes = 16 * 1024;
+  BitmapManager manager({[this] { return U(tree_.Path("data")); }, [this] { return U(tree_.Path("user/")); },
+                         [this] { return U(tree_.Path("user/Data")); }},
+                        limits);
+  const wxBitmap inUse = manager.GetScaledBitmap("Icons/a.png", 1.5);
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(manager.GetScaledBitmap("Icons/a.png", 5.0 + i * 0.01).IsOk());
+    EXPECT_LE(manager.ScaledBytes(), limits.scaledBytes);
+    // What the HUD draws every tick stays the one shared copy.
+    EXPECT_EQ(manager.GetScaledBitmap("Icons/a.png", 1.5).GetRefData(), inUse.GetRefData()) << i;
+  }
+  // Larger than the whole limit: still given, never kept.
+  const wxBitmap huge = manager.GetScaledBitmap("Icons/a.png", 40.0);
+  EXPECT_EQ(huge.GetWidth(), 160);
+  EXPECT_LE(manager.ScaledBytes(), limits.scaledBytes);
+  EXPECT_EQ(manager.GetScaledBitmap("Icons/a.png", 1.5).GetRefData(), inUse.GetRefData());
 }
 
 TEST(ImageMarkup, ParseRows) {

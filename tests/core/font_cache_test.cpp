@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class FontCacheTest : public ::testing::Test {
@@ -54,6 +56,17 @@ TEST_F(FontCacheTest, ClearReleasesTheCachesReferences) {
   // Ours is now the only reference; a new request makes a new font.
   EXPECT_EQ(kept.GetRefData()->GetRefCount(), 1);
   EXPECT_NE(Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans").GetRefData(), kept.GetRefData());
+}
+
+// Face names come from the tracker: a stream of new names must not keep a
+// font each, while the fonts in use stay shared.
+TEST_F(FontCacheTest, ManyFaceNamesKeepABoundedNumberOfFonts) {
+  wxFont used = Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans");
+  for (size_t i = 0; i < FontCache::kMaxFonts * 4; ++i) {
+    Get(10, wxFONTFAMILY_SWISS, ("Face " + std::to_string(i)).c_str());
+    EXPECT_EQ(Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans").GetRefData(), used.GetRefData()) << i;
+  }
+  EXPECT_EQ(FontCache::Instance().Count(), FontCache::kMaxFonts);
 }
 
 }  // namespace

@@ -257,3 +257,74 @@ TEST_F(GroupItem, HasMemberComparesTheItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain item that counts how often it is measured and drawn.
+class CountingItem : public TableItemHud {
+ public:
+  CountingItem() : TableItemHud(0, kItemLine, "count", kItemFlagDrawn) {}
+  void Measure(ItemPainter&, const ScaleRecord&) override {
+    ++measures;
+    SetSize(4, 4);
+  }
+  void Draw(ItemPainter&, int) override { ++draws; }
+  int measures = 0;
+  int draws = 0;
+};
+
+// Groups that list one member many times, nested: each level multiplies
+// the visits of one measure and one draw unless the group bounds them.
+TEST_F(GroupItem, OneMeasureAndDrawVisitABoundedNumberOfItems) {
+  struct Case {
+    int copies;
+    int levels;
+    int visits;  // of the leaf, per measure and per draw
+  };
+  const Case cases[] = {
+      {30, 1, 30},                                // a plain group: every member
+      {10, 2, 100},                               // nested, well inside the bound
+      {20, 4, TableItemHudGroup::kMaxWalkSize},   // 160,000 unbounded
+      {20, 7, TableItemHudGroup::kMaxWalkSize},   // 10^9 unbounded
+      {200, 3, TableItemHudGroup::kMaxWalkSize},  // 8,000,000 unbounded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copies << " copies, " << c.levels << " levels");
+    LogCapture log;
+    auto leaf = MakeItem<CountingItem>();
+    ItemRef top = leaf;
+    for (int level = 0; level < c.levels; ++level)
+      top = MakeItem<TableItemHudGroup>(level, "g", 1, 0, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF,
+                                        ItemList(size_t(c.copies), top), 0u);
+    RecordingPainter painter;
+    top->Measure(painter, {});
+    top->Draw(painter, kDrawFromCover);
+    const bool bounded = c.visits == TableItemHudGroup::kMaxWalkSize;
+    if (bounded) {
+      EXPECT_LE(leaf->measures, c.visits);
+      EXPECT_GE(leaf->measures, c.visits / 2);  // what fits is still drawn
+    } else {
+      EXPECT_EQ(leaf->measures, c.visits);
+    }
+    EXPECT_EQ(leaf->draws, leaf->measures);
+    EXPECT_LE(top->GetWalkSize(), TableItemHudGroup::kMaxWalkSize);
+    EXPECT_EQ(log.Count("members left out") > 0, bounded);
+  }
+}
+
+TEST_F(GroupItem, SeparatorShapesAtMostTheCappedNumberOfCharacters) {
+  TextCreate a;
+  a.text = "ab";
+  TableItemHud::command(CreateTextCmd(1, a));
+  TableItemHud::command(CreateTextCmd(2, a));
+  const std::string separator(kMaxShapedChars * 4, '|');
+  TableItemHud::command(CreateGroupCmd(3, 1, {1, 2}, 1.0, 0xFF202020, separator.c_str()));
+  RecordingPainter p;
+  GroupAt(3).Measure(p, {});
+  GroupAt(3).Draw(p, kDrawFromCover);
+  ASSERT_FALSE(p.drawnTexts.empty());
+  for (const wxString& text : p.measuredTexts) EXPECT_LE(text.length(), kMaxShapedChars);
+  for (const wxString& text : p.drawnTexts) EXPECT_LE(text.length(), kMaxShapedChars);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 namespace {
 
 LayoutMember Item(int width, int height, int type = 2) {
@@ -99,6 +102,25 @@ TEST(GroupLayoutGrid, SpanningTextWidensTheLastColumnItCovers) {
   EXPECT_EQ(m[3].x, 3 + 22 + 2);
   EXPECT_EQ(r.width, 3 + (22 + 2) + (78 + 2) + 3 - 2);
   EXPECT_EQ(r.height, 3 + (10 + 2) * 2 + 3 - 2);
+}
+
+// A span beyond the group's columns (two here, from the second row) covers
+// the columns there are: the tracker's number never sizes a list or a sum.
+TEST(GroupLayoutGrid, SpanIsHeldToTheGroupsColumns) {
+  auto layout = [](int firstSpan, int secondSpan) {
+    LayoutMember wide = Text(100, 10);
+    wide.columnSpan = firstSpan;
+    LayoutMember after = Text(40, 10);
+    after.columnSpan = secondSpan;
+    std::vector<LayoutMember> m = {wide, NewLine(), Item(20, 10), Item(30, 10), NewLine(), Item(5, 5), after};
+    GroupLayoutResult r = LayoutGroup(Input(2, 2, ""), m);
+    return std::make_tuple(r.width, r.height, m[3].x, m[6].x, r.cellRects);
+  };
+  const auto expected = layout(2, 1);
+  for (int span : {3, 1000, 1 << 20, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(span);
+    EXPECT_EQ(layout(span, span), expected);
+  }
 }
 
 TEST(GroupLayoutGrid, AlignmentsAndCellBackgrounds) {

@@ -2,6 +2,7 @@
 #include "core/thread_log.h"
 #include "display/item_test_support.h"
 #include "display/items/item_command_handlers.h"
+#include "display/items/item_reach.h"
 #include "display/items/item_table.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace items_test;
 
@@ -323,6 +326,73 @@ TEST_F(ItemCommands, GroupsNestOnlySoDeep) {
   ASSERT_NE(refused, nullptr);
   EXPECT_FALSE(refused->GetMembers()[0]);
   EXPECT_EQ(log.Count("nests too deep"), 1);
+}
+
+// An item that holds itself, directly or through others, is never freed:
+// the child that would close the loop is refused, and once the tracker
+// empties the slots every item goes.
+TEST_F(ItemCommands, ChildThatWouldHoldItsParentIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<HudCommand> commands;
+    int refused;
+  };
+  const Case cases[] = {
+      {"own child", {ItemCmd('-', 1, {U(1)})}, 1},
+      {"own child in a row", {ItemCmd('.', 1, {I(2), U(2), U(1)})}, 1},
+      {"each other's child", {ItemCmd('-', 1, {U(2)}), ItemCmd('-', 2, {U(1)})}, 1},
+      {"a loop of three", {ItemCmd('-', 1, {U(2)}), ItemCmd('-', 2, {U(3)}), ItemCmd('.', 3, {I(1), U(1)})}, 1},
+      {"a group's member holding the group", {CreateGroupCmd(10, 1, {1, 2}), ItemCmd('-', 2, {U(10)})}, 1},
+      {"shared but no loop", {ItemCmd('-', 1, {U(3)}), ItemCmd('-', 2, {U(3)}), ItemCmd('.', 1, {I(1), U(2)})}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    for (std::uint32_t id : {1u, 2u, 3u}) TableItemHud::command(CreateTextCmd(id));
+    for (const HudCommand& command : c.commands) TableItemHud::command(command);
+    std::vector<std::weak_ptr<TableItemHud>> made;
+    for (std::uint32_t id : {1u, 2u, 3u, 10u})
+      if (ItemRef item = GetItemRef(id)) made.push_back(item);
+    for (std::uint32_t id : {1u, 2u, 3u, 10u}) TableItemHud::command(ItemCmd('*', id));
+    DeleteQueuedItems();
+    for (const auto& item : made) EXPECT_TRUE(item.expired());
+    EXPECT_EQ(log.Count("refused"), c.refused);
+  }
+}
+
+TEST_F(ItemCommands, ChildRowsStopAtTheirLimit) {
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateTextCmd(2));
+  for (size_t i = 0; i < kMaxChildRows + 100; ++i) {
+    TableItemHud::command(ItemCmd('-', 1, {U(2)}));
+    TableItemHud::command(ItemCmd('.', 1, {I(1), U(2)}));
+  }
+  EXPECT_EQ(GetItemRef(1)->GetChildRows().size(), kMaxChildRows);
+  // A line per doubling of the refusals, not one per refusal.
+  EXPECT_GE(log.Count("row refused"), 1);
+  EXPECT_LE(log.Count("row refused"), 12);
+}
+
+TEST_F(ItemCommands, ChildHoldingTooManyItemsIsRefused) {
+  // A chain longer than one search may walk: adding it under another item
+  // is refused rather than searched without end.
+  LogCapture log;
+  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateTextCmd(2));
+  ItemRef chain = MakeItem<TableItemHud>(0, kItemText, "t", 0);
+  for (size_t i = 0; i <= kMaxReachSearch; ++i) {
+    ItemRef next = MakeItem<TableItemHud>(0, kItemText, "t", 0);
+    next->AddChild(chain);
+    chain = next;
+  }
+  StoreItemRef(3, chain);
+  chain.release();
+  TableItemHud::command(ItemCmd('-', 1, {U(3)}));
+  TableItemHud::command(ItemCmd('-', 1, {U(2)}));
+  ASSERT_EQ(GetItemRef(1)->GetChildRows().size(), 1u);
+  EXPECT_EQ(GetItemRef(1)->GetChildRows()[0][0], GetItemRef(2));
+  EXPECT_EQ(log.Count("holds too many items"), 1);
 }
 
 TEST_F(ItemCommands, LongChainsOfItemsAreDeletedWithoutDeepRecursion) {

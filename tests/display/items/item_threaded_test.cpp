@@ -64,7 +64,8 @@ HudCommand RandomCommand(std::mt19937& rng) {
     case 3: return ItemCmd('+', id, {D((rng() % 5) * 0.5 - 1), D(0.25)});
     case 4: return ItemCmd(',', id, {S(text)});
     case 5: return ItemCmd('-', id, {U(other)});
-    case 6: return ItemCmd('.', id, {I(2), U(other), U(id)});
+    // (A row holding the item itself is refused; two others still race with the GUI thread.)
+    case 6: return ItemCmd('.', id, {I(2), U(other), U((other % 16) + 1)});
     case 7: return ItemCmd('/', id, {I(int(rng() % 3) - 1)});
     case 8: return ItemCmd('0', id, {S("Hero"), U(rng() % 2)});
     default: return ItemCmd('1', id, {S(text)});

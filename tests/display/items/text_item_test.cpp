@@ -131,6 +131,41 @@ TEST(TextItem, MeasuresAndDrawsTheSameRuns) {
   EXPECT_EQ(text->GetHeight(), 12);
 }
 
+// What one text shapes is capped: thousands of combining marks (or any
+// long text) are cut, from the end, and what is measured is what is drawn.
+TEST(TextItem, ShapesAtMostTheCappedNumberOfCharacters) {
+  const wxString marks = "a" + wxString(wxUniChar(0x0301), 30000);
+  struct Case {
+    const char* name;
+    wxString prefix, text, suffix;
+    std::vector<size_t> lengths;  // of the runs drawn
+  };
+  const Case cases[] = {
+      {"short texts unchanged", "pre ", "12.5", " %", {4, 4, 2}},
+      {"combining marks", "", marks, "", {kMaxShapedChars}},
+      {"cut inside the main text",
+       wxString('p', kMaxShapedChars / 2),
+       wxString('m', kMaxShapedChars),
+       "suf",
+       {kMaxShapedChars / 2, kMaxShapedChars - kMaxShapedChars / 2}},
+      {"prefix takes it all", wxString('p', kMaxShapedChars), "m", "s", {kMaxShapedChars}},
+      {"exactly the cap", wxString('p', kMaxShapedChars - 24), wxString('m', 24), "", {kMaxShapedChars - 24, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto text = MakeText(c.text, c.prefix, c.suffix);
+    RecordingPainter p;
+    text->Measure(p, {});
+    const std::vector<wxString> measured = p.measuredTexts;
+    text->Draw(p, 0);
+    std::vector<size_t> lengths;
+    for (const wxString& run : p.drawnTexts) lengths.push_back(run.length());
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(measured, p.drawnTexts);
+    EXPECT_TRUE(p.drawnTexts.front().StartsWith(c.prefix.empty() ? c.text.Left(1) : c.prefix.Left(1)));
+  }
+}
+
 TEST(TextItem, MainTextStartsAfterThePrefix) {
   auto text = MakeText("main", "abcd");  // prefix 4 x 5 = 20 pixels
   RecordingPainter p;

@@ -39,6 +39,7 @@ class ProbeItem : public TableItemHud {
       : TableItemHud(id, kItemText, "probe", flags), w_(w), h_(h), takesClick_(takesClick) {}
   void Measure(ItemPainter&, const ScaleRecord& scale) override {
     lastScale = scale;
+    ++measures;
     SetSize(w_, h_);
   }
   bool OnClick(ItemHost&, wxPoint p, int) override {
@@ -52,6 +53,7 @@ class ProbeItem : public TableItemHud {
   void OnRightClick(ItemHost&, wxPoint) override { ++rightClicks; }
   wxString GetTooltip(wxPoint, wxRect*) override { return tooltip; }
   std::vector<wxPoint> clicks;
+  int measures = 0;
   int doubleClicks = 0;
   int rightClicks = 0;
   wxString tooltip;
@@ -336,6 +338,44 @@ TEST_F(WindowUpdaterTest, CreatorRunningAfterTheDestroyMakesNothing) {
   EXPECT_TRUE(windows.windows().empty());
 }
 
+// Creators run before the tick drains the destroy queue: a burst for one key
+// must not make a window (and a cover-sized picture) per create.
+TEST_F(WindowUpdaterTest, BurstsForOneKeyMakeAtMostOneWindow) {
+  struct Case {
+    const char* name;
+    int rounds;
+    bool destroyEachRound;
+    bool createAtTheEnd;
+    size_t windowsLeft;
+  };
+  const Case cases[] = {
+      {"create again and again", 200, false, false, 1},
+      {"create then destroy", 200, true, false, 0},
+      {"create then destroy, then create", 200, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.rounds; ++i) {
+      WindowUpdaterHud::command(CreateCmd(kKey));
+      if (c.destroyEachRound) WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    }
+    if (c.createAtTheEnd) WindowUpdaterHud::command(CreateCmd(kKey));
+    gui.RunAll();
+    EXPECT_EQ(windows.windows().size(), c.windowsLeft);  // before any tick
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_EQ(windows.windows().size(), c.windowsLeft);
+    EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+    if (c.windowsLeft) {
+      WindowUpdaterHud::Ref live = WindowUpdaterHud::Find(kKey);
+      ASSERT_TRUE(live);
+      EXPECT_EQ(CoverWindow(*live), windows.windows()[0]);
+    }
+    WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    WindowUpdaterHud::UpdateAll();
+    ASSERT_TRUE(windows.windows().empty());
+  }
+}
+
 TEST_F(WindowUpdaterTest, ClosedTableTakesTheCoverWindowAndTheDragWithIt) {
   WindowUpdaterHud::Ref u = Ready();
   u->SetLocked(false);
@@ -378,6 +418,44 @@ TEST_F(WindowUpdaterTest, TableMovesWithoutRedrawAndResizesWithOne) {
 }
 
 // ---------------------------------------------------------------- item list
+
+// The item list may hold an item many times over; one draw of the cover
+// still visits a bounded number of items, front of the list first.
+TEST_F(WindowUpdaterTest, OneDrawVisitsABoundedNumberOfItems) {
+  WindowUpdaterHud::Ref u = Ready();
+  LogCapture log;
+  auto front = AddProbe(*u, 30, 0.0, 0.0);
+  auto leaf = MakeItem<ProbeItem>(31, 0, 2, 2);
+  ItemRef group =
+      MakeItem<TableItemHudGroup>(32, "g", 1, 0, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF, ItemList(2000, leaf), 0u);
+  StoreItemRef(32, group);
+  for (int i = 0; i < 100; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(32)}));
+  WindowUpdaterHud::command(Wup(HCMD_WUP_SHOWITEM, kKey, {U(32)}));
+  for (int draw = 0; draw < 2; ++draw) {
+    leaf->measures = 0;
+    front->measures = 0;
+    WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, kKey));
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_EQ(front->measures, 1);
+    EXPECT_GT(leaf->measures, 0);
+    EXPECT_LE(leaf->measures, kMaxRenderWalk);
+  }
+  EXPECT_EQ(log.Count("too many items to draw"), 1);
+}
+
+TEST_F(WindowUpdaterTest, ItemListStopsAtItsLimit) {
+  WindowUpdaterHud::Ref u = Ready();
+  LogCapture log;
+  auto probe = MakeItem<ProbeItem>(40, 3, 2, 2);
+  StoreItemRef(40, probe);
+  for (size_t i = 0; i < kMaxUpdaterItems + 50; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  EXPECT_EQ(u->Items().size(), kMaxUpdaterItems);
+  EXPECT_EQ(log.Count("further items refused"), 1);
+  // Room again once items go.
+  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(kRemoveAllItems)}));
+  WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  EXPECT_EQ(u->Items().size(), 4u);
+}
 
 TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
   WindowUpdaterHud::Ref u = Ready();
