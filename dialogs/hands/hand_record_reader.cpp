@@ -179,10 +179,14 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
 }
 
 void avHandFormatter::CopyHand(HudCopyHandFormat format) const {
-  HudCommand command(HUD_CMD_COPY_HAND);
-  if (!command.AddByteArg(format) || !command.AddStringArg(record_)) {
-    Log("HandFormatter", wxString::Format("Hand record of %zu characters is too long to copy", record_.length()));
+  // A cut record would be copied as a different hand: refuse it whole.
+  const size_t bytes = record_.utf8_str().length();
+  if (bytes > HudCommand::kMaxStringBytes) {
+    Log("HandFormatter", wxString::Format("Hand record of %zu bytes is too long to copy", bytes));
     return;
   }
+  HudCommand command(HUD_CMD_COPY_HAND);
+  command.AddByteArg(format);
+  command.AddStringArg(record_);
   MenuCommandSignal.emit(command);
 }
