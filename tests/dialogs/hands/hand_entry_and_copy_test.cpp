@@ -27,7 +27,8 @@ TEST(HandEntry, ListTexts) {
       {"<HandInfo TableType=\"Cash\" Limit=\"€1/€2\"/><Winner player=\"Bob\" amount=\"6\"/>"
        "<Winner player=\"Bob\" amount=\"3\"/>",
        "€6 Bob"},
-      {"<HandInfo TableType=\"Tournament\" Limit=\"100/200\"/><Winner player=\"Bob\" amount=\"1234.5\"/>", "$1,235 Bob"},
+      {"<HandInfo TableType=\"Tournament\" Limit=\"100/200\"/><Winner player=\"Bob\" amount=\"1234.5\"/>",
+       "$1,235 Bob"},
       {"<HandInfo TableType=\"Cash\" HandNo=\"991\"/>", "[991]"},
       {"<HandInfo TableType=\"Cash\"/><Winner player=\"Bob\"/>", "[]"},
       {"<Cards player=\"Me\" type=\"Down\" cards=\"\"/><HandInfo HandNo=\"5\"/>", "[5]"},
