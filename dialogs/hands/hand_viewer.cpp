@@ -146,10 +146,10 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   Bind(
       wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoLoad(); }, ID_HV_AUTO_LOAD);
 
+  SetTransparent(255);  // before the window is realized below
   if (request_.tableWindow != 0 && !stacking.SetOwner(GetHandle(), request_.tableWindow))
     Log("HandViewer", wxString::Format("Could not keep the viewer above table window %08X", request_.tableWindow));
   PlaceViewer(request_.tableRect);
-  SetTransparent(255);
   panel_->SetFocus();
 }
 
