@@ -116,7 +116,11 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   if (!records_.empty()) {
     panel_->SetHandHistory(records_.back());
     SetTitle("Hands for " + HandAttribute(records_.front(), "TableName"));
-    for (const wxString& record : records_) AddHandEntry(record);
+    // Newest first, in one go: a list of thousands of hands fills at once.
+    wxArrayString entries;
+    entries.reserve(records_.size());
+    for (auto record = records_.rbegin(); record != records_.rend(); ++record) entries.Add(HandEntryText(*record));
+    handList_->Append(entries);
     handList_->SetSelection(0);
   }
 
