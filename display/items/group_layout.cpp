@@ -5,8 +5,8 @@
 
 namespace {
 
-bool IsNewLine(const LayoutMember& m) { return m.type == kItemTypeNewLine; }
-bool IsHorzLine(const LayoutMember& m) { return m.type == kItemTypeHorzLine; }
+bool IsNewLine(const LayoutMember& m) { return m.type == kItemNewLine; }
+bool IsHorzLine(const LayoutMember& m) { return m.type == kItemHorzLine; }
 
 struct SeparatorFont {
   FontSpec font;
@@ -173,9 +173,9 @@ GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& me
       }
       int offset = 0;
       if (m.isText) {
-        if (m.alignment == 0x200)
+        if (m.alignment == kAlignRight)
           offset = cellWidth - m.width;
-        else if (m.alignment == 0x900)
+        else if (m.alignment == kAlignCentre)
           offset = cellWidth / 2 - m.width / 2;
         if (m.drawsBackground) {
           out.cellRects[c.member] = {x - spacing, y, cellWidth + spacing - 1, rowHeights[r]};
@@ -241,7 +241,7 @@ GroupLayoutResult CentredRows(std::vector<LayoutMember>& members) {
       ++row;
       continue;
     }
-    if (m.type == kItemTypeButton) centring = true;
+    if (m.type == kItemButton) centring = true;
     if (centring) m.x += (widest - rowWidths[row]) / 2;
   }
   out.laidOut = true;
@@ -254,9 +254,9 @@ int ClampGroupSpacing(int spacing) { return std::clamp(spacing, 0, kMaxGroupSpac
 
 GroupLayoutResult LayoutGroup(const GroupLayoutInput& input, std::vector<LayoutMember>& members) {
   switch (input.layout) {
-    case 1: return RowsWithSeparators(input, members);
-    case 2: return Grid(input, members);
-    case 3: return CentredRows(members);
+    case kGroupLayoutRows: return RowsWithSeparators(input, members);
+    case kGroupLayoutGrid: return Grid(input, members);
+    case kGroupLayoutCentred: return CentredRows(members);
     default: return {};
   }
 }

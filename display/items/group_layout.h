@@ -5,6 +5,7 @@
 // measured sizes only, so it is tested without items or a display; the group
 // item measures its members, runs the engine and writes the results back.
 
+#include "core/hud_codes.h"
 #include "display/items/argb.h"
 #include "display/items/font_spec.h"
 
@@ -15,14 +16,14 @@
 // height of horizontal lines); "placed" tells whether the member got a place.
 struct LayoutMember {
   bool present = true;  // false: an empty reference, takes no room
-  int type = 0;         // item type (5 button, 6 new line, 7 horizontal line)
+  int type = 0;         // item type (kItemButton, kItemNewLine, kItemHorzLine matter)
   int width = 0;
   int height = 0;
   // Text members only.
   bool isText = false;
   bool shown = true;
-  int columnSpan = 1;  // held to the group's columns (its widest row's cell count) from the cell's first column
-  int alignment = 0;   // 0 left, 0x200 right, 0x900 centred
+  int columnSpan = 1;          // held to the group's columns (its widest row's cell count) from the cell's first column
+  int alignment = kAlignLeft;  // HudTextAlignment
   bool drawsBackground = false;
   Argb backgroundColour = 0;
   FontSpec font;
@@ -64,10 +65,6 @@ struct GroupLayoutInput {
   // Width of the separator text in a font (0 for an invalid font).
   std::function<int(const FontSpec& font, bool fontValid)> separatorWidth;
 };
-
-inline constexpr int kItemTypeButton = 5;
-inline constexpr int kItemTypeNewLine = 6;
-inline constexpr int kItemTypeHorzLine = 7;
 
 // Keeps a group's spacing sane: a negative or huge value from the tracker
 // would fold members over each other or push them off any cover.

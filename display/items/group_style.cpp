@@ -29,7 +29,7 @@ GroupAlphas ComputeGroupAlphas(double opacity, double lowOpacityFactor, bool fad
 
 PanelStyle ChoosePanelStyle(const PanelInputs& in) {
   const std::uint8_t bgAlpha = AlphaOf(in.background);
-  if (in.playerFlags & 1u) {
+  if (in.playerFlags & kPlayerSessionStats) {
     return {MakeArgb(in.alphas.member, 255, 255, 0), 1, MakeArgb(bgAlpha, 96, 0, 0)};
   }
   if (in.noteColourId != 0 && in.groupOutlineOption) {

@@ -3,6 +3,7 @@
 // the pointer is elsewhere) and the pen and brush of its rounded panel
 // (session mode, note colour outline, outline colour, plain).
 
+#include "core/hud_codes.h"
 #include "display/items/argb.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct PanelStyle {
 };
 
 struct PanelInputs {
-  std::uint32_t playerFlags = 0;  // bit 0: session statistics
+  std::uint32_t playerFlags = 0;  // kPlayer... bits
   int noteColourId = 0;
   OptionalArgb outlineColour;
   bool groupOutlineOption = true;  // tracker option "GroupOutline"

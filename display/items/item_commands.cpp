@@ -1,5 +1,6 @@
 // The item command handler (code 5) on the receive thread.
 
+#include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "core/log.h"
 #include "core/process_clock.h"
@@ -17,20 +18,6 @@
 namespace {
 
 const char kCategory[] = "TableItemHud";
-
-enum SubCommand : std::uint8_t {
-  kCreate = ')',
-  kEmpty = '*',
-  kPosition = '+',
-  kText = ',',
-  kAddChild = '-',
-  kAddChildRow = '.',
-  kSelect = '/',
-  kPlayer = '0',
-  kTooltip = '1',
-  kCards = '2',
-  kNoteData = '3',
-};
 
 double ClampPosition(double v) { return std::clamp(v, -1.25, 1.25); }
 
@@ -68,26 +55,26 @@ bool ChildAllowed(const TableItemHud& parent, const ItemRef& child) {
 
 void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std::uint32_t id) {
   switch (sub) {
-    case kEmpty: StoreItemRef(id, ItemRef()); break;
-    case kPosition: {
+    case ITEM_CMD_EMPTY: StoreItemRef(id, ItemRef()); break;
+    case ITEM_CMD_POSITION: {
       // NaN leaves that coordinate as it was; infinities clamp like any value.
       const double x = command.GetDoubleArg(2);
       const double y = command.GetDoubleArg(3);
       item.SetPosition(std::isnan(x) ? item.GetX() : ClampPosition(x), std::isnan(y) ? item.GetY() : ClampPosition(y));
       break;
     }
-    case kText:
+    case ITEM_CMD_TEXT:
       if (auto* text = dynamic_cast<TableItemHudText*>(&item))
         text->SetText(command.GetStringArg(2));
       else
         LogWrongKind(sub, item);
       break;
-    case kAddChild: {
+    case ITEM_CMD_ADD_CHILD: {
       const ItemRef child = GetItemRef(command.GetUIntArg(2));
       if (RowAllowed(item) && ChildAllowed(item, child)) item.AddChild(child);
       break;
     }
-    case kAddChildRow: {
+    case ITEM_CMD_ADD_CHILD_ROW: {
       ItemList row;
       if (CollectItemRefs(&row, command, 2) < 0) row.clear();
       if (RowAllowed(item) &&
@@ -95,16 +82,16 @@ void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std:
         item.AddChildRow(row);
       break;
     }
-    case kSelect: item.SelectAlternative(command.GetIntArg(2)); break;
-    case kPlayer:
+    case ITEM_CMD_SELECT: item.SelectAlternative(command.GetIntArg(2)); break;
+    case ITEM_CMD_PLAYER:
       if (auto* group = dynamic_cast<TableItemHudGroup*>(&item))
         group->SetPlayer(command.GetStringArg(2), command.GetUIntArg(3));
       else
         LogWrongKind(sub, item);
       break;
-    case kTooltip: item.SetTooltipText(command.GetStringArg(2)); break;
-    case kCards:
-    case kNoteData:
+    case ITEM_CMD_TOOLTIP: item.SetTooltipText(command.GetStringArg(2)); break;
+    case ITEM_CMD_CARDS:
+    case ITEM_CMD_NOTE_DATA:
       if (!item.ApplyItemData(sub, command)) LogWrongKind(sub, item);
       break;
     default: break;
@@ -126,7 +113,7 @@ void TableItemHud::command(const HudCommand& command) {
   const std::uint32_t id = command.GetUIntArg(1);
   AddThreadLogFormatted(kCategory, "command: %d", int(sub));
 
-  if (sub == kCreate) {
+  if (sub == ITEM_CMD_CREATE) {
     if (id >= kMaxItemTableSize) {
       Log(kCategory, wxString::Format("(Error) Item id %u is beyond the largest table (%u slots); refused",
                                       unsigned(id), unsigned(kMaxItemTableSize)));

@@ -9,6 +9,7 @@
 // that an item whose last reference goes away on the receive thread is
 // deleted on the GUI thread (gui_delete_queue.h).
 
+#include "core/hud_codes.h"
 #include "core/shared_ptr.h"
 #include "display/items/scale_record.h"
 #include "display/paint/item_painter.h"
@@ -27,21 +28,6 @@ class TableItemHud;
 
 using ItemRef = SharedPtr<TableItemHud>;
 using ItemList = std::vector<ItemRef>;
-
-// Item types.
-enum ItemType : int {
-  kItemUnknown = 0,
-  kItemMenu = 1,
-  kItemCards = 2,
-  kItemLine = 3,
-  kItemText = 4,
-  kItemButton = 5,
-  kItemNewLine = 6,
-  kItemHorzLine = 7,
-  kItemNoteEditor = 8,
-  kItemGroup = 9,
-  kItemPopup = 10,
-};
 
 // Item flags.
 enum ItemFlag : int {

@@ -153,7 +153,8 @@ void TableItemHudGroup::OnRightClick(ItemHost& host, wxPoint) {
 }
 
 void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) {
-  alphas_ = ComputeGroupAlphas(opacity_, GroupLowOpacityFactor(), (groupFlags_ & kFadeWhenNotHovered) != 0, hovered_);
+  alphas_ =
+      ComputeGroupAlphas(opacity_, GroupLowOpacityFactor(), (groupFlags_ & kGroupFadeWhenNotHovered) != 0, hovered_);
   backgroundColour_ = WithAlpha(backgroundColour_, alphas_.background);
   separatorColour_ = WithAlpha(separatorColour_, alphas_.member);
   separators_.clear();
@@ -171,8 +172,8 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
     cell.type = member->GetType();
     cell.isText = text != nullptr;
     cell.shown = member->IsShown();
-    if (layout_ == 3 && text && !member->IsShown()) continue;
-    if (layout_ == 2) {
+    if (layout_ == kGroupLayoutCentred && text && !member->IsShown()) continue;
+    if (layout_ == kGroupLayoutGrid) {
       member->Measure(painter, scale);
       member->SetAlpha(alphas_.member);
     } else {

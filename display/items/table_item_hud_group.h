@@ -2,7 +2,7 @@
 // TableItemHudGroup (item type 9): a panel of member items laid out by one of
 // three layouts (group_layout.h), with a rounded background whose outline
 // shows the player's note colour or session mode, fading to a low opacity
-// while the pointer is elsewhere (group flag 4). Clicks, tooltips and popup
+// while the pointer is elsewhere (kGroupFadeWhenNotHovered). Clicks, tooltips and popup
 // requests go to the member under the point; a double click asks for the
 // player's session statistics (table action 27), a right click opens the
 // group menu through the item host.
@@ -17,8 +17,6 @@
 
 class TableItemHudGroup : public TableItemHud {
  public:
-  // Group flag: fade to the low opacity while not hovered.
-  static constexpr std::uint32_t kFadeWhenNotHovered = 4;
   // Groups nest at most this deep; a deeper member is left out, so measuring,
   // drawing and hit tests never recurse without bound.
   static constexpr int kMaxNesting = 8;

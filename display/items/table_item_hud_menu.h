@@ -33,7 +33,6 @@ class TableItemHudMenu : public TableItemHud {
  public:
   static constexpr int kMaxRecentHands = 5;
 
-  enum IconState : int { kIconMain = 0, kIconReplayer = 1, kIconHudOff = 2 };
   enum class MenuKind { Flag, Table };
 
   TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile, SharedArray<wxString> profiles,

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-// Updater flag bits that decide how a cover is fitted to its table.
-constexpr uint32_t kCoverFitWidth = 0x1;
-constexpr uint32_t kCoverFitHeight = 0x2;
-constexpr uint32_t kCoverDpiTypeMask = 0xC00;  // 0 unaware, 0x400 legacy, 0x800 system, 0xC00 per monitor
+#include "core/hud_codes.h"
 
 // X forbids windows of size 0, and a cover larger than this would need a
 // picture of hundreds of megabytes.

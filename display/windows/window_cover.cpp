@@ -13,9 +13,9 @@ namespace {
 
 const char* DpiTypeText(uint32_t flags) {
   switch (flags & kCoverDpiTypeMask) {
-    case 0x400: return "HDPI Legacy";
-    case 0x800: return "HDPI System";
-    case 0xC00: return "HDPI per Monitor";
+    case kCoverDpiLegacy: return "HDPI Legacy";
+    case kCoverDpiSystem: return "HDPI System";
+    case kCoverDpiPerMonitor: return "HDPI per Monitor";
     default: return "HDPI Unaware";
   }
 }

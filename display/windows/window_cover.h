@@ -16,10 +16,6 @@
 #include "display/windows/mouse_event.h"
 #include "platform/window_system.h"
 
-// Updater flag bits about stacking.
-constexpr uint32_t kCoverBelowPrevious = 0x4;  // sit right below the window above the table
-constexpr uint32_t kCoverTopmost = 0x8;        // stay above every window
-
 class WindowUpdaterHud;
 typedef struct _cairo_surface cairo_surface_t;
 

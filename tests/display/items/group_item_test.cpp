@@ -85,7 +85,7 @@ TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
 
 TEST_F(GroupItem, FadesWhileNotHovered) {
   SetLowOpacityTranslucency(90);
-  TableItemHudGroup& group = TwoTexts(1, "|", TableItemHudGroup::kFadeWhenNotHovered);
+  TableItemHudGroup& group = TwoTexts(1, "|", kGroupFadeWhenNotHovered);
   RecordingPainter p;
   group.Measure(p, {});
   EXPECT_TRUE(group.IsFaded());

@@ -23,9 +23,9 @@ LayoutMember Text(int width, int height, int pointSize = 10) {
   return m;
 }
 
-LayoutMember NewLine() { return Item(0, 0, kItemTypeNewLine); }
-LayoutMember HorzLine() { return Item(50, 4, kItemTypeHorzLine); }
-LayoutMember Button(int width, int height) { return Item(width, height, kItemTypeButton); }
+LayoutMember NewLine() { return Item(0, 0, kItemNewLine); }
+LayoutMember HorzLine() { return Item(50, 4, kItemHorzLine); }
+LayoutMember Button(int width, int height) { return Item(width, height, kItemButton); }
 
 // Separators are as wide as the text has characters times the point size.
 GroupLayoutInput Input(int layout, int spacing, const wxString& separator) {

@@ -44,11 +44,11 @@ TEST_F(MenuItemTest, KeepsFiveRecentHandsAndEveryRecord) {
 }
 
 TEST_F(MenuItemTest, LeftHalfOfTheMainIconOpensTheFlagMenu) {
-  menu->setProfile("Default", TableItemHudMenu::kIconMain);
+  menu->setProfile("Default", kIconMain);
   menu->SetSize(32, 32);
   EXPECT_EQ(menu->MenuAt(15), TableItemHudMenu::MenuKind::Flag);
   EXPECT_EQ(menu->MenuAt(16), TableItemHudMenu::MenuKind::Table);
-  menu->setProfile("Default", TableItemHudMenu::kIconReplayer);
+  menu->setProfile("Default", kIconReplayer);
   EXPECT_EQ(menu->MenuAt(0), TableItemHudMenu::MenuKind::Table);
   std::vector<TableItemHudMenu::MenuKind> opened;
   TableItemHudMenu::SetMenuOpener([&](TableItemHudMenu&, TableItemHudMenu::MenuKind k) { opened.push_back(k); });
@@ -80,17 +80,17 @@ TEST_F(MenuItemTest, IconGrowsWithTheDisplayScaleAndIsDrawnAtIt) {
   painter.images["Hud/hud_off.png"] = {10, 10};
   ScaleRecord scale;
   scale.dpiScale = 1.5;
-  menu->setProfile("Default", TableItemHudMenu::kIconMain);
+  menu->setProfile("Default", kIconMain);
   menu->Measure(painter, scale);
   EXPECT_EQ(menu->GetWidth(), 30);
   EXPECT_EQ(menu->GetHeight(), 24);
   menu->Draw(painter, kDrawFromCover);
   EXPECT_EQ(painter.calls, std::vector<std::string>{"image Hud/hud_main.png dpi1.5 0,0"});
-  menu->setProfile("Default", TableItemHudMenu::kIconHudOff);
+  menu->setProfile("Default", kIconHudOff);
   menu->Measure(painter, ScaleRecord{});
   EXPECT_EQ(menu->GetWidth(), 10);
   // A profile set back to empty keeps the size but draws nothing.
-  menu->setProfile("", TableItemHudMenu::kIconMain);
+  menu->setProfile("", kIconMain);
   painter.calls.clear();
   menu->Measure(painter, ScaleRecord{});
   menu->Draw(painter, kDrawFromCover);
