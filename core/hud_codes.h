@@ -134,7 +134,7 @@ constexpr uint32_t kMenuBit3Max = 0x100;
 constexpr uint32_t kMenuBit2Max = 0x200;
 
 // Menu icon states (argument 3 of HCMD_WUP_PROFILE).
-enum HudIconState : int { kIconMain = 0, kIconReplayer = 1, kIconHudOff = 2 };
+enum HudIconState : uint32_t { kIconMain = 0, kIconReplayer = 1, kIconHudOff = 2 };
 
 // Item sub-commands: argument 0 of code 5, the characters ')' to '3'
 // (argument 1 is the item id, further arguments by sub-command).
@@ -155,7 +155,7 @@ enum HudItemSubCommand : uint8_t {
 // Item types: argument 2 of ITEM_CMD_CREATE. The tracker creates cards,
 // text, button, new-line, horizontal-line, note and group items; the others
 // are the HUD's own.
-enum ItemType : int {
+enum ItemType : uint8_t {
   kItemUnknown = 0,
   kItemMenu = 1,
   kItemCards = 2,

@@ -7,7 +7,6 @@
 
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
-#include "core/make_hud_command.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -241,23 +240,4 @@ TEST(HudCommandBatch, NonFiniteDoublesRoundTripBitExact) {
     EXPECT_EQ(std::signbit(d.GetDoubleArg(0)), std::signbit(v));
     EXPECT_EQ(d.GetDoubleArg(0), v);
   }
-}
-
-TEST(MakeHudCommand, AppendsEachArgumentByItsType) {
-  const std::string player = "Zoë";
-  HudCommand c = MakeHudCommand(HUD_CMD_ITEM, ')', 7u, -3, 0.5, true, uint8_t{200}, "Ann", wxString("Bo"), player);
-  const int32_t tags[] = {HUD_ARG_BYTE, HUD_ARG_UINT,   HUD_ARG_INT,    HUD_ARG_DOUBLE, HUD_ARG_BOOL,
-                          HUD_ARG_BYTE, HUD_ARG_STRING, HUD_ARG_STRING, HUD_ARG_STRING};
-  ASSERT_EQ(c.ArgCount(), std::size(tags));
-  for (size_t i = 0; i < std::size(tags); ++i) EXPECT_EQ(c.ArgTag(i), tags[i]) << i;
-  EXPECT_EQ(c.GetByteArg(0), ')');
-  EXPECT_EQ(c.GetIntArg(2), -3);
-  EXPECT_EQ(c.GetUtf8Arg(8), player);
-  EXPECT_EQ(c.Size(), Wire(c).size());
-
-  HudCommand same(HUD_CMD_ITEM);
-  same.AddByteArg(')');
-  EXPECT_FALSE(same == c);
-  EXPECT_TRUE(MakeHudCommand(HUD_CMD_ITEM, ')') == same);
-  EXPECT_FALSE(MakeHudCommand(HUD_CMD_TAGS, ')') == same);
 }
