@@ -176,6 +176,20 @@ enum HudTextAlignment : int32_t {
   kAlignCentre = 0x900,
 };
 
+// Font requests (text create arguments 9 to 11) in the GUI library's classic
+// font numbers.
+enum HudFontFamily : int32_t {
+  kFontFamilyDefault = 70,
+  kFontFamilyDecorative = 71,
+  kFontFamilyRoman = 72,
+  kFontFamilyScript = 73,
+  kFontFamilySwiss = 74,
+  kFontFamilyModern = 75,
+  kFontFamilyTeletype = 76,
+};
+enum HudFontStyle : int32_t { kFontStyleNormal = 90, kFontStyleItalic = 93, kFontStyleSlant = 94 };
+enum HudFontWeight : int32_t { kFontWeightNormal = 90, kFontWeightLight = 91, kFontWeightBold = 92 };
+
 // Group layouts (group create argument 4); any other value lays nothing out.
 enum HudGroupLayout : int32_t {
   kGroupLayoutRows = 1,     // rows with a separator text between neighbours

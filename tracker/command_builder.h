@@ -27,7 +27,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <wx/font.h>
 #include <wx/string.h>
 
 #include "core/hud_codes.h"
@@ -128,9 +127,9 @@ struct CreateText {
   uint32_t backgroundColour = 0xFF000000;
   bool noBackground = true;
   int32_t pointSize = 10;
-  int32_t family = wxFONTFAMILY_DEFAULT;
-  int32_t style = wxFONTSTYLE_NORMAL;
-  int32_t weight = wxFONTWEIGHT_BOLD;
+  int32_t family = kFontFamilyDefault;
+  int32_t style = kFontStyleNormal;
+  int32_t weight = kFontWeightBold;
   bool underlined = false;
   std::string face = "DejaVu Sans";
   std::string text{};  // stored as it is; markup counts from the first ITEM_CMD_TEXT

@@ -7,9 +7,9 @@ FontSpec HudBoldFontSpec(double scale) {
   FontSpec f;
   if (!std::isfinite(scale)) scale = 1.0;
   f.pointSize = std::clamp(int(8 * std::clamp(scale, 0.0, 100.0)), 5, kMaxFontPointSize);
-  f.family = 70;
-  f.style = 90;
-  f.weight = 92;
+  f.family = kFontFamilyDefault;
+  f.style = kFontStyleNormal;
+  f.weight = kFontWeightBold;
   f.underlined = false;
   f.face = "Tahoma";
   return f;

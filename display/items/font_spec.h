@@ -5,11 +5,13 @@
 
 #include <wx/string.h>
 
+#include "core/hud_codes.h"
+
 struct FontSpec {
   int pointSize = 0;
-  int family = 70;  // wxFONTFAMILY_DEFAULT
-  int style = 90;   // wxFONTSTYLE_NORMAL
-  int weight = 90;  // wxFONTWEIGHT_NORMAL
+  int family = kFontFamilyDefault;
+  int style = kFontStyleNormal;
+  int weight = kFontWeightNormal;
   bool underlined = false;
   wxString face;
   // The system's default GUI font instead of the fields above.

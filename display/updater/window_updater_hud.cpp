@@ -57,7 +57,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
 
   FontSpec font;
   font.pointSize = 10;
-  font.weight = 92;  // bold
+  font.weight = kFontWeightBold;
   font.face = "Tahoma";
   messageItem_ = MakeItem<TableItemHudText>(-1, kWhite, kBlack, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
                                             "[Msg]", wxString(), wxString(), wxString());

@@ -26,15 +26,10 @@ class GroupItem : public ItemTableTest {
   }
   // Texts 1 "ab" and 2 "cdef" (10 pt: 5 pixels a character) in group 3.
   TableItemHudGroup& TwoTexts(int layout, const char* separator = "", std::uint32_t flags = 0) {
-    TextCreate a;
-    a.text = "ab";
-    a.name = "A";
-    TextCreate b;
-    b.text = "cdef";
-    b.name = "B";
-    TableItemHud::command(CreateTextCmd(1, a));
-    TableItemHud::command(CreateTextCmd(2, b));
-    TableItemHud::command(CreateGroupCmd(3, layout, {1, 2}, 1.0, 0xFF202020, separator, flags));
+    TableItemHud::command(CreateText{.id = 1, .face = "Tahoma", .text = "ab", .name = "A"});
+    TableItemHud::command(CreateText{.id = 2, .face = "Tahoma", .text = "cdef", .name = "B"});
+    TableItemHud::command(
+        CreateGroup{.id = 3, .layout = layout, .separator = separator, .flags = flags, .members = {1, 2}});
     return GroupAt(3);
   }
 };
@@ -138,12 +133,9 @@ TEST_F(GroupItem, OutlineFollowsNoteColourAndOption) {
 }
 
 TEST_F(GroupItem, GridCellColoursReplaceTextBackgrounds) {
-  TextCreate a;
-  a.text = "ab";
-  a.noBackground = false;
-  a.background = 0xFF0000FF;
-  TableItemHud::command(CreateTextCmd(1, a));
-  TableItemHud::command(CreateGroupCmd(3, 2, {1}));
+  TableItemHud::command(
+      CreateText{.id = 1, .backgroundColour = 0xFF0000FF, .noBackground = false, .face = "Tahoma", .text = "ab"});
+  TableItemHud::command(CreateGroup{.id = 3, .layout = kGroupLayoutGrid, .members = {1}});
   RecordingPainter p;
   GroupAt(3).Measure(p, {});
   RecordingPainter d;
@@ -160,7 +152,7 @@ TEST_F(GroupItem, ClicksGoToTheClickableMemberUnderThePoint) {
   FakeHost host;
   LogCapture log;
   TableItemHudGroup& group = TwoTexts(1);
-  TableItemHud::command(ItemCmd(',', 2, {S("{HANDNO:99}cdef")}));
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_TEXT, "{HANDNO:99}cdef"));
   RecordingPainter p;
   group.Measure(p, {});
   EXPECT_FALSE(group.OnClick(host, {5, 5}, 0));  // "ab": not clickable
@@ -173,8 +165,8 @@ TEST_F(GroupItem, ClicksGoToTheClickableMemberUnderThePoint) {
 
 TEST_F(GroupItem, TooltipsComeFromTheMemberWithItsRectangle) {
   TableItemHudGroup& group = TwoTexts(1);
-  TableItemHud::command(ItemCmd('1', 2, {S("member tip")}));
-  TableItemHud::command(ItemCmd('1', 3, {S("group tip")}));
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_TOOLTIP, "member tip"));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_TOOLTIP, "group tip"));
   RecordingPainter p;
   group.Measure(p, {});
   wxRect area;
@@ -185,11 +177,11 @@ TEST_F(GroupItem, TooltipsComeFromTheMemberWithItsRectangle) {
 
 TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
   TableItemHudGroup& group = TwoTexts(1);
-  TableItemHud::command(CreateTextCmd(4));
-  TableItemHud::command(CreateTextCmd(5));
-  TableItemHud::command(ItemCmd('.', 2, {I(2), U(4), U(5)}));
-  TableItemHud::command(ItemCmd('-', 3, {U(4)}));
-  TableItemHud::command(ItemCmd('/', 3, {I(1)}));
+  TableItemHud::command(CreateText{.id = 4});
+  TableItemHud::command(CreateText{.id = 5});
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_ADD_CHILD_ROW, 2, 4u, 5u));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_ADD_CHILD, 4u));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_SELECT, 1));
   RecordingPainter p;
   group.Measure(p, {});
   ItemList rows;
@@ -197,7 +189,7 @@ TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
   EXPECT_EQ(rows, ItemList{GetItemRef(5)});
   group.GetPopupItems(&rows, {5, 5});  // member 1 has none: the group's own row
   EXPECT_TRUE(rows.empty());           // selection 1 is beyond the group's one-entry row
-  TableItemHud::command(ItemCmd('/', 3, {I(0)}));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_SELECT, 0));
   group.GetPopupItems(&rows, {5, 5});
   EXPECT_EQ(rows, ItemList{GetItemRef(4)});
 }
@@ -209,7 +201,7 @@ TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
   EXPECT_TRUE(group.OnDoubleClick(host, {0, 0}));
   group.OnRightClick(host, {0, 0});
   EXPECT_TRUE(host.menus.empty());  // no player, no menu
-  TableItemHud::command(ItemCmd('0', 3, {S("Hero"), U(0x40000000)}));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_PLAYER, "Hero", kPlayerBuddy));
   group.OnRightClick(host, {0, 0});
   EXPECT_EQ(host.menus, std::vector<wxString>{"Hero"});
   EXPECT_EQ(host.menuFlags, 0x40000000u);
@@ -222,12 +214,14 @@ TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
 
 TEST_F(GroupItem, FillGroupLinesShowsListLinesAndTheTableCount) {
   for (std::uint32_t id : {1, 2, 3, 4, 5}) {
-    TextCreate t;
-    t.name = id == 4 ? "[Table Count]" : id == 5 ? "Okay" : "[Line]";
-    TableItemHud::command(CreateTextCmd(id, t));
+    TableItemHud::command(CreateText{.id = id,
+                                     .face = "Tahoma",
+                                     .name = id == 4   ? "[Table Count]"
+                                             : id == 5 ? "Okay"
+                                                       : "[Line]"});
   }
-  TableItemHud::command(CreateGroupCmd(6, 3, {1, 2, 3, 4, 5}));
-  SetStringList(Cmd(7, {U(9), I(2), S("Table one"), S("Table two")}));
+  TableItemHud::command(CreateGroup{.id = 6, .layout = kGroupLayoutCentred, .members = {1, 2, 3, 4, 5}});
+  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 9u, 2, "Table one", "Table two"));
   TableItemHudGroup& group = GroupAt(6);
   group.FillGroupLines(9, 2, 5);
   EXPECT_EQ(TextAt(1).GetText(), "Table one");

@@ -69,19 +69,18 @@ TEST(ItemBase, PopupItemsTakeTheSelectedAlternativeOfEveryRow) {
 using ItemCommands = ItemTableTest;
 
 TEST_F(ItemCommands, CreateTextReadsEveryArgument) {
-  TextCreate t;
-  t.suffix = "%";
-  t.prefix = "VPIP ";
-  t.textColour = 0xFF00FF00;
-  t.background = 0x80102030;
-  t.noBackground = false;
-  t.text = "{HANDNO:4711}25";
-  t.prefixUsesText = false;
-  t.prefixColour = 0xFFFF0000;
-  t.name = "vpip";
-  t.alignment = 0x900;
-  t.span = 2;
-  TableItemHud::command(CreateTextCmd(12, t));
+  TableItemHud::command(CreateText{.id = 12,
+                                   .suffix = "%",
+                                   .prefix = "VPIP ",
+                                   .textColour = 0xFF00FF00,
+                                   .backgroundColour = 0x80102030,
+                                   .noBackground = false,
+                                   .text = "{HANDNO:4711}25",
+                                   .prefixUsesTextColour = false,
+                                   .prefixColour = 0xFFFF0000,
+                                   .name = "vpip",
+                                   .alignment = kAlignCentre,
+                                   .columnSpan = 2});
   TableItemHudText* text = TextAt(12);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetId(), 12);
@@ -89,7 +88,7 @@ TEST_F(ItemCommands, CreateTextReadsEveryArgument) {
   EXPECT_EQ(text->GetTextColour(), 0xFF00FF00u);
   EXPECT_EQ(text->GetBackgroundColour(), 0x80102030u);
   EXPECT_TRUE(text->DrawsBackground());
-  EXPECT_EQ(text->GetAlignment(), 0x900);
+  EXPECT_EQ(text->GetAlignment(), kAlignCentre);
   EXPECT_EQ(text->GetColumnSpan(), 2);
   EXPECT_EQ(text->GetFlags(), 0);
   // Stored unchanged: the hand number takes effect only through sub-command 44.
@@ -102,9 +101,9 @@ TEST_F(ItemCommands, CreateTextReadsEveryArgument) {
 }
 
 TEST_F(ItemCommands, CreateGroupCollectsMembersAndLinksThem) {
-  TableItemHud::command(CreateTextCmd(1));
-  TableItemHud::command(CreateTextCmd(2));
-  TableItemHud::command(CreateGroupCmd(3, 1, {1, 2, 999999999}));
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(CreateText{.id = 2});
+  TableItemHud::command(CreateGroup{.id = 3, .layout = kGroupLayoutRows, .members = {1, 2, 999999999}});
   TableItemHudGroup* group = GroupAt(3);
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->GetMembers().size(), 3u);
@@ -114,15 +113,15 @@ TEST_F(ItemCommands, CreateGroupCollectsMembersAndLinksThem) {
   EXPECT_EQ(group->GetFlags(), kItemFlagDrawn | kItemFlagDraggable);
 
   // When the group goes, its members' parent links go with it.
-  TableItemHud::command(ItemCmd('*', 3));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_EMPTY));
   DeleteQueuedItems();
   EXPECT_FALSE(GetItemRef(1)->GetParent());
 }
 
 TEST_F(ItemCommands, GroupWithFewerIdsThanItsCountHasNoMembers) {
-  TableItemHud::command(CreateTextCmd(1));
-  HudCommand c = CreateGroupCmd(3, 1, {1});
-  HudCommand shortOne = ItemCmd(')', 4, {Y(9), S("g"), I(1), I(1), D(1.0), U(0), S(""), U(0), U(0), I(2), U(1)});
+  TableItemHud::command(CreateText{.id = 1});
+  HudCommand c = CreateGroup{.id = 3, .layout = kGroupLayoutRows, .members = {1}};
+  HudCommand shortOne = ItemCommand(4, ITEM_CMD_CREATE, kItemGroup, "g", 1, 1, 1.0, 0u, "", 0u, 0u, 2, 1u);
   TableItemHud::command(shortOne);
   ASSERT_NE(GroupAt(4), nullptr);
   EXPECT_TRUE(GroupAt(4)->GetMembers().empty());
@@ -130,13 +129,13 @@ TEST_F(ItemCommands, GroupWithFewerIdsThanItsCountHasNoMembers) {
 
 TEST_F(ItemCommands, CreateBeyondTheTableDoublesIt) {
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(kInitialItemTableSize));
+  TableItemHud::command(CreateText{.id = kInitialItemTableSize});
   EXPECT_EQ(ItemTableSize(), 2 * kInitialItemTableSize);
   EXPECT_NE(TextAt(kInitialItemTableSize), nullptr);
   EXPECT_EQ(log.Count("(Info) Resized Items: 524288"), 1);
 
   // Far ids double as often as needed, up to the cap.
-  TableItemHud::command(CreateTextCmd(kMaxItemTableSize - 1));
+  TableItemHud::command(CreateText{.id = kMaxItemTableSize - 1});
   EXPECT_EQ(ItemTableSize(), kMaxItemTableSize);
   EXPECT_NE(TextAt(kMaxItemTableSize - 1), nullptr);
 }
@@ -144,7 +143,7 @@ TEST_F(ItemCommands, CreateBeyondTheTableDoublesIt) {
 TEST_F(ItemCommands, IdsAtOrBeyondTheCapAreRefused) {
   LogCapture log;
   for (std::uint32_t id : {kMaxItemTableSize, 0xFFFFFFFFu}) {
-    TableItemHud::command(CreateTextCmd(id));
+    TableItemHud::command(CreateText{.id = id});
     EXPECT_EQ(ItemTableSize(), kInitialItemTableSize);
     EXPECT_FALSE(GetItemRef(id));
   }
@@ -153,28 +152,28 @@ TEST_F(ItemCommands, IdsAtOrBeyondTheCapAreRefused) {
 
 TEST_F(ItemCommands, CreateOfAnUnknownKindEmptiesTheSlot) {
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(8));
+  TableItemHud::command(CreateText{.id = 8});
   for (std::uint8_t type : {0, 1, 3, 10, 200}) {
-    TableItemHud::command(ItemCmd(')', 8, {Y(type)}));
+    TableItemHud::command(ItemCommand(8, ITEM_CMD_CREATE, uint8_t(type)));
     EXPECT_FALSE(GetItemRef(8));
   }
   EXPECT_EQ(log.Count("Created a NULL item"), 5);
 }
 
 TEST_F(ItemCommands, SecondCreateReplacesButHoldersKeepTheFirst) {
-  TableItemHud::command(CreateTextCmd(8));
+  TableItemHud::command(CreateText{.id = 8});
   const ItemRef first = GetItemRef(8);
-  TableItemHud::command(CreateTextCmd(8));
+  TableItemHud::command(CreateText{.id = 8});
   EXPECT_NE(GetItemRef(8), first);
   EXPECT_EQ(first->GetId(), 8);  // still alive through this reference
 }
 
 TEST_F(ItemCommands, EmptySlotAndIdsOutsideTheTable) {
-  TableItemHud::command(CreateTextCmd(8));
-  TableItemHud::command(ItemCmd('*', 8));
+  TableItemHud::command(CreateText{.id = 8});
+  TableItemHud::command(ItemCommand(8, ITEM_CMD_EMPTY));
   EXPECT_FALSE(GetItemRef(8));
-  TableItemHud::command(ItemCmd('*', 0xFFFFFFF0u));
-  TableItemHud::command(ItemCmd('1', 9, {S("tip")}));  // empty slot: nothing
+  TableItemHud::command(ItemCommand(0xFFFFFFF0u, ITEM_CMD_EMPTY));
+  TableItemHud::command(ItemCommand(9, ITEM_CMD_TOOLTIP, "tip"));  // empty slot: nothing
   EXPECT_FALSE(GetItemRef(9));
   EXPECT_FALSE(GetItemRef(kInitialItemTableSize));
 }
@@ -187,9 +186,9 @@ struct PositionCase {
 class ItemPositionTest : public ItemTableTest, public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(ItemPositionTest, IsClampedAndNaNIgnored) {
-  TableItemHud::command(CreateTextCmd(8));
-  TableItemHud::command(ItemCmd('+', 8, {D(0.25), D(-0.5)}));
-  TableItemHud::command(ItemCmd('+', 8, {D(GetParam().x), D(GetParam().y)}));
+  TableItemHud::command(CreateText{.id = 8});
+  TableItemHud::command(ItemCommand(8, ITEM_CMD_POSITION, 0.25, -0.5));
+  TableItemHud::command(ItemCommand(8, ITEM_CMD_POSITION, GetParam().x, GetParam().y));
   EXPECT_DOUBLE_EQ(GetItemRef(8)->GetX(), GetParam().wantX);
   EXPECT_DOUBLE_EQ(GetItemRef(8)->GetY(), GetParam().wantY);
 }
@@ -202,74 +201,74 @@ INSTANTIATE_TEST_SUITE_P(Items, ItemPositionTest,
 
 TEST_F(ItemCommands, KindSpecificSubCommandsCheckTheKind) {
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(1));
-  TableItemHud::command(CreateGroupCmd(2, 1, {1}));
-  TableItemHud::command(ItemCmd(',', 2, {S("not for a group")}));
-  TableItemHud::command(ItemCmd('0', 1, {S("Hero"), U(1)}));
-  TableItemHud::command(ItemCmd('2', 1, {S("AsKd")}));
-  TableItemHud::command(ItemCmd('3', 2, {I(1)}));
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(CreateGroup{.id = 2, .layout = kGroupLayoutRows, .members = {1}});
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_TEXT, "not for a group"));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_PLAYER, "Hero", kPlayerSessionStats));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_CARDS, "AsKd"));
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_NOTE_DATA, 1));
   EXPECT_EQ(log.Count("ignored"), 4);
   EXPECT_TRUE(GroupAt(2)->GetPlayerName().empty());
 
-  TableItemHud::command(ItemCmd('0', 2, {S("Hero"), U(0x80000001u)}));
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_PLAYER, "Hero", kPlayerNoMenuEntries | kPlayerSessionStats));
   EXPECT_EQ(GroupAt(2)->GetPlayerName(), "Hero");
   EXPECT_EQ(GroupAt(2)->GetPlayerFlags(), 0x80000001u);
-  TableItemHud::command(ItemCmd(',', 1, {S("5/8{TO:12}")}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_TEXT, "5/8{TO:12}"));
   EXPECT_EQ(TextAt(1)->GetText(), "5/8");
   EXPECT_EQ(TextAt(1)->GetBracketText(), " (12)");
 }
 
 TEST_F(ItemCommands, ChildRowsAndSelection) {
-  TableItemHud::command(CreateTextCmd(1));
-  TableItemHud::command(CreateTextCmd(2));
-  TableItemHud::command(CreateTextCmd(3));
-  TableItemHud::command(ItemCmd('-', 1, {U(2)}));
-  TableItemHud::command(ItemCmd('-', 1, {U(0xFFFFFFFFu)}));  // beyond the table: an empty reference
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(CreateText{.id = 2});
+  TableItemHud::command(CreateText{.id = 3});
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD, 2u));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD, 0xFFFFFFFFu));  // beyond the table: an empty reference
   EXPECT_EQ(GetItemRef(1)->GetSelection(), 0);
-  TableItemHud::command(ItemCmd('.', 1, {I(2), U(2), U(3)}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, 2, 2u, 3u));
   const TableItemHud& item = *GetItemRef(1);
   ASSERT_EQ(item.GetChildRows().size(), 3u);
   EXPECT_FALSE(item.GetChildRows()[1][0]);
   EXPECT_EQ(item.GetChildRows()[2], (ItemList{GetItemRef(2), GetItemRef(3)}));
   EXPECT_EQ(item.GetSelection(), -1);
   // Counts beyond the ids present, or negative: an empty row.
-  TableItemHud::command(ItemCmd('.', 1, {I(3), U(2), U(3)}));
-  TableItemHud::command(ItemCmd('.', 1, {I(-1)}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, 3, 2u, 3u));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, -1));
   ASSERT_EQ(item.GetChildRows().size(), 5u);
   EXPECT_TRUE(item.GetChildRows()[3].empty());
   EXPECT_TRUE(item.GetChildRows()[4].empty());
-  TableItemHud::command(ItemCmd('/', 1, {I(1)}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_SELECT, 1));
   EXPECT_EQ(item.GetSelection(), 1);
-  TableItemHud::command(ItemCmd('1', 1, {S("tip")}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_TOOLTIP, "tip"));
   EXPECT_EQ(item.GetTooltipText(), "tip");
 }
 
 TEST_F(ItemCommands, CollectItemRefsChecksTheCountAgainstTheArguments) {
-  TableItemHud::command(CreateTextCmd(4));
+  TableItemHud::command(CreateText{.id = 4});
   ItemList list{GetItemRef(4)};
-  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(3), U(4), U(4)}), 0), -1);
-  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(-2), U(4), U(4)}), 0), -1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, 3, 4u, 4u), 0), -1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, -2, 4u, 4u), 0), -1);
   EXPECT_EQ(list.size(), 1u);  // left as it was
-  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {S("x"), I(2), U(4), U(5)}), 1), 4);
+  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, "x", 2, 4u, 5u), 1), 4);
   EXPECT_EQ(list, (ItemList{GetItemRef(4), ItemRef()}));
-  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {I(0)}), 0), 1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, 0), 0), 1);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(CollectItemRefs(&list, Cmd(5, {}), 0), -1);  // not even a count
+  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM), 0), -1);  // not even a count
 }
 
 TEST(StringLists, SetReplaceEraseAndCountClamp) {
-  SetStringList(Cmd(7, {U(5), I(2), S("a"), S("b")}));
+  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 2, "a", "b"));
   EXPECT_EQ(*FindStringList(5), (StringList{"a", "b"}));
   const SharedStringList kept = FindStringList(5);
-  SetStringList(Cmd(7, {U(5), I(0)}));
+  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 0));
   EXPECT_TRUE(FindStringList(5)->empty());
   EXPECT_EQ(kept->size(), 2u);  // an earlier reader keeps its copy
-  SetStringList(Cmd(7, {U(5), I(9), S("only")}));
+  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 9, "only"));
   EXPECT_EQ(*FindStringList(5), (StringList{"only"}));
-  SetStringList(Cmd(7, {U(5), I(-4), S("x")}));
+  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, -4, "x"));
   EXPECT_TRUE(FindStringList(5)->empty());
-  EraseStringList(Cmd(8, {U(5)}));
-  EraseStringList(Cmd(8, {U(6)}));
+  EraseStringList(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 5u));
+  EraseStringList(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 6u));
   EXPECT_TRUE(FindStringList(5)->empty());
   EXPECT_TRUE(FindStringList(1234)->empty());
 }
@@ -280,13 +279,13 @@ namespace {
 
 TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
   RegisterItemCommandHandlers();
-  HudCommand create = CreateTextCmd(6);
+  HudCommand create = CreateText{.id = 6};
   GetHudCommandHandler(5)(create);
   EXPECT_TRUE(GetItemRef(6));
-  HudCommand set = Cmd(7, {U(41), I(1), S("x")});
+  HudCommand set = MakeCommand(HUD_CMD_SET_STRING_LIST, 41u, 1, "x");
   GetHudCommandHandler(7)(set);
   EXPECT_EQ(FindStringList(41)->size(), 1u);
-  HudCommand erase = Cmd(8, {U(41)});
+  HudCommand erase = MakeCommand(HUD_CMD_ERASE_STRING_LIST, 41u);
   GetHudCommandHandler(8)(erase);
   EXPECT_TRUE(FindStringList(41)->empty());
   for (int code : {5, 7, 8}) SetHudCommandHandler(code, nullptr);
@@ -298,8 +297,8 @@ namespace {
 
 TEST_F(ItemCommands, EveryCommandLeavesItsThreadTrace) {
   ClearThreadLogForTests();
-  TableItemHud::command(CreateTextCmd(6));
-  TableItemHud::command(ItemCmd('1', 6, {S("tip")}));
+  TableItemHud::command(CreateText{.id = 6});
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_TOOLTIP, "tip"));
   std::vector<std::string> lines;
   DumpThreadLog([&lines](const wxString& line) { lines.push_back(line.ToStdString()); });
   auto has = [&lines](const std::string& text) {
@@ -317,8 +316,9 @@ namespace {
 
 TEST_F(ItemCommands, GroupsNestOnlySoDeep) {
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(1));
-  for (std::uint32_t id = 2; id <= 12; ++id) TableItemHud::command(CreateGroupCmd(id, 1, {id - 1}));
+  TableItemHud::command(CreateText{.id = 1});
+  for (std::uint32_t id = 2; id <= 12; ++id)
+    TableItemHud::command(CreateGroup{.id = id, .layout = kGroupLayoutRows, .members = {id - 1}});
   auto* deepest = dynamic_cast<TableItemHudGroup*>(GetItemRef(TableItemHudGroup::kMaxNesting + 1).get());
   ASSERT_NE(deepest, nullptr);
   EXPECT_EQ(deepest->GetNestingDepth(), TableItemHudGroup::kMaxNesting);
@@ -399,14 +399,14 @@ TEST_F(ItemCommands, LongChainsOfItemsAreDeletedWithoutDeepRecursion) {
   // Each item holds the one before as a child row; dropping the last one
   // would unwind 300,000 destructors deep if deletions nested.
   const std::uint32_t n = 300000;
-  TableItemHud::command(CreateTextCmd(1));
+  TableItemHud::command(CreateText{.id = 1});
   ItemRef last = GetItemRef(1);
   for (std::uint32_t i = 0; i < n; ++i) {
     ItemRef next = MakeItem<TableItemHud>(int(i), kItemText, "t", 0);
     next->AddChild(last);
     last = next;
   }
-  TableItemHud::command(ItemCmd('*', 1));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_EMPTY));
   last.release();
   EXPECT_EQ(QueuedItemCount(), 0);
 }

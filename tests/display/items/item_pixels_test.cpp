@@ -68,7 +68,7 @@ class ItemPixels : public ItemTableTest {
 TEST_F(ItemPixels, ColourTagPaintsTheTextInItsColour) {
   FontSpec font;
   font.pointSize = 24;
-  font.weight = 92;
+  font.weight = kFontWeightBold;
   auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
                                          "{CLR:FF0000}MMMM", "", "");
   CoverCanvas canvas(200, 60);
@@ -86,11 +86,9 @@ TEST_F(ItemPixels, ColourTagPaintsTheTextInItsColour) {
 }
 
 TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
-  TextCreate t;
-  t.text = "x";
-  t.pointSize = 8;
-  TableItemHud::command(CreateTextCmd(1, t));
-  TableItemHud::command(CreateGroupCmd(2, 1, {1}, 1.0, 0xFF204060));
+  TableItemHud::command(CreateText{.id = 1, .pointSize = 8, .face = "Tahoma", .text = "x"});
+  TableItemHud::command(
+      CreateGroup{.id = 2, .layout = kGroupLayoutRows, .opacity = 1.0, .backgroundColour = 0xFF204060, .members = {1}});
   auto& group = dynamic_cast<TableItemHudGroup&>(*GetItemRef(2));
   group.SetNoteColourId(7);  // (255, 62, 48), outline width 2
   CoverCanvas canvas(100, 100);

@@ -52,23 +52,24 @@ HudCommand RandomCommand(std::mt19937& rng) {
   const std::uint32_t other = rng() % 16 + 1;
   const char* text = kTexts[rng() % (sizeof kTexts / sizeof kTexts[0])];
   switch (rng() % 10) {
-    case 0: {
-      TextCreate t;
-      t.text = text;
-      t.noBackground = rng() % 2;
-      return CreateTextCmd(id, t);
-    }
+    case 0: return CreateText{.id = id, .noBackground = rng() % 2 == 1, .face = "Tahoma", .text = text};
     case 1:
-      return CreateGroupCmd(id, int(rng() % 4), {other, (other % 16) + 1, id}, 0.5, 0xFF000000, "|", rng() % 2 ? 4 : 0);
-    case 2: return ItemCmd('*', id);
-    case 3: return ItemCmd('+', id, {D((rng() % 5) * 0.5 - 1), D(0.25)});
-    case 4: return ItemCmd(',', id, {S(text)});
-    case 5: return ItemCmd('-', id, {U(other)});
+      return CreateGroup{.id = id,
+                         .layout = int32_t(rng() % 4),
+                         .opacity = 0.5,
+                         .backgroundColour = 0xFF000000,
+                         .separator = "|",
+                         .flags = rng() % 2 ? kGroupFadeWhenNotHovered : 0,
+                         .members = {other, (other % 16) + 1, id}};
+    case 2: return ItemCommand(id, ITEM_CMD_EMPTY);
+    case 3: return ItemCommand(id, ITEM_CMD_POSITION, (rng() % 5) * 0.5 - 1, 0.25);
+    case 4: return ItemCommand(id, ITEM_CMD_TEXT, text);
+    case 5: return ItemCommand(id, ITEM_CMD_ADD_CHILD, other);
     // (A row holding the item itself is refused; two others still race with the GUI thread.)
-    case 6: return ItemCmd('.', id, {I(2), U(other), U((other % 16) + 1)});
-    case 7: return ItemCmd('/', id, {I(int(rng() % 3) - 1)});
-    case 8: return ItemCmd('0', id, {S("Hero"), U(rng() % 2)});
-    default: return ItemCmd('1', id, {S(text)});
+    case 6: return ItemCommand(id, ITEM_CMD_ADD_CHILD_ROW, std::vector<uint32_t>{other, (other % 16) + 1});
+    case 7: return ItemCommand(id, ITEM_CMD_SELECT, int32_t(int(rng() % 3) - 1));
+    case 8: return ItemCommand(id, ITEM_CMD_PLAYER, "Hero", uint32_t(rng() % 2));
+    default: return ItemCommand(id, ITEM_CMD_TOOLTIP, text);
   }
 }
 

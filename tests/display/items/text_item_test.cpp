@@ -12,7 +12,7 @@ SharedPtr<TableItemHudText> MakeText(const wxString& text = "", const wxString& 
                                      const wxString& suffix = "", bool background = false) {
   FontSpec font;
   font.pointSize = 10;
-  font.weight = 92;
+  font.weight = kFontWeightBold;
   font.face = "Tahoma";
   return MakeItem<TableItemHudText>(3, 0xC0FFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0, 1,
                                     "stat", text, prefix, suffix);

@@ -64,16 +64,14 @@ class ProbeItem : public TableItemHud {
   bool takesClick_;
 };
 
-HudCommand Wup(uint8_t sub, uint32_t key, std::initializer_list<HudCommandArg> more = {}) {
-  HudCommand c(4);
-  c.AddByteArg(sub);
-  c.AddUIntArg(key);
-  for (const HudCommandArg& a : more) c.AddArg(a);
-  return c;
-}
-
-HudCommand CreateCmd(uint32_t key, uint32_t flags = 0x3, int baseW = 800, int baseH = 600) {
-  return Wup(HCMD_WUP_CREATE, key, {U(kTable), S("Default"), S("Default||Tight"), I(baseW), I(baseH), U(0), U(flags)});
+HudCommand CreateCmd(uint32_t key, uint32_t flags = kCoverFitWidth | kCoverFitHeight, int baseW = 800,
+                     int baseH = 600) {
+  return CreateUpdater{.key = key,
+                       .tableWindow = kTable,
+                       .profiles = "Default||Tight",
+                       .baseWidth = baseW,
+                       .baseHeight = baseH,
+                       .flags = flags};
 }
 
 // The cover's GUI-thread work runs when the test says so.
@@ -308,14 +306,14 @@ TEST_F(WindowUpdaterTest, FlagBelowPreviousStacksUnderTheWindowAboveTheTable) {
 TEST_F(WindowUpdaterTest, QueuedUpdaterIsGoneAtOnceAndItsCoverAtTheNextTick) {
   WindowUpdaterHud::Ref u = Ready();
   u.reset();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   EXPECT_FALSE(WindowUpdaterHud::Find(kKey));
   EXPECT_EQ(windows.windows().size(), 1u);
   WindowUpdaterHud::UpdateAll();
   EXPECT_TRUE(windows.windows().empty());
   EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
   // A second destroy of the key finds nothing.
-  WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
 }
 
@@ -332,7 +330,7 @@ TEST_F(WindowUpdaterTest, SecondCreateForAKeyRetiresTheFirstCover) {
 
 TEST_F(WindowUpdaterTest, CreatorRunningAfterTheDestroyMakesNothing) {
   WindowUpdaterHud::command(CreateCmd(kKey));
-  WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   WindowUpdaterHud::UpdateAll();
   gui.RunAll();  // the creator still holds the updater, whose cover is gone
   EXPECT_TRUE(windows.windows().empty());
@@ -461,9 +459,9 @@ TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
   WindowUpdaterHud::Ref u = Ready();
   auto a = AddProbe(*u, 21, 0, 0);
   auto b = AddProbe(*u, 22, 0, 0);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(22)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, 22u));
   EXPECT_EQ(u->Items().size(), 4u);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(kRemoveAllItems)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, kRemoveAllItems));
   ASSERT_EQ(u->Items().size(), 3u);
   EXPECT_EQ(u->Items()[0]->GetType(), kItemMenu);
   // The message item is a member of the message group: showing it shows the group.
@@ -492,7 +490,7 @@ TEST_F(WindowUpdaterTest, ShowHudHidesGroupsOnlyOnTableSelectUpdaters) {
     u->ShowItem(u->GetMessageItem());
     WindowUpdaterHud::UpdateAll();
     ASSERT_FALSE(u->NeedsRedraw());
-    WindowUpdaterHud::command(Wup(HCMD_WUP_SHOWHUD, key, {B(false)}));
+    WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_SHOWHUD, false));
     EXPECT_FALSE(u->IsHudShown());
   }
   EXPECT_TRUE(WindowUpdaterHud::Find(1)->GetMessageGroup()->IsShown());
@@ -503,13 +501,13 @@ TEST_F(WindowUpdaterTest, ShowHudHidesGroupsOnlyOnTableSelectUpdaters) {
 
 TEST_F(WindowUpdaterTest, TableSelectListKeepsItsIndexInside) {
   WindowUpdaterHud::Ref u = Ready(0x103);
-  for (uint32_t e : {5u, 6u, 5u, 7u}) WindowUpdaterHud::command(Wup(HCMD_WUP_TSELADD, kKey, {U(e)}));
-  WindowUpdaterHud::command(Wup(HCMD_WUP_TSELREMOVE, kKey, {U(5)}));
+  for (uint32_t e : {5u, 6u, 5u, 7u}) WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELADD, e));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELREMOVE, 5u));
   EXPECT_EQ(u->GetTableChoices(), (std::vector<uint32_t>{6, 7}));
   u->SetTableSelectIndex(-3);
   u->RefreshTableSelect();
   EXPECT_EQ(u->GetTableSelectIndex(), 0);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_TSELADD, kKey, {U(8)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELADD, 8u));
   u->SetTableSelectIndex(5);
   u->RefreshTableSelect();
   EXPECT_EQ(u->GetTableSelectIndex(), 2);
@@ -519,7 +517,7 @@ TEST_F(WindowUpdaterTest, TableSelectListKeepsItsIndexInside) {
   EXPECT_EQ(sent.item[0].GetByteArg(0), TABLE_ACTION_TABLE_CHOSEN);
   EXPECT_EQ(sent.item[0].GetUIntArg(1), kKey);
   EXPECT_EQ(sent.item[0].GetUIntArg(2), 8u);
-  for (uint32_t e : {6u, 7u, 8u}) WindowUpdaterHud::command(Wup(HCMD_WUP_TSELREMOVE, kKey, {U(e)}));
+  for (uint32_t e : {6u, 7u, 8u}) WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELREMOVE, e));
   EXPECT_EQ(u->GetTableSelectIndex(), -1);
   u->RefreshTableSelect();
   u->SendTableChoice();  // an empty list sends nothing
@@ -615,22 +613,22 @@ TEST_F(WindowUpdaterTest, SlowCommandWritesTheHighCommandLine) {
 
 TEST_F(WindowUpdaterTest, MessageTextShowsAndHidesTheMessageGroup) {
   WindowUpdaterHud::Ref u = Ready();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGTEXT, kKey, {S("Waiting for hands")}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, "Waiting for hands"));
   EXPECT_TRUE(u->GetMessageGroup()->IsShown());
   EXPECT_EQ(u->GetMessageItem()->GetText(), "Waiting for hands");
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGPOS, kKey, {D(0.5), D(-0.5)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGPOS, 0.5, -0.5));
   EXPECT_DOUBLE_EQ(u->GetMessageGroup()->GetX(), 0.5);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGCOLOURS, kKey, {U(0xFFFF0000), U(0x80000010)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGCOLOURS, 0xFFFF0000u, 0x80000010u));
   EXPECT_EQ(u->GetMessageItem()->GetTextColour(), 0xFFFF0000u);
   EXPECT_EQ(u->GetMessageGroup()->GetBackgroundColour(), 0x80000010u);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGTEXT, kKey, {S("")}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, ""));
   EXPECT_FALSE(u->GetMessageGroup()->IsShown());
 }
 
 TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
   WindowUpdaterHud::Ref u = Ready();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGTEXT, kKey, {S("Hi")}));
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MSGSIZE, kKey, {I(14)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, "Hi"));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGSIZE, 14));
   RecordingPainter painter;
   u->GetMessageItem()->Measure(painter, ScaleRecord{});
   EXPECT_EQ(u->GetMessageItem()->GetFont().pointSize, 14);
@@ -639,19 +637,19 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
   WindowUpdaterHud::Ref u = Ready();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_PROFILE, kKey, {S("Tight"), U(1)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", 1u));
   EXPECT_EQ(u->GetProfile(), "Tight");
   EXPECT_EQ(u->GetMenuItem()->GetIconState(), 1);
   EXPECT_EQ(u->GetMenuItem()->GetTooltipText(), "Profile: Tight");
   u->HideItem(u->Items()[0]);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MENUPOS, kKey, {D(0.25), D(0.75)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.25, 0.75));
   EXPECT_TRUE(u->Items()[0]->IsShown());
   EXPECT_DOUBLE_EQ(u->Items()[0]->GetX(), 0.25);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_LASTHAND, kKey, {S("1"), S("b"), S("AhKd"), S("Ann:3"), S("")}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, "1", "b", "AhKd", "Ann:3", ""));
   EXPECT_EQ(u->GetMenuItem()->GetRecentHands().size(), 0);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_LASTHAND, kKey, {S("1"), S("b"), S("AhKd"), S("Ann:3"), S("<hand/>")}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, "1", "b", "AhKd", "Ann:3", "<hand/>"));
   EXPECT_EQ(u->GetMenuItem()->GetRecentHands().size(), 1);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MUCKED, kKey, {B(true)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MUCKED, true));
   EXPECT_TRUE(u->IsMucked());
 }
 
@@ -668,17 +666,18 @@ TEST_F(WindowUpdaterTest, ImagePopupNeedsTwoNumbersAndAName) {
                {"1,2,3", "a.png", false}, {"10,20", "", false},      {"x,20", "a.png", true}};
   for (const Case& c : cases) {
     opened.clear();
-    WindowUpdaterHud::command(Wup(HCMD_WUP_POPUPIMG, kKey, {S(c.position), S(c.image)}));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, c.position, c.image));
     EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.position << " " << c.image;
   }
   EXPECT_EQ(opened[0].second, wxPoint(0, 20));  // unreadable numbers give 0
   opened.clear();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_POPUPIMG, kKey, {S("10,,20"), S("a.png")}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "10,,20", "a.png"));
   EXPECT_EQ(opened[0].second, wxPoint(10, 20));
 }
 
 TEST_F(WindowUpdaterTest, CommandsForUnknownKeysDoNothing) {
-  for (uint8_t sub = HCMD_WUP_REDRAW; sub <= 25; ++sub) WindowUpdaterHud::command(Wup(sub, 99, {U(1), U(2)}));
+  for (uint8_t sub = HCMD_WUP_REDRAW; sub <= 25; ++sub)
+    WindowUpdaterHud::command(UpdaterCommand(99, static_cast<hud_sub_cmd_e>(sub), 1u, 2u));
   EXPECT_TRUE(WindowUpdaterHud::RegisteredKeys().empty());
   EXPECT_TRUE(sent.item.empty());
 }
@@ -871,7 +870,7 @@ TEST_F(WindowUpdaterTest, ItemRemovedMidDragIsStillTheOneThatMoved) {
   auto dragged = AddProbe(*u, 31, 0.0, 0.0);
   auto neighbour = AddProbe(*u, 32, 0.5, 0.5);
   Mouse(*u, kMouseLeftPress, Centre(*u, *dragged), 1);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(31)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, 31u));
   Mouse(*u, kMouseMove, {10, 10});
   Mouse(*u, kMouseClick, {10, 10}, 1);
   ASSERT_EQ(sent.item.size(), 1u);
@@ -943,13 +942,13 @@ TEST_F(WindowUpdaterThreaded, CommandsWhileTicking) {
     for (int i = 0; i < 200; ++i) {
       const uint32_t key = 100 + i % 3;
       WindowUpdaterHud::command(CreateCmd(key));
-      WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, key, {U(50)}));
-      WindowUpdaterHud::command(Wup(HCMD_WUP_SHOWITEM, key, {U(50)}));
+      WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_ADDITEM, 50u));
+      WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_SHOWITEM, 50u));
       // (No text: pango's own font thread is not instrumented and upsets TSan.)
-      WindowUpdaterHud::command(Wup(HCMD_WUP_MSGPOS, key, {D(0.1 * (i % 5)), D(0.0)}));
-      WindowUpdaterHud::command(Wup(HCMD_WUP_MENUPOS, key, {D(0.0), D(0.1)}));
-      WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, key));
-      if (i % 2) WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, key));
+      WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_MSGPOS, double(0.1 * (i % 5)), 0.0));
+      WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_MENUPOS, 0.0, 0.1));
+      WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_REDRAW));
+      if (i % 2) WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_DESTROY));
     }
     done = true;
   });
