@@ -145,6 +145,20 @@ void HudIpcClient::ReplyPing(const HudCommand& ping) {
   SendCommand(reply);
 }
 
+void ApplyTrackerOption(const HudCommand& option) {
+  const TrackerOptionRow* row = FindTrackerOption(option.GetStringArg(0));
+  if (!row) return;
+  if (row->option == TrackerOption::Logging) {
+    StartLogging(option.GetStringArg(1), option.GetStringArg(2));
+    return;
+  }
+  switch (row->type) {
+    case TrackerOptionRow::kString: SetTrackerOption(row->option, option.GetStringArg(1), 0); break;
+    case TrackerOptionRow::kInt: SetTrackerOption(row->option, wxString(), option.GetIntArg(1)); break;
+    case TrackerOptionRow::kBool: SetTrackerOption(row->option, wxString(), option.GetBoolArg(1)); break;
+  }
+}
+
 void HudIpcClient::SetOption(const HudCommand& option) { ApplyTrackerOption(option); }
 
 void HudIpcClient::EmitStop() { stop_signal_.emit(GUI_SIGNAL_STOP); }

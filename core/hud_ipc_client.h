@@ -31,6 +31,13 @@
 class HudCommand;
 class worker_thread;
 
+// Apply one option command (code 2; receive thread) by the table of tracker
+// options (tracker_options.h). The value is read with the reader for the
+// option's type, so a value of another type stores 0, false or an empty
+// string. "Logging" starts the log with its path and the tracker's version.
+// Unknown names change nothing.
+void ApplyTrackerOption(const HudCommand& option);
+
 enum gui_signal_e {
   GUI_SIGNAL_STOP = 0,
 };

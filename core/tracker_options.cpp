@@ -1,89 +1,89 @@
 #include "core/tracker_options.h"
 
+#include <array>
 #include <atomic>
+#include <iterator>
 #include <mutex>
-
-#include "core/hud_command.h"
-#include "core/log.h"
 
 namespace {
 
-struct StringSettings {
-  std::mutex lock;
-  wxString data_directory;
-  wxString config_file;
-  wxString theme_deck;
+constexpr size_t kOptionCount = std::size(kTrackerOptions);
+
+size_t Index(TrackerOption option) { return static_cast<size_t>(option); }
+
+// The rows are in the order of the enumeration, so an option is its own index.
+constexpr bool RowsInOrder() {
+  for (size_t i = 0; i < kOptionCount; ++i)
+    if (static_cast<size_t>(kTrackerOptions[i].option) != i) return false;
+  return true;
+}
+static_assert(RowsInOrder(), "kTrackerOptions must follow the order of TrackerOption");
+
+struct Settings {
+  std::array<std::atomic<int32_t>, kOptionCount> numbers;
+  std::mutex lock;  // guards strings
+  std::array<wxString, kOptionCount> strings;
+
+  Settings() {
+    for (size_t i = 0; i < kOptionCount; ++i) numbers[i].store(kTrackerOptions[i].numberDefault);
+  }
 };
 
-StringSettings& Strings() {
-  static StringSettings* settings = new StringSettings;
+Settings& TheSettings() {
+  static Settings* settings = new Settings;  // outlives every thread that reads it
   return *settings;
 }
 
-std::atomic<int32_t> g_cover_overlap{0};
-std::atomic<int32_t> g_low_opacity_translucency{90};
-std::atomic<bool> g_vector_scaling{true};
-std::atomic<bool> g_show_equity_percentages{true};
-std::atomic<bool> g_group_outline{true};
-std::atomic<bool> g_second_host_mode{false};
-
-wxString Read(const wxString StringSettings::*field) {
-  StringSettings& s = Strings();
+wxString ReadString(TrackerOption option) {
+  Settings& s = TheSettings();
   std::lock_guard<std::mutex> guard(s.lock);
-  return s.*field;
+  return s.strings[Index(option)];
 }
 
-void Write(wxString StringSettings::*field, const wxString& value) {
-  StringSettings& s = Strings();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.*field = value;
+int32_t ReadNumber(TrackerOption option) {
+  return TheSettings().numbers[Index(option)].load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
-void ApplyTrackerOption(const HudCommand& option) {
-  const wxString name = option.GetStringArg(0);
-  if (name == "DataDirectory")
-    SetDataDirectory(option.GetStringArg(1));
-  else if (name == "Logging")
-    StartLogging(option.GetStringArg(1), option.GetStringArg(2));
-  else if (name == "ConfigFile")
-    SetConfigFile(option.GetStringArg(1));
-  else if (name == "ThemeDeck")
-    SetThemeDeck(option.GetStringArg(1));
-  else if (name == "CoverOverlap")
-    SetCoverOverlap(option.GetIntArg(1));
-  else if (name == "LowOpacityTranslucency")
-    SetLowOpacityTranslucency(option.GetIntArg(1));
-  else if (name == "VectorScaling")
-    SetVectorScaling(option.GetBoolArg(1));
-  else if (name == "ShowEquityPercentages")
-    SetShowEquityPercentages(option.GetBoolArg(1));
-  else if (name == "GroupOutline")
-    SetGroupOutline(option.GetBoolArg(1));
-  else if (name == "HudApp")
-    SetSecondHostMode(option.GetBoolArg(1));
+const TrackerOptionRow* FindTrackerOption(const wxString& name) {
+  for (const TrackerOptionRow& row : kTrackerOptions)
+    if (name == row.name) return &row;
+  return nullptr;
 }
 
-wxString GetDataDirectory() { return Read(&StringSettings::data_directory); }
-wxString GetConfigFile() { return Read(&StringSettings::config_file); }
-wxString GetThemeDeck() { return Read(&StringSettings::theme_deck); }
-int32_t GetCoverOverlap() { return g_cover_overlap.load(std::memory_order_relaxed); }
-int32_t GetLowOpacityTranslucency() { return g_low_opacity_translucency.load(std::memory_order_relaxed); }
-bool GetVectorScaling() { return g_vector_scaling.load(std::memory_order_relaxed); }
-bool GetShowEquityPercentages() { return g_show_equity_percentages.load(std::memory_order_relaxed); }
-bool GetGroupOutline() { return g_group_outline.load(std::memory_order_relaxed); }
-bool IsSecondHost() { return g_second_host_mode.load(std::memory_order_relaxed); }
+void SetTrackerOption(TrackerOption option, const wxString& text, int32_t number) {
+  Settings& s = TheSettings();
+  switch (kTrackerOptions[Index(option)].type) {
+    case TrackerOptionRow::kString: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      s.strings[Index(option)] = text;
+      break;
+    }
+    case TrackerOptionRow::kInt: s.numbers[Index(option)].store(number); break;
+    case TrackerOptionRow::kBool: s.numbers[Index(option)].store(number != 0); break;
+  }
+}
 
-void SetDataDirectory(const wxString& value) { Write(&StringSettings::data_directory, value); }
-void SetConfigFile(const wxString& value) { Write(&StringSettings::config_file, value); }
-void SetThemeDeck(const wxString& value) { Write(&StringSettings::theme_deck, value); }
-void SetCoverOverlap(int32_t value) { g_cover_overlap.store(value); }
-void SetLowOpacityTranslucency(int32_t value) { g_low_opacity_translucency.store(value); }
-void SetVectorScaling(bool value) { g_vector_scaling.store(value); }
-void SetShowEquityPercentages(bool value) { g_show_equity_percentages.store(value); }
-void SetGroupOutline(bool value) { g_group_outline.store(value); }
-void SetSecondHostMode(bool value) { g_second_host_mode.store(value); }
+wxString GetDataDirectory() { return ReadString(TrackerOption::DataDirectory); }
+wxString GetConfigFile() { return ReadString(TrackerOption::ConfigFile); }
+wxString GetThemeDeck() { return ReadString(TrackerOption::ThemeDeck); }
+int32_t GetCoverOverlap() { return ReadNumber(TrackerOption::CoverOverlap); }
+int32_t GetLowOpacityTranslucency() { return ReadNumber(TrackerOption::LowOpacityTranslucency); }
+bool GetVectorScaling() { return ReadNumber(TrackerOption::VectorScaling) != 0; }
+bool GetShowEquityPercentages() { return ReadNumber(TrackerOption::ShowEquityPercentages) != 0; }
+bool GetGroupOutline() { return ReadNumber(TrackerOption::GroupOutline) != 0; }
+bool IsSecondHost() { return ReadNumber(TrackerOption::HudApp) != 0; }
+
+void SetDataDirectory(const wxString& value) { SetTrackerOption(TrackerOption::DataDirectory, value, 0); }
+void SetConfigFile(const wxString& value) { SetTrackerOption(TrackerOption::ConfigFile, value, 0); }
+void SetThemeDeck(const wxString& value) { SetTrackerOption(TrackerOption::ThemeDeck, value, 0); }
+void SetCoverOverlap(int32_t value) { SetTrackerOption(TrackerOption::CoverOverlap, {}, value); }
+void SetLowOpacityTranslucency(int32_t value) { SetTrackerOption(TrackerOption::LowOpacityTranslucency, {}, value); }
+void SetVectorScaling(bool value) { SetTrackerOption(TrackerOption::VectorScaling, {}, value); }
+void SetShowEquityPercentages(bool value) { SetTrackerOption(TrackerOption::ShowEquityPercentages, {}, value); }
+void SetGroupOutline(bool value) { SetTrackerOption(TrackerOption::GroupOutline, {}, value); }
+void SetSecondHostMode(bool value) { SetTrackerOption(TrackerOption::HudApp, {}, value); }
 
 bool IsSecondHostExecutable(const wxString& executable_path) {
   const int slash = executable_path.Find('/', true);
@@ -94,13 +94,5 @@ bool IsSecondHostExecutable(const wxString& executable_path) {
 void InitHostMode(const wxString& executable_path) { SetSecondHostMode(IsSecondHostExecutable(executable_path)); }
 
 void ResetTrackerOptions() {
-  SetDataDirectory(wxString());
-  SetConfigFile(wxString());
-  SetThemeDeck(wxString());
-  SetCoverOverlap(0);
-  SetLowOpacityTranslucency(90);
-  SetVectorScaling(true);
-  SetShowEquityPercentages(true);
-  SetGroupOutline(true);
-  SetSecondHostMode(false);
+  for (const TrackerOptionRow& row : kTrackerOptions) SetTrackerOption(row.option, wxString(), row.numberDefault);
 }

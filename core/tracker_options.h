@@ -14,28 +14,59 @@
 
 #include <wx/string.h>
 
-class HudCommand;
+// The options the tracker sets, each with the type of its value and its
+// default (a number for int32 and bool options; strings start empty). Option
+// commands (code 2) are applied by ApplyTrackerOption (hud_ipc_client.h);
+// "Logging" starts the log instead of storing a setting.
+enum class TrackerOption : int {
+  DataDirectory,
+  Logging,
+  ConfigFile,
+  ThemeDeck,
+  CoverOverlap,
+  LowOpacityTranslucency,
+  VectorScaling,
+  ShowEquityPercentages,
+  GroupOutline,
+  HudApp,  // the host mode: true for host mode 1
+};
 
-// Option names, exactly as the tracker sends them (case counts).
-// "DataDirectory" string, "Logging" string path + string tracker version,
-// "ConfigFile" string, "ThemeDeck" string, "CoverOverlap" int32,
-// "LowOpacityTranslucency" int32, "VectorScaling" bool,
-// "ShowEquityPercentages" bool, "GroupOutline" bool, "HudApp" bool.
-//
-// Apply one option command (receive thread). The value is read with the
-// reader for the option's type, so a value of another type stores 0, false
-// or an empty string. Unknown names change nothing.
-void ApplyTrackerOption(const HudCommand& option);
+struct TrackerOptionRow {
+  TrackerOption option;
+  const char* name;  // exactly as the tracker sends it (case counts)
+  enum Type { kString, kInt, kBool } type;
+  int32_t numberDefault;
+};
 
-wxString GetDataDirectory();          // default empty
-wxString GetConfigFile();             // default empty
-wxString GetThemeDeck();              // default empty
-int32_t GetCoverOverlap();            // default 0
-int32_t GetLowOpacityTranslucency();  // default 90
-bool GetVectorScaling();              // default true
-bool GetShowEquityPercentages();      // default true
-bool GetGroupOutline();               // default true
-bool IsSecondHost();                  // SecondHostMode, default false
+inline constexpr TrackerOptionRow kTrackerOptions[] = {
+    {TrackerOption::DataDirectory, "DataDirectory", TrackerOptionRow::kString, 0},
+    {TrackerOption::Logging, "Logging", TrackerOptionRow::kString, 0},
+    {TrackerOption::ConfigFile, "ConfigFile", TrackerOptionRow::kString, 0},
+    {TrackerOption::ThemeDeck, "ThemeDeck", TrackerOptionRow::kString, 0},
+    {TrackerOption::CoverOverlap, "CoverOverlap", TrackerOptionRow::kInt, 0},
+    {TrackerOption::LowOpacityTranslucency, "LowOpacityTranslucency", TrackerOptionRow::kInt, 90},
+    {TrackerOption::VectorScaling, "VectorScaling", TrackerOptionRow::kBool, 1},
+    {TrackerOption::ShowEquityPercentages, "ShowEquityPercentages", TrackerOptionRow::kBool, 1},
+    {TrackerOption::GroupOutline, "GroupOutline", TrackerOptionRow::kBool, 1},
+    {TrackerOption::HudApp, "HudApp", TrackerOptionRow::kBool, 0},
+};
+
+// The row of an option name, or nullptr for a name the HUD does not know.
+const TrackerOptionRow* FindTrackerOption(const wxString& name);
+
+// Store a setting by its row: the string of a string option, the number of
+// an int32 option, non-zero for true of a bool option. Thread-safe.
+void SetTrackerOption(TrackerOption option, const wxString& text, int32_t number);
+
+wxString GetDataDirectory();
+wxString GetConfigFile();
+wxString GetThemeDeck();
+int32_t GetCoverOverlap();
+int32_t GetLowOpacityTranslucency();
+bool GetVectorScaling();
+bool GetShowEquityPercentages();
+bool GetGroupOutline();
+bool IsSecondHost();  // "HudApp", also set at start-up by InitHostMode
 
 void SetDataDirectory(const wxString& value);
 void SetConfigFile(const wxString& value);
@@ -53,5 +84,5 @@ bool IsSecondHostExecutable(const wxString& executable_path);
 // Set SecondHostMode from the executable's path (start-up).
 void InitHostMode(const wxString& executable_path);
 
-// Every setting back to its default. For tests.
+// Every setting back to its default from the table. For tests.
 void ResetTrackerOptions();

@@ -9,10 +9,12 @@
 #include "core/av_logger.h"
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
+#include "core/hud_ipc_client.h"
 #include "core/hud_version.h"
 #include "core/log.h"
 #include "core/tracker_options.h"
 #include "support/temp_tree.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
@@ -175,11 +177,7 @@ TEST_F(LogTestThreaded, GuiThreadIsHudMainOthersShowEightHexDigits) {
 }
 
 TEST_F(LogTest, LoggingOptionStartsTheLog) {
-  HudCommand option(HUD_CMD_OPTION);
-  option.AddStringArg("Logging");
-  option.AddStringArg(wxString::FromUTF8(Path().c_str()));
-  option.AddStringArg("1.0");
-  ApplyTrackerOption(option);
+  ApplyTrackerOption(OptionCommand("Logging", Path(), "1.0"));
   EXPECT_EQ(GetLogFilePath(), wxString::FromUTF8(Path().c_str()));
   EXPECT_EQ(ReadLog(Path()).at(0).message, HUD_PRODUCT_BANNER);
 }
@@ -226,9 +224,8 @@ TEST_F(LogTest, LibraryMessagesAreFilteredAndDiskFullIsReported) {
 
 TEST_F(LogTest, MalformedBatchIsLoggedOnce) {
   StartLogging(Path(), "");
-  HudCommand stop(HUD_CMD_STOP);
   std::vector<uint8_t> batch;
-  stop.AppendTo(batch);
+  MakeCommand(HUD_CMD_STOP).AppendTo(batch);
   const std::vector<uint8_t> junk = {3, 0, 0, 0, 0, 1, 0, 0, 9, 9, 9, 9};
   batch.insert(batch.end(), junk.begin(), junk.end());
   int handled = 0;

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "core/hud_command.h"
+#include "core/hud_ipc_client.h"
 #include "core/tracker_options.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
@@ -13,12 +15,6 @@ class TrackerOptionsTest : public ::testing::Test {
   void SetUp() override { ResetTrackerOptions(); }
   void TearDown() override { ResetTrackerOptions(); }
 };
-
-HudCommand Option(const char* name) {
-  HudCommand c(HUD_CMD_OPTION);
-  c.AddStringArg(name);
-  return c;
-}
 
 }  // namespace
 
@@ -35,29 +31,14 @@ TEST_F(TrackerOptionsTest, Defaults) {
 }
 
 TEST_F(TrackerOptionsTest, EachOptionSetsItsSetting) {
-  HudCommand c = Option("DataDirectory");
-  c.AddStringArg("/data");
-  ApplyTrackerOption(c);
-  c = Option("ConfigFile");
-  c.AddStringArg("/cfg.ini");
-  ApplyTrackerOption(c);
-  c = Option("ThemeDeck");
-  c.AddStringArg("dark");
-  ApplyTrackerOption(c);
-  c = Option("CoverOverlap");
-  c.AddIntArg(-4);
-  ApplyTrackerOption(c);
-  c = Option("LowOpacityTranslucency");
-  c.AddIntArg(40);
-  ApplyTrackerOption(c);
-  for (const char* name : {"VectorScaling", "ShowEquityPercentages", "GroupOutline"}) {
-    c = Option(name);
-    c.AddBoolArg(false);
-    ApplyTrackerOption(c);
-  }
-  c = Option("HudApp");
-  c.AddBoolArg(true);
-  ApplyTrackerOption(c);
+  ApplyTrackerOption(OptionCommand("DataDirectory", "/data"));
+  ApplyTrackerOption(OptionCommand("ConfigFile", "/cfg.ini"));
+  ApplyTrackerOption(OptionCommand("ThemeDeck", "dark"));
+  ApplyTrackerOption(OptionCommand("CoverOverlap", -4));
+  ApplyTrackerOption(OptionCommand("LowOpacityTranslucency", 40));
+  for (const char* name : {"VectorScaling", "ShowEquityPercentages", "GroupOutline"})
+    ApplyTrackerOption(OptionCommand(name, false));
+  ApplyTrackerOption(OptionCommand("HudApp", true));
 
   EXPECT_EQ(GetDataDirectory(), "/data");
   EXPECT_EQ(GetConfigFile(), "/cfg.ini");
@@ -71,28 +52,22 @@ TEST_F(TrackerOptionsTest, EachOptionSetsItsSetting) {
 }
 
 TEST_F(TrackerOptionsTest, NamesAreCaseSensitive) {
-  HudCommand c = Option("coveroverlap");
-  c.AddIntArg(5);
-  ApplyTrackerOption(c);
+  ApplyTrackerOption(OptionCommand("coveroverlap", 5));
   EXPECT_EQ(GetCoverOverlap(), 0);
 }
 
 TEST_F(TrackerOptionsTest, MismatchedOrMissingValueStoresZeroFalseOrEmpty) {
-  HudCommand c = Option("VectorScaling");
-  c.AddByteArg(1);  // a bool sent as a byte reads as false
-  ApplyTrackerOption(c);
+  ApplyTrackerOption(OptionCommand("VectorScaling", uint8_t{1}));  // a bool sent as a byte reads as false
   EXPECT_FALSE(GetVectorScaling());
 
-  c = Option("CoverOverlap");
-  c.AddUIntArg(7);
   SetCoverOverlap(3);
-  ApplyTrackerOption(c);
+  ApplyTrackerOption(OptionCommand("CoverOverlap", 7u));
   EXPECT_EQ(GetCoverOverlap(), 0);
 
   SetDataDirectory("/old");
-  ApplyTrackerOption(Option("DataDirectory"));
+  ApplyTrackerOption(OptionCommand("DataDirectory"));
   EXPECT_EQ(GetDataDirectory(), "");
-  ApplyTrackerOption(Option("LowOpacityTranslucency"));
+  ApplyTrackerOption(OptionCommand("LowOpacityTranslucency"));
   EXPECT_EQ(GetLowOpacityTranslucency(), 0);
 }
 
