@@ -6,28 +6,14 @@
 
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
-// An item text command as the tracker sends it for one statistic.
-HudCommand ItemText() {
-  HudCommand c(HUD_CMD_ITEM);
-  c.AddByteArg(41);
-  c.AddUIntArg(1234);
-  c.AddStringArg("{B}VPIP{/B} 23 / PFR 18 / 3B 7.5");
-  c.AddUIntArg(0xFFFFFFFF);
-  c.AddDoubleArg(-0.42);
-  c.AddDoubleArg(0.8);
-  c.AddBoolArg(true);
-  return c;
-}
+// The create of a text item as the tracker sends it for one statistic.
+HudCommand ItemText() { return CreateText{.id = 1234, .text = "{CLR:FFD54F}VPIP{TO:} 23 / PFR 18 / 3B 7.5"}; }
 
-HudCommand TableAction() {
-  HudCommand c(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, 77);
-  c.AddDoubleArg(0.25);
-  c.AddDoubleArg(-0.5);
-  return c;
-}
+HudCommand MenuIconMoved() { return TableAction(77, TABLE_ACTION_MENU_ICON_MOVED, 0.25, -0.5); }
 
 void BM_SerializeItemText(benchmark::State& state) {
   const HudCommand c = ItemText();
@@ -44,7 +30,7 @@ BENCHMARK(BM_SerializeItemText);
 void BM_BuildAndSerializeTableAction(benchmark::State& state) {
   std::vector<uint8_t> buffer(64);
   for (auto _ : state) {
-    HudCommand c = TableAction();
+    HudCommand c = MenuIconMoved();
     benchmark::DoNotOptimize(c.Serialize(buffer.data()));
   }
   state.SetItemsProcessed(state.iterations());
@@ -55,7 +41,7 @@ void BM_DeserializeBatch(benchmark::State& state) {
   std::vector<uint8_t> batch;
   for (int i = 0; i < 100; ++i) {
     ItemText().AppendTo(batch);
-    TableAction().AppendTo(batch);
+    MenuIconMoved().AppendTo(batch);
   }
   size_t handled = 0;
   for (auto _ : state) {

@@ -19,6 +19,7 @@
 #include "core/hud_command.h"
 #include "core/hud_command_handlers.h"
 #include "core/hud_ipc_client.h"
+#include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 
 namespace {
@@ -44,17 +45,9 @@ int RunHud(const TrackerLinkConfig& config) {
   return 0;
 }
 
-// What an item command of a typical stat line looks like: sub-command, item
-// id, position and a short text.
+// The create of a typical stat line.
 HudCommand ItemRecord(uint32_t id) {
-  HudCommand item(HUD_CMD_ITEM);
-  item.AddByteArg(')');
-  item.AddUIntArg(id);
-  item.AddDoubleArg(0.25);
-  item.AddDoubleArg(-0.5);
-  item.AddUIntArg(0xFFE0E0E0);
-  item.AddUtf8Arg("VPIP 23 / PFR 18 / 3B 7.5 (1.2k)");
-  return item;
+  return CreateText{.id = id, .textColour = 0xFFE0E0E0, .text = "VPIP 23 / PFR 18 / 3B 7.5 (1.2k)"};
 }
 
 double Micros(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::micro>(d).count(); }

@@ -14,19 +14,13 @@
 #include "core/hud_command_handlers.h"
 #include "core/thread_log.h"
 #include "core/tracker_options.h"
+#include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-HudCommand Parse(const std::string& line) {
-  HudCommand command;
-  std::string error;
-  EXPECT_TRUE(ParseCommandText(line, &command, &error)) << line << ": " << error;
-  return command;
-}
 
 // What the registered handlers of codes 4 to 8 saw, in order.
 std::mutex g_seen_lock;
@@ -103,28 +97,28 @@ TEST_F(HudIpcClientThreaded, OpenAttachesToBothChannels) {
 TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments) {
   Open();
   struct Case {
-    const char* ping;
+    HudCommand ping;
     double first;
     const char* second_string;
     size_t args;
     uint32_t size;
   };
   const Case cases[] = {
-      {"cmd 1", 0.0, "", 3, 29},
-      {"cmd 1 d:1.5 s:\"a\" s:\"\"", 1.5, "a", 3, 30},
-      {"cmd 1 d:2.5 s:\"a\" s:\"bc\"", 2.5, "a", 4, 35},
-      {"cmd 1 i:7 s:\"x\"", 0.0, "x", 3, 30},
+      {MakeCommand(HUD_CMD_PING), 0.0, "", 3, 29},
+      {MakeCommand(HUD_CMD_PING, 1.5, "a", ""), 1.5, "a", 3, 30},
+      {MakeCommand(HUD_CMD_PING, 2.5, "a", "bc"), 2.5, "a", 4, 35},
+      {MakeCommand(HUD_CMD_PING, 7, "x"), 0.0, "x", 3, 30},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(tracker_.Send(Parse(c.ping)));
+    ASSERT_TRUE(tracker_.Send(c.ping));
     auto reply = tracker_.WaitForCode(HUD_CMD_PING_REPLY, 5s);
-    ASSERT_TRUE(reply) << c.ping;
-    EXPECT_EQ(reply->ArgCount(), c.args) << c.ping;
-    EXPECT_EQ(reply->Size(), c.size) << c.ping;
+    ASSERT_TRUE(reply) << FormatCommandText(c.ping);
+    EXPECT_EQ(reply->ArgCount(), c.args) << FormatCommandText(c.ping);
+    EXPECT_EQ(reply->Size(), c.size) << FormatCommandText(c.ping);
     EXPECT_EQ(reply->ArgTag(0), HUD_ARG_DOUBLE);
-    EXPECT_EQ(reply->GetDoubleArg(0), c.first) << c.ping;
+    EXPECT_EQ(reply->GetDoubleArg(0), c.first) << FormatCommandText(c.ping);
     EXPECT_EQ(reply->ArgTag(1), HUD_ARG_DOUBLE);
-    EXPECT_EQ(reply->GetUtf8Arg(2), c.second_string) << c.ping;
+    EXPECT_EQ(reply->GetUtf8Arg(2), c.second_string) << FormatCommandText(c.ping);
     if (c.args == 4) {
       EXPECT_EQ(reply->GetUtf8Arg(3), "bc");
     }
@@ -133,8 +127,8 @@ TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments) {
 
 TEST_F(HudIpcClientThreaded, OptionsReachTheSettings) {
   Open();
-  ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"CoverOverlap\" i:4")));
-  ASSERT_TRUE(tracker_.Send(Parse("cmd 2 s:\"VectorScaling\" b:0")));
+  ASSERT_TRUE(tracker_.Send(OptionCommand("CoverOverlap", 4)));
+  ASSERT_TRUE(tracker_.Send(OptionCommand("VectorScaling", false)));
   Sync();
   EXPECT_EQ(GetCoverOverlap(), 4);
   EXPECT_FALSE(GetVectorScaling());
@@ -142,10 +136,16 @@ TEST_F(HudIpcClientThreaded, OptionsReachTheSettings) {
 
 TEST_F(HudIpcClientThreaded, CodesFourToEightGoToTheirHandlersInOrderOthersNowhere) {
   Open();
-  const std::vector<std::string> lines = {
-      "cmd 4 y:3 u:7", "cmd 9 d:1", "cmd 5 y:41 u:1", "cmd 200", "cmd 6 y:53 i:0", "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1",
+  const HudCommand commands[] = {
+      UpdaterCommand(7, HCMD_WUP_ADDITEM),
+      MakeCommand(HUD_CMD_PING_REPLY, 1.0),
+      ItemCommand(1, ITEM_CMD_CREATE),
+      MakeCommand(200),
+      MakeCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, 0),
+      MakeCommand(HUD_CMD_SET_STRING_LIST, 1u, std::vector<std::string>{"x"}),
+      MakeCommand(HUD_CMD_ERASE_STRING_LIST, 1u),
   };
-  for (const std::string& line : lines) ASSERT_TRUE(tracker_.Send(Parse(line)));
+  for (const HudCommand& command : commands) ASSERT_TRUE(tracker_.Send(command));
   Sync();
   EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 4 y:3 u:7", "cmd 5 y:41 u:1", "cmd 6 y:53 i:0",
                                               "cmd 7 u:1 i:1 s:\"x\"", "cmd 8 u:1"}));
@@ -170,9 +170,9 @@ TEST_F(HudIpcClientThreaded, CodesFourToEightGoToTheirHandlersInOrderOthersNowhe
 TEST_F(HudIpcClientThreaded, StopInMidBatchIsSignalledAndTheRestIsStillDispatched) {
   Open();
   std::vector<uint8_t> batch;
-  Parse("cmd 5 y:41 u:1").AppendTo(batch);
-  Parse("cmd 3").AppendTo(batch);
-  Parse("cmd 5 y:41 u:2").AppendTo(batch);
+  ItemCommand(1, ITEM_CMD_CREATE).AppendTo(batch);
+  MakeCommand(HUD_CMD_STOP).AppendTo(batch);
+  ItemCommand(2, ITEM_CMD_CREATE).AppendTo(batch);
   SendOneBatch(batch);
   Sync();
   EXPECT_EQ(stops_.load(), 1);
@@ -187,12 +187,12 @@ TEST_F(HudIpcClientThreaded, MalformedRecordEndsItsBatchOnly) {
   Open();
   // One batch: a good record, a record claiming 4 bytes, a good record.
   std::vector<uint8_t> batch;
-  Parse("cmd 5 y:41 u:1").AppendTo(batch);
+  ItemCommand(1, ITEM_CMD_CREATE).AppendTo(batch);
   batch.insert(batch.end(), {4, 0, 0, 0, 0, 5, 0, 0});
-  Parse("cmd 5 y:41 u:2").AppendTo(batch);
+  ItemCommand(2, ITEM_CMD_CREATE).AppendTo(batch);
   SendOneBatch(batch);
   Sync();
-  ASSERT_TRUE(tracker_.Send(Parse("cmd 5 y:41 u:3")));
+  ASSERT_TRUE(tracker_.Send(ItemCommand(3, ITEM_CMD_CREATE)));
   Sync();
   EXPECT_EQ(Seen(), (std::vector<std::string>{"cmd 5 y:41 u:1", "cmd 5 y:41 u:3"}));
 }
@@ -204,7 +204,7 @@ TEST_F(HudIpcClientThreaded, CloseChannelsEndsAThreadWaitingOnAnEmptyChannel) {
   client_.CloseChannels();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   // Closed: a ping goes unanswered.
-  ASSERT_TRUE(tracker_.Send(Parse("cmd 1 d:1")));
+  ASSERT_TRUE(tracker_.Send(MakeCommand(HUD_CMD_PING, 1.0)));
   EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
 }
 
@@ -216,9 +216,7 @@ TEST_F(HudIpcClientThreaded, ConcurrentSendersLoseNothingAndKeepTheirOrder) {
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([this, t] {
       for (int i = 0; i < kEach; ++i) {
-        HudCommand command(HUD_CMD_TABLE_ACTION, 20, static_cast<uint32_t>(t));
-        command.AddIntArg(i);
-        client_.SendCommand(command);
+        client_.SendCommand(TableAction(static_cast<uint32_t>(t), TABLE_ACTION_SAVE_LAYOUT, i));
       }
     });
   }

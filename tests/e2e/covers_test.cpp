@@ -15,6 +15,7 @@
 #include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "support/x_test_server.h"
 #undef Bool
@@ -66,64 +67,6 @@ bool OneMappedCoverAt(int x, int y, int w, int h) {
          covers[0].height == h;
 }
 
-HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
-  HudCommand c(HUD_CMD_UPDATER);
-  c.AddByteArg(sub);
-  c.AddUIntArg(kKey);
-  for (const HudCommandArg& a : more) c.AddArg(a);
-  return c;
-}
-
-// Item create of a text (type 4) with a text colour and no background.
-HudCommand TextItem(uint32_t id, const std::string& text, uint32_t colour, int pointSize) {
-  HudCommand c(HUD_CMD_ITEM);
-  for (const HudCommandArg& a : {HudCommandArg::Byte(')'),        HudCommandArg::UInt(id),
-                                 HudCommandArg::Byte(4),          HudCommandArg::Utf8(""),
-                                 HudCommandArg::Utf8(""),         HudCommandArg::UInt(colour),
-                                 HudCommandArg::UInt(0xFF000000), HudCommandArg::Bool(true),
-                                 HudCommandArg::Int(pointSize),   HudCommandArg::Int(70),
-                                 HudCommandArg::Int(90),          HudCommandArg::Int(92),
-                                 HudCommandArg::Bool(false),      HudCommandArg::Utf8("DejaVu Sans"),
-                                 HudCommandArg::Utf8(text),       HudCommandArg::Bool(true),
-                                 HudCommandArg::UInt(0),          HudCommandArg::Utf8("stat"),
-                                 HudCommandArg::Bool(true),       HudCommandArg::UInt(0),
-                                 HudCommandArg::Int(0),           HudCommandArg::Int(1)})
-    c.AddArg(a);
-  return c;
-}
-
-// Item create of a group (type 9) of the given members on an opaque background.
-HudCommand GroupItem(uint32_t id, const std::vector<uint32_t>& members, uint32_t background) {
-  HudCommand c(HUD_CMD_ITEM);
-  for (const HudCommandArg& a :
-       {HudCommandArg::Byte(')'), HudCommandArg::UInt(id), HudCommandArg::Byte(9), HudCommandArg::Utf8("grp"),
-        HudCommandArg::Int(1), HudCommandArg::Int(1), HudCommandArg::Double(1.0), HudCommandArg::UInt(background),
-        HudCommandArg::Utf8(""), HudCommandArg::UInt(0xFFFFFFFF), HudCommandArg::UInt(0),
-        HudCommandArg::Int(static_cast<int32_t>(members.size()))})
-    c.AddArg(a);
-  for (uint32_t m : members) c.AddUIntArg(m);
-  return c;
-}
-
-// Item sub-command ',': the text of a text item, its click tags parsed.
-HudCommand SetText(uint32_t id, const std::string& text) {
-  HudCommand c(HUD_CMD_ITEM);
-  c.AddByteArg(',');
-  c.AddUIntArg(id);
-  c.AddUtf8Arg(text);
-  return c;
-}
-
-// Item sub-command '+': place an item at a normalized position.
-HudCommand PlaceItem(uint32_t id, double x, double y) {
-  HudCommand c(HUD_CMD_ITEM);
-  c.AddByteArg('+');
-  c.AddUIntArg(id);
-  c.AddDoubleArg(x);
-  c.AddDoubleArg(y);
-  return c;
-}
-
 // A 24 x 24 opaque icon where the menu icon item looks for it.
 void WriteMenuIcon(const fs::path& dataDir) {
   WriteSolidImage(dataDir / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
@@ -156,9 +99,11 @@ class CoversEndToEnd : public testing::Test {
 
   // The HUD of the table: a cover fitted to its client area.
   void CreateHud() {
-    tracker_->Send(Wup(
-        0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"), HudCommandArg::Utf8("Default"),
-            HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH), HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
+    tracker_->Send(CreateUpdater{.key = kKey,
+                                 .tableWindow = table_->id(),
+                                 .baseWidth = kTableW,
+                                 .baseHeight = kTableH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
     ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(kTableX, kTableY, kTableW, kTableH); }, 10000))
         << "no cover over the table";
   }
@@ -185,19 +130,19 @@ TEST_F(CoversEndToEnd, CoverFollowsTheTableLetsClicksThroughAndGoesWhenDestroyed
   ASSERT_TRUE(click) << "a click on transparent cover pixels must reach the table";
   EXPECT_EQ(*click, "click 1 300 300");
 
-  tracker_->Send(Wup(1));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   EXPECT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "the cover stayed after destroy";
 }
 
 TEST_F(CoversEndToEnd, TextsShowTheirColoursAndAHandNumberClickSendsCode12) {
   CreateHud();
-  tracker_->Send(TextItem(10, "", 0xFFFF0000, 28));
-  tracker_->Send(SetText(10, "{HANDNO:4711}Hand 4711"));
-  tracker_->Send(GroupItem(20, {10}, 0xFF203040));
-  tracker_->Send(PlaceItem(20, 0.0, 0.0));
-  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(2));
+  tracker_->Send(CreateText{.id = 10, .textColour = 0xFFFF0000, .pointSize = 28});
+  tracker_->Send(ItemCommand(10, ITEM_CMD_TEXT, "{HANDNO:4711}Hand 4711"));
+  tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF203040, .members = {10}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
   // The group's background at the table's centre, and red text pixels in it.
   const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
   bool red = false;
@@ -258,9 +203,9 @@ TEST_F(CoversEndToEnd, WheelAndMiddleButtonOverDrawnPixelsReachTheTable) {
 
 TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {
   CreateHud();
-  tracker_->Send(Wup(8, {HudCommandArg::Utf8("Default"), HudCommandArg::UInt(0)}));
-  tracker_->Send(Wup(9, {HudCommandArg::Double(0.0), HudCommandArg::Double(-0.5)}));
-  tracker_->Send(Wup(2));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Default", kIconMain));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.0, -0.5));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
   // The icon's centre: (0 + 1) x 300, (-0.5 + 1) x 200 inside the table.
   const int ix = kTableX + 300, iy = kTableY + 100;
   ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(ix, iy) != kTableColour; }, 10000)) << "no menu icon";

@@ -77,7 +77,7 @@ struct RunningHud {
     return tracker.WaitFor(kPingReplyCode, kStartTimeout);
   }
 
-  static constexpr int32_t kPingReplyCode = 9;
+  static constexpr int32_t kPingReplyCode = HUD_CMD_PING_REPLY;
 };
 
 TEST(HudProgram, StartsLogsAndStopsCleanly) {

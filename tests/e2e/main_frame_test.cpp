@@ -25,6 +25,7 @@
 #include "core/hud_command_handlers.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 
 using namespace std::chrono_literals;
 
@@ -74,11 +75,7 @@ class MainFrame : public ::testing::Test {
     return frame;
   }
 
-  static HudCommand TextClicked(const std::string& text) {
-    HudCommand command(HUD_CMD_TEXT_CLICKED);
-    command.AddUtf8Arg(text);
-    return command;
-  }
+  static HudCommand TextClicked(const std::string& text) { return MakeCommand(HUD_CMD_TEXT_CLICKED, text); }
 
   Sandbox sandbox_;
 };
@@ -187,9 +184,7 @@ TEST_F(MainFrameThreaded, ExceptionOnTheReceiveThreadEndsInTheCrashHandler) {
         InstallCrashHandler("FrameTest", crashFolder.string());
         SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &ThrowingHandler);
         StartedFrame(tracker);
-        HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
-        erase.AddUIntArg(1);
-        tracker.Send(erase);
+        tracker.Send(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 1u));
         Pump([] { return false; }, 10s);
         std::exit(0);
       },

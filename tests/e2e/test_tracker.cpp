@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 
 namespace e2e {
@@ -20,26 +21,13 @@ TestTracker::~TestTracker() = default;
 void TestTracker::Send(const HudCommand& command) { EXPECT_TRUE(impl_->link.Send(command)); }
 
 void TestTracker::SendOption(const std::string& name, const std::string& value, const std::string& extra) {
-  HudCommand option(HUD_CMD_OPTION);
-  option.AddUtf8Arg(name);
-  option.AddUtf8Arg(value);
-  if (!extra.empty()) option.AddUtf8Arg(extra);
-  Send(option);
+  Send(extra.empty() ? OptionCommand(name, value) : OptionCommand(name, value, extra));
 }
 
-void TestTracker::SendBoolOption(const std::string& name, bool value) {
-  HudCommand option(HUD_CMD_OPTION);
-  option.AddUtf8Arg(name);
-  option.AddBoolArg(value);
-  Send(option);
-}
+void TestTracker::SendBoolOption(const std::string& name, bool value) { Send(OptionCommand(name, value)); }
 
 void TestTracker::SendPing(double stamp, const std::string& first, const std::string& second) {
-  HudCommand ping(HUD_CMD_PING);
-  ping.AddDoubleArg(stamp);
-  ping.AddUtf8Arg(first);
-  ping.AddUtf8Arg(second);
-  Send(ping);
+  Send(MakeCommand(HUD_CMD_PING, stamp, first, second));
 }
 
 void TestTracker::SendStop() { Send(HudCommand(HUD_CMD_STOP)); }

@@ -1,4 +1,5 @@
 #include "tracker/command_text.h"
+#include "tracker/command_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,9 @@ TEST(CommandText, EveryArgumentKindParses) {
 }
 
 TEST(CommandText, FormattedLinesParseBackToTheSameRecord) {
-  HudCommand command(9);
-  command.AddBoolArg(false);
-  command.AddByteArg(255);
-  command.AddIntArg(INT32_MIN);
-  command.AddUIntArg(UINT32_MAX);
-  command.AddDoubleArg(0.1);
-  command.AddDoubleArg(-1e300);
-  command.AddUtf8Arg("quote \" back \\ nl \n cr \r tab \t bell \x07 é");
-  command.AddUtf8Arg("");
-  command.AddArg(HudCommandArg::Valueless(0));
+  const HudCommand command =
+      MakeCommand(HUD_CMD_PING_REPLY, false, uint8_t{255}, INT32_MIN, UINT32_MAX, 0.1, -1e300,
+                  "quote \" back \\ nl \n cr \r tab \t bell \x07 é", "", HudCommandArg::Valueless(0));
 
   std::string line = FormatCommandText(command);
   HudCommand parsed;
@@ -50,11 +44,7 @@ TEST(CommandText, FormattedLinesParseBackToTheSameRecord) {
 }
 
 TEST(CommandText, FormatsReadably) {
-  HudCommand command(9);
-  command.AddDoubleArg(1);
-  command.AddDoubleArg(0.25);
-  command.AddUtf8Arg("hud-tracker");
-  command.AddBoolArg(true);
+  const HudCommand command = MakeCommand(HUD_CMD_PING_REPLY, 1.0, 0.25, "hud-tracker", true);
   EXPECT_EQ(FormatCommandText(command), R"(cmd 9 d:1 d:0.25 s:"hud-tracker" b:1)");
 }
 

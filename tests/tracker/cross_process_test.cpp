@@ -11,6 +11,7 @@
 
 #include "core/hud_command.h"
 #include "core/hud_ipc_client.h"
+#include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 
 using namespace std::chrono_literals;
@@ -21,10 +22,8 @@ constexpr int kBurst = 100;
 constexpr uint32_t kArea = 20 + 4000;
 
 HudCommand BurstRecord(int i) {
-  HudCommand command(HUD_CMD_TEXT_CLICKED);
-  command.AddUtf8Arg(std::string(84, static_cast<char>('a' + i % 26)));
-  command.AddIntArg(i);  // 8 + 87 + 5 = 100 bytes
-  return command;
+  // 8 + 87 + 5 = 100 bytes
+  return MakeCommand(HUD_CMD_TEXT_CLICKED, std::string(84, static_cast<char>('a' + i % 26)), i);
 }
 
 // The HUD: attach, wait for the stop, then send a burst larger than the

@@ -14,6 +14,7 @@
 #include "core/hud_command_handlers.h"
 #include "core/hud_ipc_client.h"
 #include "platform/child_process.h"
+#include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
 
@@ -67,9 +68,7 @@ TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no channels";
     std::this_thread::sleep_for(5ms);
   }
-  HudCommand clicked(HUD_CMD_TEXT_CLICKED);
-  clicked.AddUtf8Arg("seat \"3\"");
-  client.SendCommand(clicked);
+  client.SendCommand(MakeCommand(HUD_CMD_TEXT_CLICKED, "seat \"3\""));
 
   EXPECT_EQ(tracker->WaitFor(20s), 0);
   // The stand-in may end before our receive thread has taken its last records.

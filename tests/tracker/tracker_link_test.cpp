@@ -1,4 +1,5 @@
 #include "tracker/tracker_link.h"
+#include "tracker/command_builder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,12 +28,6 @@ std::vector<std::string> ObjectPaths(const TrackerLinkConfig& config) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
-}
-
-HudCommand Command(int32_t code, double value) {
-  HudCommand command(code);
-  command.AddDoubleArg(value);
-  return command;
 }
 
 // Fresh channel names with a small record area.
@@ -123,22 +118,22 @@ TEST(TrackerLink, SendsToTheHudAndTakesItsCommandsInOrder) {
   ASSERT_TRUE(attached.Attach());
   auto& [config, link, hud_receive, hud_send] = attached;
 
-  ASSERT_TRUE(link.Send(Command(5, 1.0)));
-  ASSERT_TRUE(link.Send(Command(7, 2.0)));
+  ASSERT_TRUE(link.Send(MakeCommand(HUD_CMD_ITEM, 1.0)));
+  ASSERT_TRUE(link.Send(MakeCommand(HUD_CMD_SET_STRING_LIST, 2.0)));
   ReceiveBuffer buffer;
-  ASSERT_EQ(hud_receive.TakeRecords(buffer), 2 * Command(5, 1.0).Size());
+  ASSERT_EQ(hud_receive.TakeRecords(buffer), 2 * MakeCommand(HUD_CMD_ITEM, 1.0).Size());
 
   int observed_count = 0;
   link.SetObserver([&](const HudCommand&) { ++observed_count; });
-  hud_send.Append(Command(10, 1));
-  hud_send.Append(Command(11, 2));
-  hud_send.Append(Command(12, 3));
-  auto moved = link.WaitForCode(11, 1s);
+  hud_send.Append(MakeCommand(HUD_CMD_TABLE_ACTION, 1.0));
+  hud_send.Append(MakeCommand(HUD_CMD_ITEM_MOVED, 2.0));
+  hud_send.Append(MakeCommand(HUD_CMD_TEXT_CLICKED, 3.0));
+  auto moved = link.WaitForCode(HUD_CMD_ITEM_MOVED, 1s);
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->GetDoubleArg(0), 2);
   EXPECT_EQ(observed_count, 3);
-  EXPECT_EQ(link.Next(0s)->Code(), 10);
-  EXPECT_EQ(link.Next(0s)->Code(), 12);
+  EXPECT_EQ(link.Next(0s)->Code(), HUD_CMD_TABLE_ACTION);
+  EXPECT_EQ(link.Next(0s)->Code(), HUD_CMD_TEXT_CLICKED);
   EXPECT_FALSE(link.Next(1ms));
 }
 
@@ -148,9 +143,9 @@ TEST(TrackerLink, PingWaitsForTheReplyWithItsToken) {
   auto& [config, link, hud_receive, hud_send] = attached;
 
   // A stale reply with another token does not answer this ping.
-  hud_send.Append(Command(9, 1.0));
+  hud_send.Append(MakeCommand(HUD_CMD_PING_REPLY, 1.0));
   EXPECT_FALSE(link.Ping(2.0, "a", "b", 5ms));
-  hud_send.Append(Command(9, 3.0));
+  hud_send.Append(MakeCommand(HUD_CMD_PING_REPLY, 3.0));
   auto reply = link.Ping(3.0, "a", "b", 1s);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->reply.GetDoubleArg(0), 3.0);
@@ -164,7 +159,7 @@ TEST(TrackerLink, PingWaitsForTheReplyWithItsToken) {
   std::vector<HudCommand> pings;
   DecodeHudCommands(buffer.data(), buffer.data() + *taken, [&](HudCommand& c) { pings.push_back(c); });
   ASSERT_EQ(pings.size(), 2u);
-  EXPECT_EQ(pings[1].Code(), 1);
+  EXPECT_EQ(pings[1].Code(), HUD_CMD_PING);
   EXPECT_EQ(pings[1].GetDoubleArg(0), 3.0);
   EXPECT_EQ(pings[1].GetUtf8Arg(1), "a");
   EXPECT_EQ(pings[1].GetUtf8Arg(2), "b");

@@ -206,8 +206,8 @@ TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
   EXPECT_EQ(host.menus, std::vector<wxString>{"Hero"});
   EXPECT_EQ(host.menuFlags, 0x40000000u);
   ASSERT_EQ(sent.menu.size(), 1u);
-  EXPECT_EQ(sent.menu[0].Code(), 10);
-  EXPECT_EQ(sent.menu[0].GetByteArg(0), 27);
+  EXPECT_EQ(sent.menu[0].Code(), HUD_CMD_TABLE_ACTION);
+  EXPECT_EQ(sent.menu[0].GetByteArg(0), TABLE_ACTION_SESSION_STATS);
   EXPECT_EQ(sent.menu[0].GetUIntArg(1), 77u);
   EXPECT_EQ(sent.menu[0].GetStringArg(2), "");
 }

@@ -280,15 +280,15 @@ namespace {
 TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
   RegisterItemCommandHandlers();
   HudCommand create = CreateText{.id = 6};
-  GetHudCommandHandler(5)(create);
+  GetHudCommandHandler(HUD_CMD_ITEM)(create);
   EXPECT_TRUE(GetItemRef(6));
   HudCommand set = MakeCommand(HUD_CMD_SET_STRING_LIST, 41u, 1, "x");
-  GetHudCommandHandler(7)(set);
+  GetHudCommandHandler(HUD_CMD_SET_STRING_LIST)(set);
   EXPECT_EQ(FindStringList(41)->size(), 1u);
   HudCommand erase = MakeCommand(HUD_CMD_ERASE_STRING_LIST, 41u);
-  GetHudCommandHandler(8)(erase);
+  GetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST)(erase);
   EXPECT_TRUE(FindStringList(41)->empty());
-  for (int code : {5, 7, 8}) SetHudCommandHandler(code, nullptr);
+  for (int code : {HUD_CMD_ITEM, HUD_CMD_SET_STRING_LIST, HUD_CMD_ERASE_STRING_LIST}) SetHudCommandHandler(code, nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(TextItem, HandNumberMakesItClickableAndIsSentOnClick) {
   EXPECT_TRUE(text->HasFlag(kItemFlagClickable));
   EXPECT_TRUE(text->OnClick(host, {1, 1}, 0));
   ASSERT_EQ(sent.item.size(), 1u);
-  EXPECT_EQ(sent.item[0].Code(), 12);
+  EXPECT_EQ(sent.item[0].Code(), HUD_CMD_TEXT_CLICKED);
   EXPECT_EQ(sent.item[0].GetStringArg(0), "4711");
 
   RecordingPainter p;
@@ -66,7 +66,7 @@ TEST(TextItem, ImageCallbacksSendTheirNameAndThePointer) {
   EXPECT_TRUE(text->OnClick(host, {5, 5}, 0));
   ASSERT_EQ(sent.item.size(), 1u);
   const HudCommand& c = sent.item[0];
-  EXPECT_EQ(c.Code(), 16);
+  EXPECT_EQ(c.Code(), HUD_CMD_TEXT_CALLBACK);
   EXPECT_EQ(c.GetUIntArg(0), 77u);
   EXPECT_EQ(c.GetStringArg(1), "score");
   EXPECT_EQ(c.GetIntArg(2), 640);
