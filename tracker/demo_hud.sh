@@ -35,15 +35,16 @@ demo_icon() {
     -draw 'rectangle 7,8 20,10' -draw 'rectangle 7,13 20,15' -draw 'rectangle 7,18 20,20' "$dir/hud_main.png"
 }
 
-# A text item (code 5, create of type 4) in white on no background.
+# A text item on no background (the rest of its create keeps the defaults:
+# bold 10-point "DejaVu Sans").
 demo_text() { # id text colour
-  echo "cmd 5 y:')' u:$1 y:4 s:\"\" s:\"\" u:$3 u:0xFF000000 b:1 i:10 i:70 i:90 i:92 b:0 s:\"DejaVu Sans\" s:\"$2\" b:1 u:0 s:\"stat\" b:1 u:0 i:0 i:1"
+  echo "create text $1 textColour=$3 text=\"$2\""
 }
 
 demo_hud_script() {
   local table=$1 data=$2 key=1
   echo "option DataDirectory s:\"$data\""
-  echo "cmd 4 y:0 u:$key u:$table s:\"Default\" s:\"Default|Tight|Loose\" i:960 i:640 u:0 u:3"
+  echo "create updater $key tableWindow=$table profiles=\"Default|Tight|Loose\" baseWidth=960 baseHeight=640 flags=3"
   local -a names=("Alice" "Bob" "Chen" "Dana" "Emil" "Fatima")
   local -a xs=("-0.62" "0.0" "0.62" "0.62" "0.0" "-0.62")
   local -a ys=("-0.55" "-0.72" "-0.55" "0.45" "0.62" "0.45")
@@ -55,16 +56,16 @@ demo_hud_script() {
     demo_text $((base + 1)) "${names[$i]}" 0xFFFFFFFF
     demo_text $((base + 2)) "VPIP ${vpip[$i]} / PFR ${pfr[$i]}" 0xFF7CFC00
     demo_text $((base + 3)) "" 0xFFFFD54F
-    echo "cmd 5 y:',' u:$((base + 3)) s:\"{HANDNO:${i}4711}Hands $((120 + i * 37))\""
-    echo "cmd 5 y:')' u:$base y:9 s:\"player\" i:1 i:1 d:0.85 u:0xD0202428 s:\"\" u:0xFFFFFFFF u:0 i:3 u:$((base + 1)) u:$((base + 2)) u:$((base + 3))"
-    echo "cmd 5 y:'+' u:$base d:${xs[$i]} d:${ys[$i]}"
-    echo "cmd 4 y:3 u:$key u:$base"
-    echo "cmd 4 y:5 u:$key u:$base"
+    echo "item $((base + 3)) text s:\"{HANDNO:${i}4711}Hands $((120 + i * 37))\""
+    echo "create group $base name=player opacity=0.85 backgroundColour=0xD0202428 members=$((base + 1)),$((base + 2)),$((base + 3))"
+    echo "item $base position d:${xs[$i]} d:${ys[$i]}"
+    echo "updater $key additem u:$base"
+    echo "updater $key showitem u:$base"
   done
-  echo "cmd 4 y:8 u:$key s:\"Default\" u:0"
-  echo "cmd 4 y:9 u:$key d:0.0 d:-0.93"
-  echo "cmd 4 y:15 u:$key s:\"Demo HUD: six players, statistics from the stand-in\""
-  echo "cmd 4 y:16 u:$key d:0.0 d:0.05"
-  echo "cmd 4 y:17 u:$key u:0xFFFFFFFF u:0xC0303A80"
-  echo "cmd 4 y:2 u:$key"
+  echo "updater $key profile s:\"Default\" u:0"
+  echo "updater $key menupos d:0.0 d:-0.93"
+  echo "updater $key msgtext s:\"Demo HUD: six players, statistics from the stand-in\""
+  echo "updater $key msgpos d:0.0 d:0.05"
+  echo "updater $key msgcolours u:0xFFFFFFFF u:0xC0303A80"
+  echo "updater $key redraw"
 }

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options, &help)) return 2;
   if (help) {
     std::fputs(kUsage, stdout);
-    std::fputs(ScriptRunner::HelpText(), stdout);
+    std::fputs(ScriptRunner::HelpText().c_str(), stdout);
     return 0;
   }
 

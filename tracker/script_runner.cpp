@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tracker/command_text.h"
+#include "tracker/named_commands.h"
 #include "tracker/tracker_link.h"
 
 namespace {
@@ -166,6 +167,11 @@ bool ScriptRunner::RunLine(std::string_view line, std::string* error) {
     print("from HUD", link_.SendChannelHeader());
     return true;
   }
+  if (IsNamedCommand(verb)) {
+    HudCommand command;
+    if (!ParseNamedCommand(words, &command, error)) return false;
+    return send(command);
+  }
   *error = "unknown script command: " + verb + " (see --help)";
   return false;
 }
@@ -190,10 +196,11 @@ bool ScriptRunner::Ping(int count, std::string* error) {
   return true;
 }
 
-const char* ScriptRunner::HelpText() {
+std::string ScriptRunner::HelpText() {
   return R"(Script lines (from the script file, or typed on standard input):
   cmd CODE ARG...       send a HUD command with code CODE (0..255)
-  option NAME ARG...    send option NAME (code 2), e.g.  option CoverOverlap i:4
+)" + NamedCommandHelp() +
+         R"(  option NAME ARG...    send option NAME (code 2), e.g.  option CoverOverlap i:4
   stop                  send stop (code 3); the HUD ends
   ping [COUNT]          COUNT ping round trips (default 1), each printed in microseconds
   attach [SECONDS]      wait until the HUD has attached to both channels (default 30)
@@ -211,8 +218,12 @@ Arguments are KIND:VALUE:
   d:0.5 d:-1e3              double   (tag 5)
   s:"text"                  string   (tag 6), UTF-8; escapes \" \\ \n \r \t \xHH
   B:200                     a bare tag with no value (tags 0 and 7..255)
-Example:
+Examples:
   cmd 5 y:41 u:7 s:"text" d:0.5 i:-3 b:1 B:200
+  create text 101 text="VPIP 23" textColour=0xFF7CFC00
+  create group 100 members=101,102 opacity=0.85
+  item 100 position d:-0.6 d:0.45
+  updater 1 additem u:100
 
 Output: every command the HUD sends is printed as one line in the same form
 ("cmd 9 d:1 d:8812.25 s:\"hud-tracker\""); the stand-in's own remarks start

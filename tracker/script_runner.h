@@ -4,6 +4,7 @@
 //
 // Script lines (blank lines and lines starting with '#' are skipped):
 //   cmd CODE ARG...        send a command (argument forms: command_text.h)
+//   create, updater, item  send a command by name (named_commands.h)
 //   option NAME ARG...     send option NAME (code 2) with the given arguments
 //   stop                   send stop (code 3)
 //   ping [COUNT]           COUNT ping round trips (default 1), each timed
@@ -43,7 +44,7 @@ class ScriptRunner {
   // early (for example when the started HUD program has ended).
   void SetKeepWaiting(std::function<bool()> keep_waiting) { keep_waiting_ = std::move(keep_waiting); }
 
-  static const char* HelpText();
+  static std::string HelpText();
 
  private:
   bool Ping(int count, std::string* error);

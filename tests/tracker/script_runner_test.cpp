@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/hud_command_batch.h"
+#include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
 
@@ -35,12 +36,7 @@ class ScriptRunnerTest : public ::testing::Test {
                         [&](HudCommand& c) { lines.push_back(FormatCommandText(c)); });
     return lines;
   }
-  void HudSends(const std::string& line) {
-    HudCommand command;
-    std::string error;
-    ASSERT_TRUE(ParseCommandText(line, &command, &error)) << error;
-    ASSERT_TRUE(hud_send_.Append(command));
-  }
+  void HudSends(const HudCommand& command) { ASSERT_TRUE(hud_send_.Append(command)); }
 
   TrackerLinkConfig config_;
   TrackerLink link_;
@@ -55,6 +51,8 @@ TEST_F(ScriptRunnerTest, SendsCommandsOptionsAndStop) {
   EXPECT_TRUE(Run("cmd 5 y:41 u:7 s:\"two words\""));
   EXPECT_TRUE(Run("  option CoverOverlap i:4"));
   EXPECT_TRUE(Run("option Logging s:\"/tmp/hud.log\" s:\"4.14\""));
+  EXPECT_TRUE(Run("item 7 text s:\"x\""));
+  EXPECT_FALSE(Run("item 7 paint"));
   EXPECT_TRUE(Run("stop"));
   EXPECT_TRUE(Run("# a comment, it's skipped"));
   EXPECT_TRUE(Run(""));
@@ -62,13 +60,14 @@ TEST_F(ScriptRunnerTest, SendsCommandsOptionsAndStop) {
                                "cmd 5 y:41 u:7 s:\"two words\"",
                                "cmd 2 s:\"CoverOverlap\" i:4",
                                "cmd 2 s:\"Logging\" s:\"/tmp/hud.log\" s:\"4.14\"",
+                               "cmd 5 y:44 u:7 s:\"x\"",
                                "cmd 3",
                            }));
 }
 
 TEST_F(ScriptRunnerTest, PrintsWhatTheHudSendsAsCommandLines) {
-  HudSends("cmd 11 y:52 u:3 d:0.5 d:-0.25");
-  HudSends("cmd 12 s:\"click\"");
+  HudSends(MakeCommand(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, 3u, 0.5, -0.25));
+  HudSends(MakeCommand(HUD_CMD_TEXT_CLICKED, "click"));
   EXPECT_TRUE(Run("sleep 0.01"));
   EXPECT_EQ(out_.str(), "cmd 11 y:52 u:3 d:0.5 d:-0.25\ncmd 12 s:\"click\"\n");
 }
@@ -76,7 +75,7 @@ TEST_F(ScriptRunnerTest, PrintsWhatTheHudSendsAsCommandLines) {
 TEST_F(ScriptRunnerTest, WaitSucceedsOnlyWhenTheCodeArrives) {
   EXPECT_FALSE(Run("wait 12 0.01"));
   EXPECT_NE(error_.find("no command 12"), std::string::npos) << error_;
-  HudSends("cmd 12 s:\"x\"");
+  HudSends(MakeCommand(HUD_CMD_TEXT_CLICKED, "x"));
   EXPECT_TRUE(Run("wait 12 1")) << error_;
   EXPECT_NE(out_.str().find("cmd 12 s:\"x\""), std::string::npos);
 }
@@ -102,7 +101,7 @@ TEST_F(ScriptRunnerTest, BadLinesFailWithAReason) {
 
 TEST_F(ScriptRunnerTest, PingPrintsItsRoundTrip) {
   // The reply is waiting before the ping goes out: no HUD thread needed.
-  HudSends("cmd 9 d:1 d:100 s:\"hud-tracker\"");
+  HudSends(MakeCommand(HUD_CMD_PING_REPLY, 1.0, 100.0, "hud-tracker"));
   EXPECT_TRUE(Run("ping")) << error_;
   EXPECT_NE(out_.str().find("# ping 1: "), std::string::npos) << out_.str();
   EXPECT_EQ(HudReceived(), (std::vector<std::string>{"cmd 1 d:1 s:\"hud-tracker\" s:\"\""}));
