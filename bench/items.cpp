@@ -39,8 +39,7 @@ template <typename Result>
 void RunSetText(benchmark::State& state, const wxString& text, Result result) {
   FontSpec font;
   font.pointSize = 10;
-  auto item =
-      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t", "", "", "");
+  auto item = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = font, .name = "t"});
   for (auto _ : state) {
     item->SetText(text);
     benchmark::DoNotOptimize(result(*item));
@@ -69,14 +68,29 @@ std::vector<ItemRef> MakeGroups() {
   for (int g = 0; g < 10; ++g) {
     ItemList members;
     for (int t = 0; t < 15; ++t) {
-      auto text = MakeItem<TableItemHudText>(-1, 0xFFFFFFFF, 0xFF000000, t % 3 == 0, font, OptionalArgb(0xFFFFCC00),
-                                             OptionalArgb(), 0, 1 + t % 2, "stat", "", "P ", "%");
+      auto text = MakeItem<TableItemHudText>(-1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                                  .backgroundColour = 0xFF000000,
+                                                                  .drawBackground = t % 3 == 0,
+                                                                  .font = font,
+                                                                  .prefixColour = 0xFFFFCC00,
+                                                                  .columnSpan = 1 + t % 2,
+                                                                  .name = "stat",
+                                                                  .prefix = "P ",
+                                                                  .suffix = "%"});
       text->SetText(wxString::Format("{CLR:%02X%02XFF}%d.%d{TO:%d}", g * 20, t * 15, g * 10 + t, t, g));
       members.push_back(text);
       if (t % 5 == 4) members.push_back(MakeItem<TableItemHud>(-1, kItemNewLine, "NewLine", 0));
     }
-    groups.push_back(MakeItem<TableItemHudGroup>(-1, "grp", 1 + g % 3, 2, 0xC0202020, 0.8, "|", 0xFFFFFFFF, members,
-                                                 g % 2 ? 4u : 0u));
+    groups.push_back(
+        MakeItem<TableItemHudGroup>(-1, GroupItemSettings{.name = "grp",
+                                                          .layout = 1 + g % 3,
+                                                          .spacing = 2,
+                                                          .opacity = 0.8,
+                                                          .backgroundColour = 0xC0202020,
+                                                          .separatorText = "|",
+                                                          .separatorColour = 0xFFFFFFFF,
+                                                          .groupFlags = g % 2 ? kGroupFadeWhenNotHovered : 0u,
+                                                          .members = members}));
   }
   return groups;
 }

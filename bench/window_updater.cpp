@@ -67,13 +67,22 @@ class Tables {
     ItemList members;
     const char* texts[] = {"VPIP 23", "PFR 18", "3B 7.5"};
     for (int i = 0; i < 3; ++i) {
-      auto text = MakeItem<TableItemHudText>(static_cast<int>(firstId + i + 1), 0xFFFFFFFF, 0xFF202020, false, font,
-                                             OptionalArgb(), OptionalArgb(), 0, 1, "stat", texts[i], "", "");
+      auto text =
+          MakeItem<TableItemHudText>(static_cast<int>(firstId + i + 1), TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                                                         .backgroundColour = 0xFF202020,
+                                                                                         .font = font,
+                                                                                         .name = "stat",
+                                                                                         .text = texts[i]});
       StoreItemRef(firstId + i + 1, text);
       members.push_back(text);
     }
-    auto group = MakeItem<TableItemHudGroup>(static_cast<int>(firstId), "grp", 1, 1, 0xC0202020, 1.0, "", 0xFFFFFFFF,
-                                             members, 0u);
+    auto group =
+        MakeItem<TableItemHudGroup>(static_cast<int>(firstId), GroupItemSettings{.name = "grp",
+                                                                                 .layout = kGroupLayoutRows,
+                                                                                 .spacing = 1,
+                                                                                 .backgroundColour = 0xC0202020,
+                                                                                 .separatorColour = 0xFFFFFFFF,
+                                                                                 .members = members});
     StoreItemRef(firstId, group);
     group->SetPosition(-0.8 + 0.16 * index, (index % 2) ? 0.5 : -0.5);
     u.AddItem(group);

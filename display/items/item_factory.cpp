@@ -32,25 +32,40 @@ ItemCreateFunction FindItemCreator(int type) {
 }
 
 ItemRef CreateTextItem(const HudCommand& c, std::uint32_t id) {
-  FontSpec font;
-  font.pointSize = c.GetIntArg(8);
-  font.family = c.GetIntArg(9);
-  font.style = c.GetIntArg(10);
-  font.weight = c.GetIntArg(11);
-  font.underlined = c.GetBoolArg(12);
-  font.face = c.GetStringArg(13);
-  const OptionalArgb prefixColour = c.GetBoolArg(15) ? OptionalArgb() : OptionalArgb(c.GetUIntArg(16));
-  const OptionalArgb suffixColour = c.GetBoolArg(18) ? OptionalArgb() : OptionalArgb(c.GetUIntArg(19));
-  return MakeItem<TableItemHudText>(int(id), c.GetUIntArg(5), c.GetUIntArg(6), !c.GetBoolArg(7), font, prefixColour,
-                                    suffixColour, c.GetIntArg(20), c.GetIntArg(21), c.GetStringArg(17),
-                                    c.GetStringArg(14), c.GetStringArg(4), c.GetStringArg(3));
+  TextItemSettings s;
+  s.suffix = c.GetStringArg(3);
+  s.prefix = c.GetStringArg(4);
+  s.textColour = c.GetUIntArg(5);
+  s.backgroundColour = c.GetUIntArg(6);
+  s.drawBackground = !c.GetBoolArg(7);
+  s.font.pointSize = c.GetIntArg(8);
+  s.font.family = c.GetIntArg(9);
+  s.font.style = c.GetIntArg(10);
+  s.font.weight = c.GetIntArg(11);
+  s.font.underlined = c.GetBoolArg(12);
+  s.font.face = c.GetStringArg(13);
+  s.text = c.GetStringArg(14);
+  // A part that uses the text colour carries no colour of its own.
+  if (!c.GetBoolArg(15)) s.prefixColour = OptionalArgb(c.GetUIntArg(16));
+  s.name = c.GetStringArg(17);
+  if (!c.GetBoolArg(18)) s.suffixColour = OptionalArgb(c.GetUIntArg(19));
+  s.alignment = c.GetIntArg(20);
+  s.columnSpan = c.GetIntArg(21);
+  return MakeItem<TableItemHudText>(int(id), s);
 }
 
 ItemRef CreateGroupItem(const HudCommand& c, std::uint32_t id) {
-  ItemList members;
-  if (CollectItemRefs(&members, c, 11) < 0) members.clear();
-  return MakeItem<TableItemHudGroup>(int(id), c.GetStringArg(3), c.GetIntArg(4), c.GetIntArg(5), c.GetUIntArg(7),
-                                     c.GetDoubleArg(6), c.GetStringArg(8), c.GetUIntArg(9), members, c.GetUIntArg(10));
+  GroupItemSettings s;
+  s.name = c.GetStringArg(3);
+  s.layout = c.GetIntArg(4);
+  s.spacing = c.GetIntArg(5);
+  s.opacity = c.GetDoubleArg(6);
+  s.backgroundColour = c.GetUIntArg(7);
+  s.separatorText = c.GetStringArg(8);
+  s.separatorColour = c.GetUIntArg(9);
+  s.groupFlags = c.GetUIntArg(10);
+  if (CollectItemRefs(&s.members, c, 11) < 0) s.members.clear();
+  return MakeItem<TableItemHudGroup>(int(id), s);
 }
 
 ItemRef CreateNoteItem(const HudCommand&, std::uint32_t id) { return MakeItem<TableItemHudNoteEditor>(int(id)); }

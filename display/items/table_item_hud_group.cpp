@@ -28,18 +28,16 @@ void RecomputeLowOpacityFactor() {
 
 double GroupLowOpacityFactor() { return gLowOpacityFactor; }
 
-TableItemHudGroup::TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour,
-                                     double opacity, const wxString& separatorText, Argb separatorColour,
-                                     const ItemList& members, std::uint32_t groupFlags)
-    : TableItemHud(id, kItemGroup, name, kItemFlagDrawn | kItemFlagDraggable),
-      layout_(layout),
-      spacing_(ClampGroupSpacing(spacing)),
-      opacity_(SanitiseOpacity(opacity)),
-      groupFlags_(groupFlags),
-      backgroundColour_(backgroundColour),
-      separatorText_(separatorText.Left(kMaxShapedChars)),  // shaped once per separator drawn
-      separatorColour_(separatorColour),
-      members_(members) {
+TableItemHudGroup::TableItemHudGroup(int id, const GroupItemSettings& s)
+    : TableItemHud(id, kItemGroup, s.name, kItemFlagDrawn | kItemFlagDraggable),
+      layout_(s.layout),
+      spacing_(ClampGroupSpacing(s.spacing)),
+      opacity_(SanitiseOpacity(s.opacity)),
+      groupFlags_(s.groupFlags),
+      backgroundColour_(s.backgroundColour),
+      separatorText_(s.separatorText.Left(kMaxShapedChars)),  // shaped once per separator drawn
+      separatorColour_(s.separatorColour),
+      members_(s.members) {
   RecomputeLowOpacityFactor();
   int deepest = 0;
   int walk = 1;

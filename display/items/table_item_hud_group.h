@@ -15,6 +15,19 @@
 #include <cstdint>
 #include <vector>
 
+// What a group item is made with: the fields of its create.
+struct GroupItemSettings {
+  wxString name{};
+  int layout = kGroupLayoutRows;
+  int spacing = 0;       // pixels between members
+  double opacity = 1.0;  // of the background panel
+  Argb backgroundColour = 0;
+  wxString separatorText{};
+  Argb separatorColour = 0;
+  std::uint32_t groupFlags = 0;  // kGroupFadeWhenNotHovered
+  ItemList members{};
+};
+
 class TableItemHudGroup : public TableItemHud {
  public:
   // Groups nest at most this deep; a deeper member is left out, so measuring,
@@ -25,9 +38,7 @@ class TableItemHudGroup : public TableItemHud {
   // Members beyond it are left out, in list order.
   static constexpr int kMaxWalkSize = 2048;
 
-  TableItemHudGroup(int id, const wxString& name, int layout, int spacing, Argb backgroundColour, double opacity,
-                    const wxString& separatorText, Argb separatorColour, const ItemList& members,
-                    std::uint32_t groupFlags);
+  TableItemHudGroup(int id, const GroupItemSettings& settings);
   ~TableItemHudGroup() override;
 
   // Item sub-command 48.

@@ -41,22 +41,19 @@ void LimitShapedRuns(std::vector<TextRun>& runs) {
   }
 }
 
-TableItemHudText::TableItemHudText(int id, Argb textColour, Argb backgroundColour, bool drawBackground,
-                                   const FontSpec& font, OptionalArgb prefixColour, OptionalArgb suffixColour,
-                                   int alignment, int columnSpan, const wxString& name, const wxString& text,
-                                   const wxString& prefix, const wxString& suffix)
-    : TableItemHud(id, kItemText, name, 0),
-      text_(text),
-      prefix_(prefix),
-      suffix_(suffix),
-      textColour_(textColour),
-      backgroundColour_(backgroundColour),
-      prefixColour_(prefixColour),
-      suffixColour_(suffixColour),
-      drawBackground_(drawBackground),
-      alignment_(alignment),
-      columnSpan_(columnSpan),
-      fontRequest_(SanitiseFontRequest(font)) {}
+TableItemHudText::TableItemHudText(int id, const TextItemSettings& s)
+    : TableItemHud(id, kItemText, s.name, 0),
+      text_(s.text),
+      prefix_(s.prefix),
+      suffix_(s.suffix),
+      textColour_(s.textColour),
+      backgroundColour_(s.backgroundColour),
+      prefixColour_(s.prefixColour),
+      suffixColour_(s.suffixColour),
+      drawBackground_(s.drawBackground),
+      alignment_(s.alignment),
+      columnSpan_(s.columnSpan),
+      fontRequest_(SanitiseFontRequest(s.font)) {}
 
 void TableItemHudText::SetText(const wxString& text) {
   const TargetSplit split = SplitTargetTag(text);

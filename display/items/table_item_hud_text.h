@@ -24,11 +24,25 @@ struct TextRun {
   Argb colour = 0;
 };
 
+// What a text item is made with: the fields of its create.
+struct TextItemSettings {
+  Argb textColour = 0;
+  Argb backgroundColour = 0;
+  bool drawBackground = false;
+  FontSpec font{};
+  OptionalArgb prefixColour{};  // unset: the text colour
+  OptionalArgb suffixColour{};  // unset: the text colour
+  int alignment = kAlignLeft;   // in a grid cell
+  int columnSpan = 1;           // grid columns the text spans
+  wxString name{};
+  wxString text{};  // stored as it is; SetText parses markup
+  wxString prefix{};
+  wxString suffix{};
+};
+
 class TableItemHudText : public TableItemHud {
  public:
-  TableItemHudText(int id, Argb textColour, Argb backgroundColour, bool drawBackground, const FontSpec& font,
-                   OptionalArgb prefixColour, OptionalArgb suffixColour, int alignment, int columnSpan,
-                   const wxString& name, const wxString& text, const wxString& prefix, const wxString& suffix);
+  TableItemHudText(int id, const TextItemSettings& settings);
 
   // Parses the markup: "{TO:", and at the start "{IMG:" with "{CALLBACK:" tags
   // or "{HANDNO:". Clears the earlier click data every time.

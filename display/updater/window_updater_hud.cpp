@@ -55,14 +55,23 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   menuItem_ = menu;
   AddItem(menu);
 
-  FontSpec font;
-  font.pointSize = 10;
-  font.weight = kFontWeightBold;
-  font.face = "Tahoma";
-  messageItem_ = MakeItem<TableItemHudText>(-1, kWhite, kBlack, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
-                                            "[Msg]", wxString(), wxString(), wxString());
-  messageGroup_ =
-      MakeItem<TableItemHudGroup>(-1, "[MsgGroup]", 1, 1, kBlack, 1.0, wxString(), kWhite, ItemList{messageItem_}, 0u);
+  TextItemSettings message;
+  message.textColour = kWhite;
+  message.backgroundColour = kBlack;
+  message.font.pointSize = 10;
+  message.font.weight = kFontWeightBold;
+  message.font.face = "Tahoma";
+  message.columnSpan = 0;
+  message.name = "[Msg]";
+  messageItem_ = MakeItem<TableItemHudText>(-1, message);
+  GroupItemSettings group;
+  group.name = "[MsgGroup]";
+  group.layout = kGroupLayoutRows;
+  group.spacing = 1;
+  group.backgroundColour = kBlack;
+  group.separatorColour = kWhite;
+  group.members = {messageItem_};
+  messageGroup_ = MakeItem<TableItemHudGroup>(-1, group);
   AddItem(messageGroup_);
   AddItem(messageItem_);
 }

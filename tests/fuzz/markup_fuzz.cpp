@@ -30,8 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   FontSpec font;
   font.pointSize = 10;
   for (int viaSetText = 0; viaSetText < 2; ++viaSetText) {
-    auto item = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, true, font, OptionalArgb(0xFF00FF00),
-                                           OptionalArgb(), 0, 1, "fuzz", text, text, "");
+    auto item = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                               .backgroundColour = 0xFF000000,
+                                                               .drawBackground = true,
+                                                               .font = font,
+                                                               .prefixColour = 0xFF00FF00,
+                                                               .name = "fuzz",
+                                                               .text = text,
+                                                               .prefix = text});
     if (viaSetText) item->SetText(text);
     RecordingPainter painter;
     painter.images["a.png"] = {8, 8};

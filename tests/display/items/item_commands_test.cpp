@@ -288,7 +288,8 @@ TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
   HudCommand erase = MakeCommand(HUD_CMD_ERASE_STRING_LIST, 41u);
   GetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST)(erase);
   EXPECT_TRUE(FindStringList(41)->empty());
-  for (int code : {HUD_CMD_ITEM, HUD_CMD_SET_STRING_LIST, HUD_CMD_ERASE_STRING_LIST}) SetHudCommandHandler(code, nullptr);
+  for (int code : {HUD_CMD_ITEM, HUD_CMD_SET_STRING_LIST, HUD_CMD_ERASE_STRING_LIST})
+    SetHudCommandHandler(code, nullptr);
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST_F(ItemPixels, ColourTagPaintsTheTextInItsColour) {
   FontSpec font;
   font.pointSize = 24;
   font.weight = kFontWeightBold;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t",
-                                         "{CLR:FF0000}MMMM", "", "");
+  auto text = MakeItem<TableItemHudText>(
+      1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = font, .name = "t", .text = "{CLR:FF0000}MMMM"});
   CoverCanvas canvas(200, 60);
   {
     GcPainter painter(canvas.Context());
@@ -110,8 +110,12 @@ TEST_F(ItemPixels, GroupPanelShowsItsBrushAndNoteOutline) {
 int ColouredPixels(bool background, int drawFlags) {
   FontSpec font;
   font.pointSize = 12;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0,
-                                         1, "t", "Sub-pixel text", "", "");
+  auto text = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                             .backgroundColour = 0xFF000000,
+                                                             .drawBackground = background,
+                                                             .font = font,
+                                                             .name = "t",
+                                                             .text = "Sub-pixel text"});
   CoverCanvas canvas(200, 40);
   {
     GcPainter painter(canvas.Context());
@@ -130,8 +134,12 @@ TEST_F(ItemPixels, ClearTypeOnlyOverOpaquePixelsAntiAliasedIsGrey) {
 TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
   FontSpec font;
   font.pointSize = 11;
-  auto text = MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0xFF000000, true, font, OptionalArgb(), OptionalArgb(), 0, 1,
-                                         "t", "Widths 123", "", "");
+  auto text = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                             .backgroundColour = 0xFF000000,
+                                                             .drawBackground = true,
+                                                             .font = font,
+                                                             .name = "t",
+                                                             .text = "Widths 123"});
   CoverCanvas canvas(200, 40);
   GcPainter painter(canvas.Context());
   painter.SetFont(text->GetFont(), 0xFF000000);

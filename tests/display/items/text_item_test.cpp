@@ -14,8 +14,14 @@ SharedPtr<TableItemHudText> MakeText(const wxString& text = "", const wxString& 
   font.pointSize = 10;
   font.weight = kFontWeightBold;
   font.face = "Tahoma";
-  return MakeItem<TableItemHudText>(3, 0xC0FFFFFF, 0xFF000000, background, font, OptionalArgb(), OptionalArgb(), 0, 1,
-                                    "stat", text, prefix, suffix);
+  return MakeItem<TableItemHudText>(3, TextItemSettings{.textColour = 0xC0FFFFFF,
+                                                        .backgroundColour = 0xFF000000,
+                                                        .drawBackground = background,
+                                                        .font = font,
+                                                        .name = "stat",
+                                                        .text = text,
+                                                        .prefix = prefix,
+                                                        .suffix = suffix});
 }
 
 bool Has(const RecordingPainter& p, const std::string& call) {
@@ -197,7 +203,7 @@ TEST(TextItem, FontSizesAreCapped) {
   FontSpec huge;
   huge.pointSize = 100000;
   auto text =
-      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, huge, OptionalArgb(), OptionalArgb(), 0, 1, "n", "x", "", "");
+      MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = huge, .name = "n", .text = "x"});
   RecordingPainter p;
   ScaleRecord scale;
   scale.fontScale = std::numeric_limits<double>::quiet_NaN();
