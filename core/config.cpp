@@ -34,13 +34,21 @@ bool WriteConfigString(const wxString& section, const wxString& key, const wxStr
   return WriteIniString(section, key, value, GetConfigFilePath());
 }
 
-bool ReadConfigBool(const wxString& section, const wxString& key, bool fallback) {
-  wxString value = ReadConfigString(section, key, fallback ? "Y" : "N");
+namespace {
+
+bool IsTrueWord(const wxString& value) {
   for (const char* yes : {"Y", "T", "1", "Yes", "True"}) {
     if (value.IsSameAs(yes, false)) return true;
   }
-  if (value.empty()) return fallback;
   return false;
+}
+
+}  // namespace
+
+bool ReadConfigBool(const wxString& section, const wxString& key, bool fallback) {
+  wxString value = ReadConfigString(section, key, fallback ? "Y" : "N");
+  if (value.empty()) return fallback;
+  return IsTrueWord(value);
 }
 
 bool WriteConfigBool(const wxString& section, const wxString& key, bool value) {
@@ -54,4 +62,20 @@ int32_t ReadConfigInt(const wxString& section, const wxString& key, int32_t fall
 
 bool WriteConfigInt(const wxString& section, const wxString& key, int32_t value) {
   return WriteConfigString(section, key, wxString::Format("%d", value));
+}
+
+bool ReadConfigBool(const IniKey& key) { return ReadConfigBool(key.section, key.key, IsTrueWord(key.fallback)); }
+
+bool WriteConfigBool(const IniKey& key, bool value) { return WriteConfigBool(key.section, key.key, value); }
+
+int32_t ReadConfigInt(const IniKey& key) { return ReadConfigInt(key.section, key.key, ToInt(key.fallback, 10, 0)); }
+
+bool WriteConfigInt(const IniKey& key, int32_t value) { return WriteConfigInt(key.section, key.key, value); }
+
+wxString ReadConfigString(const IniKey& key) {
+  return ReadConfigString(key.section, key.key, wxString::FromUTF8(key.fallback));
+}
+
+bool WriteConfigString(const IniKey& key, const wxString& value) {
+  return WriteConfigString(key.section, key.key, value);
 }

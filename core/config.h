@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include "core/config_keys.h"
+
 // The longest value a read returns, in bytes of UTF-8 (a longer one is cut at
 // the last whole character that fits).
 constexpr size_t kMaxIniValueBytes = 1023;
@@ -41,3 +43,13 @@ bool WriteConfigBool(const wxString& section, const wxString& key, bool value);
 // A stored text that is not a number reads as 0; a missing key as the default.
 int32_t ReadConfigInt(const wxString& section, const wxString& key, int32_t fallback);
 bool WriteConfigInt(const wxString& section, const wxString& key, int32_t value);
+
+// The same by a row of the key table (config_keys.h): its section, its key
+// and its default. A key of another type reads as that type's parse of the
+// stored text.
+bool ReadConfigBool(const IniKey& key);
+bool WriteConfigBool(const IniKey& key, bool value);
+int32_t ReadConfigInt(const IniKey& key);
+bool WriteConfigInt(const IniKey& key, int32_t value);
+wxString ReadConfigString(const IniKey& key);
+bool WriteConfigString(const IniKey& key, const wxString& value);

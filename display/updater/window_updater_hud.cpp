@@ -25,7 +25,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-wxString LockedKey(uint32_t flags) { return (flags & kUpdaterTableSelect) ? "LockedTableSelect" : "Locked"; }
+const IniKey& LockedKey(uint32_t flags) { return (flags & kUpdaterTableSelect) ? kIniLockedTableSelect : kIniLocked; }
 
 constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
@@ -44,7 +44,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   items_.reserve(64);
   renderList_.reserve(32);
   mouseEvents_.reserve(256);
-  locked_ = ReadConfigBool("HudMenu", LockedKey(flags), (flags & kUpdaterTableSelect) == 0);
+  locked_ = ReadConfigBool(LockedKey(flags));
 
   cover_ =
       std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
@@ -287,7 +287,7 @@ int WindowUpdaterHud::GetDragIndex() const {
 void WindowUpdaterHud::SetLocked(bool locked) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   locked_ = locked;
-  WriteConfigBool("HudMenu", LockedKey(flags_), locked);
+  WriteConfigBool(LockedKey(flags_), locked);
 }
 
 void WindowUpdaterHud::RequestRedraw() { redraw_ = true; }

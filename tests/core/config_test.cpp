@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/tracker_options.h"
 #include "support/temp_tree.h"
@@ -109,6 +112,34 @@ TEST_F(ConfigTest, NoConfigFileGivesDefaultsAndIgnoresWrites) {
   EXPECT_EQ(ReadConfigString("A", "k", "default"), "default");
   EXPECT_FALSE(WriteConfigBool("A", "k", true));
   EXPECT_EQ(ReadIniString("A", "k", "default", wxString::FromUTF8(path_)), "stored");
+}
+
+// A default the readers cannot parse, or a key named twice, would give a
+// setting two meanings.
+TEST(ConfigKeys, DefaultsAreValuesOfTheirTypeAndEveryKeyIsNamedOnce) {
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const IniKey* key : kIniKeys) {
+    EXPECT_TRUE(seen.insert({key->section, key->key}).second) << key->section << "/" << key->key;
+    const std::string fallback = key->fallback;
+    if (key->type == IniType::Bool) {
+      EXPECT_TRUE(fallback == "Y" || fallback == "N") << key->key;
+    }
+    if (key->type == IniType::Int) {
+      int value = 0;
+      auto [end, ec] = std::from_chars(fallback.data(), fallback.data() + fallback.size(), value);
+      EXPECT_TRUE(ec == std::errc() && end == fallback.data() + fallback.size()) << key->key;
+    }
+  }
+}
+
+TEST_F(ConfigTest, KeysOfTheTableReadTheirDefaultAndWriteTheirSection) {
+  EXPECT_TRUE(ReadConfigBool(kIniLocked));
+  EXPECT_FALSE(ReadConfigBool(kIniLockedTableSelect));
+  EXPECT_TRUE(WriteConfigBool(kIniLocked, false));
+  EXPECT_TRUE(WriteConfigBool(kIniLockedTableSelect, true));
+  EXPECT_FALSE(ReadConfigBool(kIniLocked));
+  EXPECT_TRUE(ReadConfigBool(kIniLockedTableSelect));
+  EXPECT_EQ(File(), "[HudMenu]\nLocked=N\nLockedTableSelect=Y\n");
 }
 
 TEST_F(ConfigTest, NamesTheOptionsHold) {
