@@ -59,7 +59,7 @@ void HudWindowMain::QueueToSelf(const wxEventType& type, void* clientData) {
 }
 
 void HudWindowMain::OnClientSignal(gui_signal_e signal) {
-  if (signal == 0) QueueToSelf(HUD_EVT_STOP, nullptr);
+  if (signal == GUI_SIGNAL_STOP) QueueToSelf(HUD_EVT_STOP, nullptr);
 }
 
 void HudWindowMain::OnMenuSignal(wxMenu* menu) { QueueToSelf(HUD_EVT_POPUP_MENU, static_cast<wxObject*>(menu)); }

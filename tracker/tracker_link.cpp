@@ -9,6 +9,7 @@
 #include "platform/channel_names.h"
 #include "platform/shared_memory_object.h"
 #include "platform/termination_cleanup.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
@@ -84,10 +85,7 @@ bool TrackerLink::WaitForAttach(std::chrono::nanoseconds timeout, const std::fun
 bool TrackerLink::Send(const HudCommand& command) { return to_hud_.Append(command); }
 
 bool TrackerLink::SendOption(const std::string& name, const HudCommandArg& value) {
-  HudCommand option(HUD_CMD_OPTION);
-  option.AddUtf8Arg(name);
-  option.AddArg(value);
-  return Send(option);
+  return Send(OptionCommand(name, value));
 }
 
 size_t TrackerLink::Drain() {
@@ -150,10 +148,7 @@ std::optional<HudCommand> TrackerLink::WaitFor(const std::function<bool(const Hu
 
 std::optional<PingReply> TrackerLink::Ping(double token, const std::string& first, const std::string& second,
                                            std::chrono::nanoseconds timeout) {
-  HudCommand ping(HUD_CMD_PING);
-  ping.AddDoubleArg(token);
-  ping.AddUtf8Arg(first);
-  ping.AddUtf8Arg(second);
+  const HudCommand ping = MakeCommand(HUD_CMD_PING, token, first, second);
   auto start = Clock::now();
   if (!Send(ping)) return std::nullopt;
   auto reply = WaitFor(

@@ -13,7 +13,7 @@
 //   link.WaitForAttach(std::chrono::seconds(10));
 //   link.Send(command);
 //   auto reply = link.Ping(1.5, "a", "b", std::chrono::seconds(2));
-//   auto moved = link.WaitForCode(11, std::chrono::seconds(2));
+//   auto moved = link.WaitForCode(HUD_CMD_ITEM_MOVED, std::chrono::seconds(2));
 //
 // Nothing here holds a channel mutex while it waits for the HUD. Not
 // thread-safe: use one link from one thread.
