@@ -130,7 +130,7 @@ class WindowUpdaterTest : public ItemTableTest {
   }
 
   // A registered updater with its cover window made and drawn once.
-  WindowUpdaterHud::Ref Ready(uint32_t flags = 0x3) {
+  WindowUpdaterHud::Ref Ready(uint32_t flags = kCoverFitWidth | kCoverFitHeight) {
     WindowUpdaterHud::command(CreateCmd(kKey, flags));
     gui.RunAll();
     WindowUpdaterHud::UpdateAll();
@@ -192,8 +192,8 @@ TEST_F(WindowUpdaterTest, NewUpdaterHasBuiltInItemsAndOnlyTheMenuIconShown) {
 }
 
 TEST_F(WindowUpdaterTest, LockedFlagDefaultsByKind) {
-  WindowUpdaterHud::command(CreateCmd(1, 0x3));
-  WindowUpdaterHud::command(CreateCmd(2, 0x103));
+  WindowUpdaterHud::command(CreateCmd(1));
+  WindowUpdaterHud::command(CreateCmd(2, kUpdaterTableSelect | kCoverFitWidth | kCoverFitHeight));
   EXPECT_TRUE(WindowUpdaterHud::Find(1)->IsLocked());
   EXPECT_FALSE(WindowUpdaterHud::Find(2)->IsLocked());
 }
@@ -482,8 +482,8 @@ TEST_F(WindowUpdaterTest, RemoveAllKeepsBuiltInsAndShowFindsTheGroup) {
 // ---------------------------------------------------------------- sub-commands
 
 TEST_F(WindowUpdaterTest, ShowHudHidesGroupsOnlyOnTableSelectUpdaters) {
-  WindowUpdaterHud::command(CreateCmd(1, 0x3));
-  WindowUpdaterHud::command(CreateCmd(2, 0x103));
+  WindowUpdaterHud::command(CreateCmd(1));
+  WindowUpdaterHud::command(CreateCmd(2, kUpdaterTableSelect | kCoverFitWidth | kCoverFitHeight));
   gui.RunAll();
   for (uint32_t key : {1u, 2u}) {
     WindowUpdaterHud::Ref u = WindowUpdaterHud::Find(key);
@@ -500,7 +500,7 @@ TEST_F(WindowUpdaterTest, ShowHudHidesGroupsOnlyOnTableSelectUpdaters) {
 }
 
 TEST_F(WindowUpdaterTest, TableSelectListKeepsItsIndexInside) {
-  WindowUpdaterHud::Ref u = Ready(0x103);
+  WindowUpdaterHud::Ref u = Ready(kUpdaterTableSelect | kCoverFitWidth | kCoverFitHeight);
   for (uint32_t e : {5u, 6u, 5u, 7u}) WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELADD, e));
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_TSELREMOVE, 5u));
   EXPECT_EQ(u->GetTableChoices(), (std::vector<uint32_t>{6, 7}));
@@ -637,9 +637,9 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
   WindowUpdaterHud::Ref u = Ready();
-  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", 1u));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", kIconReplayer));
   EXPECT_EQ(u->GetProfile(), "Tight");
-  EXPECT_EQ(u->GetMenuItem()->GetIconState(), 1);
+  EXPECT_EQ(u->GetMenuItem()->GetIconState(), kIconReplayer);
   EXPECT_EQ(u->GetMenuItem()->GetTooltipText(), "Profile: Tight");
   u->HideItem(u->Items()[0]);
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.25, 0.75));

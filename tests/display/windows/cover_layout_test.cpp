@@ -34,12 +34,14 @@ TEST_P(ComputeLayoutCases, GivesScalesAndCoverRectangle) {
   EXPECT_EQ(out.height, c.height);
 }
 
+constexpr uint32_t kFitBoth = kCoverFitWidth | kCoverFitHeight;
+
 // clientW, clientH, originX, originY, baseW, baseH, flags, dpiScale, dpiMode, overlap
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ComputeLayoutCases,
     testing::Values(
         LayoutCase{"FitBothScalesByHeight",
-                   {800, 500, 100, 50, 800, 600, 0x3, 1.0, 0, 4},
+                   {800, 500, 100, 50, 800, 600, kFitBoth, 1.0, 0, 4},
                    500.0 / 600.0,
                    800,
                    500,
@@ -47,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                    46,
                    808,
                    508},
-        LayoutCase{"FitHeight", {1000, 300, 0, 0, 800, 600, 0x2, 1.0, 0, 0}, 0.5, 400, 300, 0, 0, 400, 300},
-        LayoutCase{"FitWidth", {400, 1000, 0, 0, 800, 600, 0x1, 1.0, 0, 0}, 0.5, 400, 300, 0, 0, 400, 300},
+        LayoutCase{"FitHeight", {1000, 300, 0, 0, 800, 600, kCoverFitHeight, 1.0, 0, 0}, 0.5, 400, 300, 0, 0, 400, 300},
+        LayoutCase{"FitWidth", {400, 1000, 0, 0, 800, 600, kCoverFitWidth, 1.0, 0, 0}, 0.5, 400, 300, 0, 0, 400, 300},
         LayoutCase{"NoFitBitScaleFromWidthSizeFromHeight",
-                   {1000, 300, 0, 0, 800, 600, 0x0, 1.0, 0, 0},
+                   {1000, 300, 0, 0, 800, 600, 0, 1.0, 0, 0},
                    1.25,
                    400,
                    300,
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    400,
                    300},
         LayoutCase{"UnawareStretchedAt150",
-                   {400, 300, 10, 20, 800, 600, 0x3, 1.5, 1, 0},
+                   {400, 300, 10, 20, 800, 600, kFitBoth, 1.5, 1, 0},
                    450.0 / 600.0,
                    600,
                    450,
@@ -67,14 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                    30,
                    600,
                    450},
-        LayoutCase{
-            "UnawareNotStretchedAt125", {400, 300, 10, 20, 800, 600, 0x3, 1.25, 1, 0}, 0.5, 400, 300, 10, 20, 400, 300},
-        LayoutCase{
-            "UnawareNotStretchedAt149", {400, 300, 10, 20, 800, 600, 0x3, 1.49, 1, 0}, 0.5, 400, 300, 10, 20, 400, 300},
-        LayoutCase{
-            "SystemAwareNotStretched", {400, 300, 10, 20, 800, 600, 0x803, 1.5, 1, 0}, 0.5, 400, 300, 10, 20, 400, 300},
-        LayoutCase{"UnawareOtherDpiModeNotStretched",
-                   {400, 300, 10, 20, 800, 600, 0x3, 2.0, 0, 0},
+        LayoutCase{"UnawareNotStretchedAt125",
+                   {400, 300, 10, 20, 800, 600, kFitBoth, 1.25, 1, 0},
                    0.5,
                    400,
                    300,
@@ -82,17 +78,60 @@ INSTANTIATE_TEST_SUITE_P(
                    20,
                    400,
                    300},
-        LayoutCase{"Overlap10", {800, 600, 200, 100, 800, 600, 0x3, 1.0, 0, 10}, 1.0, 800, 600, 190, 90, 820, 620},
+        LayoutCase{"UnawareNotStretchedAt149",
+                   {400, 300, 10, 20, 800, 600, kFitBoth, 1.49, 1, 0},
+                   0.5,
+                   400,
+                   300,
+                   10,
+                   20,
+                   400,
+                   300},
+        LayoutCase{"SystemAwareNotStretched",
+                   {400, 300, 10, 20, 800, 600, kCoverDpiSystem | kFitBoth, 1.5, 1, 0},
+                   0.5,
+                   400,
+                   300,
+                   10,
+                   20,
+                   400,
+                   300},
+        LayoutCase{"UnawareOtherDpiModeNotStretched",
+                   {400, 300, 10, 20, 800, 600, kFitBoth, 2.0, 0, 0},
+                   0.5,
+                   400,
+                   300,
+                   10,
+                   20,
+                   400,
+                   300},
+        LayoutCase{"Overlap10", {800, 600, 200, 100, 800, 600, kFitBoth, 1.0, 0, 10}, 1.0, 800, 600, 190, 90, 820, 620},
         // Unusable input is clamped rather than divided by or turned into a huge picture.
-        LayoutCase{"ZeroBaseUsesClient", {640, 480, 0, 0, 0, 600, 0x1, 1.0, 0, 0}, 1.0, 640, 480, 0, 0, 640, 480},
-        LayoutCase{"NegativeBaseUsesClient", {640, 480, 0, 0, 800, -5, 0x2, 1.0, 0, 0}, 1.0, 640, 480, 0, 0, 640, 480},
-        LayoutCase{"ZeroClientIsOnePixel", {0, 0, 0, 0, 800, 600, 0x3, 1.0, 0, 0}, 1.0 / 600.0, 1, 1, 0, 0, 1, 1},
+        LayoutCase{
+            "ZeroBaseUsesClient", {640, 480, 0, 0, 0, 600, kCoverFitWidth, 1.0, 0, 0}, 1.0, 640, 480, 0, 0, 640, 480},
+        LayoutCase{"NegativeBaseUsesClient",
+                   {640, 480, 0, 0, 800, -5, kCoverFitHeight, 1.0, 0, 0},
+                   1.0,
+                   640,
+                   480,
+                   0,
+                   0,
+                   640,
+                   480},
+        LayoutCase{"ZeroClientIsOnePixel", {0, 0, 0, 0, 800, 600, kFitBoth, 1.0, 0, 0}, 1.0 / 600.0, 1, 1, 0, 0, 1, 1},
         // A base ratio far from the table's keeps its fitted unit but not a
         // picture beyond the table and its overlap.
-        LayoutCase{
-            "ExtremeRatioClamped", {800, 600, 0, 0, 1, 100000, 0x1, 1.0, 0, 0}, 800.0, 800, 16384, 0, 0, 800, 600},
+        LayoutCase{"ExtremeRatioClamped",
+                   {800, 600, 0, 0, 1, 100000, kCoverFitWidth, 1.0, 0, 0},
+                   800.0,
+                   800,
+                   16384,
+                   0,
+                   0,
+                   800,
+                   600},
         LayoutCase{"TallRatioStopsAtTheTable",
-                   {800, 600, 100, 50, 100, 100000, 0x1, 1.0, 0, 6},
+                   {800, 600, 100, 50, 100, 100000, kCoverFitWidth, 1.0, 0, 6},
                    8.0,
                    800,
                    16384,
@@ -101,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    812,
                    612},
         LayoutCase{"WideRatioStopsAtTheTable",
-                   {800, 600, 0, 0, 100000, 100, 0x2, 1.0, 0, 3},
+                   {800, 600, 0, 0, 100000, 100, kCoverFitHeight, 1.0, 0, 3},
                    6.0,
                    16384,
                    600,
@@ -109,11 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                    -3,
                    806,
                    606},
+        LayoutCase{"FitWidthTallerThanTheTable",
+                   {800, 500, 0, 0, 800, 600, kCoverFitWidth, 1.0, 0, 2},
+                   1.0,
+                   800,
+                   600,
+                   -2,
+                   -2,
+                   804,
+                   504},
         LayoutCase{
-            "FitWidthTallerThanTheTable", {800, 500, 0, 0, 800, 600, 0x1, 1.0, 0, 2}, 1.0, 800, 600, -2, -2, 804, 504},
-        LayoutCase{"ThinRatioNeverZero", {800, 600, 0, 0, 100000, 1, 0x1, 1.0, 0, 0}, 0.008, 800, 1, 0, 0, 800, 1},
+            "ThinRatioNeverZero", {800, 600, 0, 0, 100000, 1, kCoverFitWidth, 1.0, 0, 0}, 0.008, 800, 1, 0, 0, 800, 1},
         LayoutCase{"HugeOverlapClamped",
-                   {800, 600, 5000, 5000, 800, 600, 0x3, 1.0, 0, 1000000},
+                   {800, 600, 5000, 5000, 800, 600, kFitBoth, 1.0, 0, 1000000},
                    1.0,
                    800,
                    600,
@@ -122,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                    800 + 2048,
                    600 + 2048},
         LayoutCase{
-            "NegativeOverlapIsZero", {800, 600, 5, 5, 800, 600, 0x3, 1.0, 0, -50}, 1.0, 800, 600, 5, 5, 800, 600},
+            "NegativeOverlapIsZero", {800, 600, 5, 5, 800, 600, kFitBoth, 1.0, 0, -50}, 1.0, 800, 600, 5, 5, 800, 600},
         LayoutCase{"HugeClientClamped",
-                   {100000, 90000, 0, 0, 800, 600, 0x3, 1.0, 0, 8},
+                   {100000, 90000, 0, 0, 800, 600, kFitBoth, 1.0, 0, 8},
                    16384.0 / 600.0,
                    16384,
                    16384,
@@ -135,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(ComputeLayout, FontScaleDividesByDpiScale) {
-  CoverLayout out = ComputeLayout({800, 300, 0, 0, 800, 600, 0x2, 2.0, 0, 0});
+  CoverLayout out = ComputeLayout({800, 300, 0, 0, 800, 600, kCoverFitHeight, 2.0, 0, 0});
   EXPECT_DOUBLE_EQ(out.tableScale, 0.5);
   EXPECT_DOUBLE_EQ(out.fontScale, 0.25);
   EXPECT_DOUBLE_EQ(out.dpiScale, 2.0);
@@ -143,15 +190,15 @@ TEST(ComputeLayout, FontScaleDividesByDpiScale) {
 
 TEST(ComputeLayout, UnusableDpiScaleCountsAsOne) {
   for (double dpi : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-    CoverLayout out = ComputeLayout({800, 600, 0, 0, 800, 600, 0x3, dpi, 1, 0});
+    CoverLayout out = ComputeLayout({800, 600, 0, 0, 800, 600, kFitBoth, dpi, 1, 0});
     EXPECT_DOUBLE_EQ(out.dpiScale, 1.0) << dpi;
     EXPECT_DOUBLE_EQ(out.fontScale, 1.0) << dpi;
   }
 }
 
 TEST(ComputeLayout, MarksRefusedBase) {
-  EXPECT_TRUE(ComputeLayout({800, 600, 0, 0, 0, 0, 0x3, 1.0, 0, 0}).baseRefused);
-  EXPECT_FALSE(ComputeLayout({800, 600, 0, 0, 800, 600, 0x3, 1.0, 0, 0}).baseRefused);
+  EXPECT_TRUE(ComputeLayout({800, 600, 0, 0, 0, 0, kFitBoth, 1.0, 0, 0}).baseRefused);
+  EXPECT_FALSE(ComputeLayout({800, 600, 0, 0, 800, 600, kFitBoth, 1.0, 0, 0}).baseRefused);
 }
 
 TEST(TruncToInt, RoundsTowardZeroAndHoldsBounds) {

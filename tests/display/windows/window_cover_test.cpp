@@ -39,7 +39,7 @@ class WindowCoverTest : public testing::Test {
     system.tables[kTable] = table;
   }
 
-  std::unique_ptr<WindowCover> MakeCover(uint32_t flags = 0x3, int overlap = 10) {
+  std::unique_ptr<WindowCover> MakeCover(uint32_t flags = kCoverFitWidth | kCoverFitHeight, int overlap = 10) {
     CoverSettings settings;
     settings.overlap = overlap;
     return std::make_unique<WindowCover>(nullptr, kTable, 800, 600, flags, settings, &system);
@@ -163,7 +163,7 @@ TEST_F(WindowCoverTest, TrackTableFollowsMinimiseRestoreMoveAndResize) {
 }
 
 TEST_F(WindowCoverTest, TopmostCoverStacksAboveEverything) {
-  auto cover = MakeCover(0x3 | kCoverTopmost);
+  auto cover = MakeCover(kCoverFitWidth | kCoverFitHeight | kCoverTopmost);
   ASSERT_TRUE(cover->Create());
   cover->TrackTable();
   EXPECT_EQ(Window(*cover)->stackedAbove(), 0u);
@@ -391,7 +391,7 @@ TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
   ResetLoggingForTests();
   SetLoggingEnabled(true);
   StartLogging(tree.Path("hud.log"), "");
-  auto cover = MakeCover(0x3 | kCoverTopmost | 0x800);
+  auto cover = MakeCover(kCoverFitWidth | kCoverFitHeight | kCoverTopmost | kCoverDpiSystem);
   ASSERT_TRUE(cover->Create());
   const uint32_t id = cover->WindowId();
   table().exists = false;
