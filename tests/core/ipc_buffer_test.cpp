@@ -17,14 +17,14 @@
 #include "platform/futex_event.h"
 #include "platform/robust_mutex.h"
 #include "support/shm_names.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
 // A command whose wire record is exactly `length` bytes (at least 11).
-HudCommand CommandOfLength(uint32_t length, int32_t code = 5) {
-  HudCommand command(code);
-  command.AddUtf8Arg(std::string(length - 11, 'x'));
-  return command;
+// The channel does not look at codes; they only mark the records' order.
+HudCommand CommandOfLength(uint32_t length, int32_t code = HUD_CMD_ITEM) {
+  return MakeCommand(code, std::string(length - 11, 'x'));
 }
 
 std::string UniqueBase() { return UniqueShmName("ipc").substr(1); }
