@@ -1,15 +1,9 @@
 #pragma once
 // The one way the stand-in, the tests, the benches and the demo build HUD
-// commands. Arguments are appended by their C++ type:
+// commands. Arguments are appended by their C++ type (make_hud_command.h,
+// which the HUD's own senders use too):
 //
-//   bool -> bool; char or uint8_t -> byte; int32_t -> int32; uint32_t ->
-//   uint32; float or double -> double; text (string literal, std::string,
-//   std::string_view: UTF-8; wxString) -> string; an enum -> its underlying
-//   type (so hud_sub_cmd_e, HudItemSubCommand, HudTableAction and ItemType
-//   go as bytes); a std::vector -> an int32 count, then each element (the
-//   wire's "count n, then n values" lists); a HudCommandArg as it is.
-//
-//   MakeCommand(HUD_CMD_SET_STRING_LIST, 41u, std::vector<std::string>{"a", "b"})
+//   MakeHudCommand(HUD_CMD_SET_STRING_LIST, 41u, std::vector<std::string>{"a", "b"})
 //   UpdaterCommand(key, HCMD_WUP_ADDITEM, 20u)
 //   ItemCommand(id, ITEM_CMD_POSITION, 0.5, -0.25)
 //   TableAction(key, TABLE_ACTION_SHOW_HUD, true)
@@ -24,83 +18,35 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
-
-template <class T>
-bool AddTypedArg(HudCommand& command, const T& value);
-
-namespace command_builder_detail {
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-}  // namespace command_builder_detail
-
-template <class T>
-bool AddTypedArg(HudCommand& command, const T& value) {
-  if constexpr (std::is_same_v<T, HudCommandArg>)
-    return command.AddArg(value);
-  else if constexpr (std::is_enum_v<T>)
-    return AddTypedArg(command, static_cast<std::underlying_type_t<T>>(value));
-  else if constexpr (std::is_same_v<T, bool>)
-    return command.AddBoolArg(value);
-  else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, uint8_t>)
-    return command.AddByteArg(static_cast<uint8_t>(value));
-  else if constexpr (std::is_same_v<T, int32_t>)
-    return command.AddIntArg(value);
-  else if constexpr (std::is_same_v<T, uint32_t>)
-    return command.AddUIntArg(value);
-  else if constexpr (std::is_floating_point_v<T>)
-    return command.AddDoubleArg(static_cast<double>(value));
-  else if constexpr (std::is_same_v<T, wxString>)
-    return command.AddStringArg(value);
-  else if constexpr (std::is_convertible_v<const T&, std::string_view>)
-    return command.AddUtf8Arg(std::string_view(value));
-  else if constexpr (command_builder_detail::IsVector<T>::value) {
-    bool added = command.AddIntArg(static_cast<int32_t>(value.size()));
-    for (const auto& element : value) added = AddTypedArg(command, element) && added;
-    return added;
-  } else
-    static_assert(std::is_same_v<T, bool>, "no HUD argument type for this C++ type");
-}
-
-// A command of any code.
-template <class... Args>
-HudCommand MakeCommand(int32_t code, const Args&... args) {
-  HudCommand command(code);
-  (AddTypedArg(command, args), ...);
-  return command;
-}
+#include "core/make_hud_command.h"
 
 // A window-updater command (code 4).
 template <class... Args>
 HudCommand UpdaterCommand(uint32_t key, hud_sub_cmd_e sub, const Args&... args) {
-  return MakeCommand(HUD_CMD_UPDATER, sub, key, args...);
+  return MakeHudCommand(HUD_CMD_UPDATER, sub, key, args...);
 }
 
 // An item command (code 5).
 template <class... Args>
 HudCommand ItemCommand(uint32_t id, HudItemSubCommand sub, const Args&... args) {
-  return MakeCommand(HUD_CMD_ITEM, sub, id, args...);
+  return MakeHudCommand(HUD_CMD_ITEM, sub, id, args...);
 }
 
 // A table action (code 10), as the HUD sends it.
 template <class... Args>
 HudCommand TableAction(uint32_t key, HudTableAction action, const Args&... args) {
-  return MakeCommand(HUD_CMD_TABLE_ACTION, action, key, args...);
+  return MakeHudCommand(HUD_CMD_TABLE_ACTION, action, key, args...);
 }
 
 // An option (code 2): its name, then its value (and for "Logging" the
 // tracker's version).
 template <class... Args>
 HudCommand OptionCommand(std::string_view name, const Args&... values) {
-  return MakeCommand(HUD_CMD_OPTION, name, values...);
+  return MakeHudCommand(HUD_CMD_OPTION, name, values...);
 }
 
 // HCMD_WUP_CREATE: a HUD over a table window.

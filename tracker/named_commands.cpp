@@ -206,7 +206,7 @@ bool ParseSubCommand(int32_t code, const SubName (&subs)[N], const std::vector<s
     *error = "unknown " + words[0] + " sub-command: " + words[2] + " (see --help)";
     return false;
   }
-  *command = MakeCommand(code, sub->value, id);
+  *command = MakeHudCommand(code, sub->value, id);
   for (size_t i = 3; i < words.size(); ++i) {
     if (!ParseArgumentsText(words[i], command, error)) return false;
   }

@@ -148,7 +148,7 @@ std::optional<HudCommand> TrackerLink::WaitFor(const std::function<bool(const Hu
 
 std::optional<PingReply> TrackerLink::Ping(double token, const std::string& first, const std::string& second,
                                            std::chrono::nanoseconds timeout) {
-  const HudCommand ping = MakeCommand(HUD_CMD_PING, token, first, second);
+  const HudCommand ping = MakeHudCommand(HUD_CMD_PING, token, first, second);
   auto start = Clock::now();
   if (!Send(ping)) return std::nullopt;
   auto reply = WaitFor(

@@ -104,10 +104,10 @@ TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments) {
     uint32_t size;
   };
   const Case cases[] = {
-      {MakeCommand(HUD_CMD_PING), 0.0, "", 3, 29},
-      {MakeCommand(HUD_CMD_PING, 1.5, "a", ""), 1.5, "a", 3, 30},
-      {MakeCommand(HUD_CMD_PING, 2.5, "a", "bc"), 2.5, "a", 4, 35},
-      {MakeCommand(HUD_CMD_PING, 7, "x"), 0.0, "x", 3, 30},
+      {MakeHudCommand(HUD_CMD_PING), 0.0, "", 3, 29},
+      {MakeHudCommand(HUD_CMD_PING, 1.5, "a", ""), 1.5, "a", 3, 30},
+      {MakeHudCommand(HUD_CMD_PING, 2.5, "a", "bc"), 2.5, "a", 4, 35},
+      {MakeHudCommand(HUD_CMD_PING, 7, "x"), 0.0, "x", 3, 30},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(tracker_.Send(c.ping));
@@ -138,12 +138,12 @@ TEST_F(HudIpcClientThreaded, CodesFourToEightGoToTheirHandlersInOrderOthersNowhe
   Open();
   const HudCommand commands[] = {
       UpdaterCommand(7, HCMD_WUP_ADDITEM),
-      MakeCommand(HUD_CMD_PING_REPLY, 1.0),
+      MakeHudCommand(HUD_CMD_PING_REPLY, 1.0),
       ItemCommand(1, ITEM_CMD_CREATE),
-      MakeCommand(200),
-      MakeCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, 0),
-      MakeCommand(HUD_CMD_SET_STRING_LIST, 1u, std::vector<std::string>{"x"}),
-      MakeCommand(HUD_CMD_ERASE_STRING_LIST, 1u),
+      MakeHudCommand(200),
+      MakeHudCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, 0),
+      MakeHudCommand(HUD_CMD_SET_STRING_LIST, 1u, std::vector<std::string>{"x"}),
+      MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 1u),
   };
   for (const HudCommand& command : commands) ASSERT_TRUE(tracker_.Send(command));
   Sync();
@@ -171,7 +171,7 @@ TEST_F(HudIpcClientThreaded, StopInMidBatchIsSignalledAndTheRestIsStillDispatche
   Open();
   std::vector<uint8_t> batch;
   ItemCommand(1, ITEM_CMD_CREATE).AppendTo(batch);
-  MakeCommand(HUD_CMD_STOP).AppendTo(batch);
+  MakeHudCommand(HUD_CMD_STOP).AppendTo(batch);
   ItemCommand(2, ITEM_CMD_CREATE).AppendTo(batch);
   SendOneBatch(batch);
   Sync();
@@ -204,7 +204,7 @@ TEST_F(HudIpcClientThreaded, CloseChannelsEndsAThreadWaitingOnAnEmptyChannel) {
   client_.CloseChannels();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   // Closed: a ping goes unanswered.
-  ASSERT_TRUE(tracker_.Send(MakeCommand(HUD_CMD_PING, 1.0)));
+  ASSERT_TRUE(tracker_.Send(MakeHudCommand(HUD_CMD_PING, 1.0)));
   EXPECT_FALSE(tracker_.WaitForCode(HUD_CMD_PING_REPLY, 20ms));
 }
 

@@ -24,7 +24,7 @@ namespace {
 // A command whose wire record is exactly `length` bytes (at least 11).
 // The channel does not look at codes; they only mark the records' order.
 HudCommand CommandOfLength(uint32_t length, int32_t code = HUD_CMD_ITEM) {
-  return MakeCommand(code, std::string(length - 11, 'x'));
+  return MakeHudCommand(code, std::string(length - 11, 'x'));
 }
 
 std::string UniqueBase() { return UniqueShmName("ipc").substr(1); }

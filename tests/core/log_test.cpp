@@ -225,7 +225,7 @@ TEST_F(LogTest, LibraryMessagesAreFilteredAndDiskFullIsReported) {
 TEST_F(LogTest, MalformedBatchIsLoggedOnce) {
   StartLogging(Path(), "");
   std::vector<uint8_t> batch;
-  MakeCommand(HUD_CMD_STOP).AppendTo(batch);
+  MakeHudCommand(HUD_CMD_STOP).AppendTo(batch);
   const std::vector<uint8_t> junk = {3, 0, 0, 0, 0, 1, 0, 0, 9, 9, 9, 9};
   batch.insert(batch.end(), junk.begin(), junk.end());
   int handled = 0;

@@ -75,7 +75,7 @@ class MainFrame : public ::testing::Test {
     return frame;
   }
 
-  static HudCommand TextClicked(const std::string& text) { return MakeCommand(HUD_CMD_TEXT_CLICKED, text); }
+  static HudCommand TextClicked(const std::string& text) { return MakeHudCommand(HUD_CMD_TEXT_CLICKED, text); }
 
   Sandbox sandbox_;
 };
@@ -184,7 +184,7 @@ TEST_F(MainFrameThreaded, ExceptionOnTheReceiveThreadEndsInTheCrashHandler) {
         InstallCrashHandler("FrameTest", crashFolder.string());
         SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &ThrowingHandler);
         StartedFrame(tracker);
-        tracker.Send(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 1u));
+        tracker.Send(MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 1u));
         Pump([] { return false; }, 10s);
         std::exit(0);
       },

@@ -27,7 +27,7 @@ void TestTracker::SendOption(const std::string& name, const std::string& value, 
 void TestTracker::SendBoolOption(const std::string& name, bool value) { Send(OptionCommand(name, value)); }
 
 void TestTracker::SendPing(double stamp, const std::string& first, const std::string& second) {
-  Send(MakeCommand(HUD_CMD_PING, stamp, first, second));
+  Send(MakeHudCommand(HUD_CMD_PING, stamp, first, second));
 }
 
 void TestTracker::SendStop() { Send(HudCommand(HUD_CMD_STOP)); }

@@ -15,7 +15,7 @@ std::vector<int32_t> Tags(const HudCommand& c) {
 
 TEST(CommandBuilder, AppendsEachArgumentByItsType) {
   const std::string player = "Zoë";
-  HudCommand c = MakeCommand(HUD_CMD_ITEM, ')', 7u, -3, 0.5, true, uint8_t{200}, "Ann", wxString("Bo"), player,
+  HudCommand c = MakeHudCommand(HUD_CMD_ITEM, ')', 7u, -3, 0.5, true, uint8_t{200}, "Ann", wxString("Bo"), player,
                              HudCommandArg::Valueless(200));
   EXPECT_EQ(Tags(c), (std::vector<int32_t>{HUD_ARG_BYTE, HUD_ARG_UINT, HUD_ARG_INT, HUD_ARG_DOUBLE, HUD_ARG_BOOL,
                                            HUD_ARG_BYTE, HUD_ARG_STRING, HUD_ARG_STRING, HUD_ARG_STRING, 200}));
@@ -28,14 +28,14 @@ TEST(CommandBuilder, AppendsEachArgumentByItsType) {
 
   HudCommand same(HUD_CMD_ITEM);
   same.AddByteArg(')');
-  EXPECT_TRUE(MakeCommand(HUD_CMD_ITEM, ')') == same);
-  EXPECT_FALSE(MakeCommand(HUD_CMD_TAGS, ')') == same);
+  EXPECT_TRUE(MakeHudCommand(HUD_CMD_ITEM, ')') == same);
+  EXPECT_FALSE(MakeHudCommand(HUD_CMD_TAGS, ')') == same);
 }
 
 // The protocol's enumerations travel in their wire widths, and lists as a
 // count followed by their elements.
 TEST(CommandBuilder, EnumsGoAsTheirWireTypesAndListsWithTheirCount) {
-  HudCommand c = MakeCommand(HUD_CMD_ITEM, ITEM_CMD_CREATE, HCMD_WUP_MSGSIZE, TABLE_ACTION_SHOW_HUD, kItemGroup,
+  HudCommand c = MakeHudCommand(HUD_CMD_ITEM, ITEM_CMD_CREATE, HCMD_WUP_MSGSIZE, TABLE_ACTION_SHOW_HUD, kItemGroup,
                              kGroupLayoutGrid, kIconHudOff, std::vector<uint32_t>{4, 5}, std::vector<std::string>{"a"});
   EXPECT_EQ(Tags(c),
             (std::vector<int32_t>{HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_INT, HUD_ARG_UINT,

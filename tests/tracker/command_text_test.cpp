@@ -29,7 +29,7 @@ TEST(CommandText, EveryArgumentKindParses) {
 
 TEST(CommandText, FormattedLinesParseBackToTheSameRecord) {
   const HudCommand command =
-      MakeCommand(HUD_CMD_PING_REPLY, false, uint8_t{255}, INT32_MIN, UINT32_MAX, 0.1, -1e300,
+      MakeHudCommand(HUD_CMD_PING_REPLY, false, uint8_t{255}, INT32_MIN, UINT32_MAX, 0.1, -1e300,
                   "quote \" back \\ nl \n cr \r tab \t bell \x07 é", "", HudCommandArg::Valueless(0));
 
   std::string line = FormatCommandText(command);
@@ -44,7 +44,7 @@ TEST(CommandText, FormattedLinesParseBackToTheSameRecord) {
 }
 
 TEST(CommandText, FormatsReadably) {
-  const HudCommand command = MakeCommand(HUD_CMD_PING_REPLY, 1.0, 0.25, "hud-tracker", true);
+  const HudCommand command = MakeHudCommand(HUD_CMD_PING_REPLY, 1.0, 0.25, "hud-tracker", true);
   EXPECT_EQ(FormatCommandText(command), R"(cmd 9 d:1 d:0.25 s:"hud-tracker" b:1)");
 }
 

@@ -23,7 +23,7 @@ constexpr uint32_t kArea = 20 + 4000;
 
 HudCommand BurstRecord(int i) {
   // 8 + 87 + 5 = 100 bytes
-  return MakeCommand(HUD_CMD_TEXT_CLICKED, std::string(84, static_cast<char>('a' + i % 26)), i);
+  return MakeHudCommand(HUD_CMD_TEXT_CLICKED, std::string(84, static_cast<char>('a' + i % 26)), i);
 }
 
 // The HUD: attach, wait for the stop, then send a burst larger than the

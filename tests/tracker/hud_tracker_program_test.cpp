@@ -68,7 +68,7 @@ TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no channels";
     std::this_thread::sleep_for(5ms);
   }
-  client.SendCommand(MakeCommand(HUD_CMD_TEXT_CLICKED, "seat \"3\""));
+  client.SendCommand(MakeHudCommand(HUD_CMD_TEXT_CLICKED, "seat \"3\""));
 
   EXPECT_EQ(tracker->WaitFor(20s), 0);
   // The stand-in may end before our receive thread has taken its last records.

@@ -66,8 +66,8 @@ TEST_F(ScriptRunnerTest, SendsCommandsOptionsAndStop) {
 }
 
 TEST_F(ScriptRunnerTest, PrintsWhatTheHudSendsAsCommandLines) {
-  HudSends(MakeCommand(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, 3u, 0.5, -0.25));
-  HudSends(MakeCommand(HUD_CMD_TEXT_CLICKED, "click"));
+  HudSends(MakeHudCommand(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, 3u, 0.5, -0.25));
+  HudSends(MakeHudCommand(HUD_CMD_TEXT_CLICKED, "click"));
   EXPECT_TRUE(Run("sleep 0.01"));
   EXPECT_EQ(out_.str(), "cmd 11 y:52 u:3 d:0.5 d:-0.25\ncmd 12 s:\"click\"\n");
 }
@@ -75,7 +75,7 @@ TEST_F(ScriptRunnerTest, PrintsWhatTheHudSendsAsCommandLines) {
 TEST_F(ScriptRunnerTest, WaitSucceedsOnlyWhenTheCodeArrives) {
   EXPECT_FALSE(Run("wait 12 0.01"));
   EXPECT_NE(error_.find("no command 12"), std::string::npos) << error_;
-  HudSends(MakeCommand(HUD_CMD_TEXT_CLICKED, "x"));
+  HudSends(MakeHudCommand(HUD_CMD_TEXT_CLICKED, "x"));
   EXPECT_TRUE(Run("wait 12 1")) << error_;
   EXPECT_NE(out_.str().find("cmd 12 s:\"x\""), std::string::npos);
 }
@@ -101,7 +101,7 @@ TEST_F(ScriptRunnerTest, BadLinesFailWithAReason) {
 
 TEST_F(ScriptRunnerTest, PingPrintsItsRoundTrip) {
   // The reply is waiting before the ping goes out: no HUD thread needed.
-  HudSends(MakeCommand(HUD_CMD_PING_REPLY, 1.0, 100.0, "hud-tracker"));
+  HudSends(MakeHudCommand(HUD_CMD_PING_REPLY, 1.0, 100.0, "hud-tracker"));
   EXPECT_TRUE(Run("ping")) << error_;
   EXPECT_NE(out_.str().find("# ping 1: "), std::string::npos) << out_.str();
   EXPECT_EQ(HudReceived(), (std::vector<std::string>{"cmd 1 d:1 s:\"hud-tracker\" s:\"\""}));

@@ -118,16 +118,16 @@ TEST(TrackerLink, SendsToTheHudAndTakesItsCommandsInOrder) {
   ASSERT_TRUE(attached.Attach());
   auto& [config, link, hud_receive, hud_send] = attached;
 
-  ASSERT_TRUE(link.Send(MakeCommand(HUD_CMD_ITEM, 1.0)));
-  ASSERT_TRUE(link.Send(MakeCommand(HUD_CMD_SET_STRING_LIST, 2.0)));
+  ASSERT_TRUE(link.Send(MakeHudCommand(HUD_CMD_ITEM, 1.0)));
+  ASSERT_TRUE(link.Send(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 2.0)));
   ReceiveBuffer buffer;
-  ASSERT_EQ(hud_receive.TakeRecords(buffer), 2 * MakeCommand(HUD_CMD_ITEM, 1.0).Size());
+  ASSERT_EQ(hud_receive.TakeRecords(buffer), 2 * MakeHudCommand(HUD_CMD_ITEM, 1.0).Size());
 
   int observed_count = 0;
   link.SetObserver([&](const HudCommand&) { ++observed_count; });
-  hud_send.Append(MakeCommand(HUD_CMD_TABLE_ACTION, 1.0));
-  hud_send.Append(MakeCommand(HUD_CMD_ITEM_MOVED, 2.0));
-  hud_send.Append(MakeCommand(HUD_CMD_TEXT_CLICKED, 3.0));
+  hud_send.Append(MakeHudCommand(HUD_CMD_TABLE_ACTION, 1.0));
+  hud_send.Append(MakeHudCommand(HUD_CMD_ITEM_MOVED, 2.0));
+  hud_send.Append(MakeHudCommand(HUD_CMD_TEXT_CLICKED, 3.0));
   auto moved = link.WaitForCode(HUD_CMD_ITEM_MOVED, 1s);
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->GetDoubleArg(0), 2);
@@ -143,9 +143,9 @@ TEST(TrackerLink, PingWaitsForTheReplyWithItsToken) {
   auto& [config, link, hud_receive, hud_send] = attached;
 
   // A stale reply with another token does not answer this ping.
-  hud_send.Append(MakeCommand(HUD_CMD_PING_REPLY, 1.0));
+  hud_send.Append(MakeHudCommand(HUD_CMD_PING_REPLY, 1.0));
   EXPECT_FALSE(link.Ping(2.0, "a", "b", 5ms));
-  hud_send.Append(MakeCommand(HUD_CMD_PING_REPLY, 3.0));
+  hud_send.Append(MakeHudCommand(HUD_CMD_PING_REPLY, 3.0));
   auto reply = link.Ping(3.0, "a", "b", 1s);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->reply.GetDoubleArg(0), 3.0);

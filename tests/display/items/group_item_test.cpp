@@ -221,7 +221,7 @@ TEST_F(GroupItem, FillGroupLinesShowsListLinesAndTheTableCount) {
                                                        : "[Line]"});
   }
   TableItemHud::command(CreateGroup{.id = 6, .layout = kGroupLayoutCentred, .members = {1, 2, 3, 4, 5}});
-  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 9u, 2, "Table one", "Table two"));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 9u, 2, "Table one", "Table two"));
   TableItemHudGroup& group = GroupAt(6);
   group.FillGroupLines(9, 2, 5);
   EXPECT_EQ(TextAt(1).GetText(), "Table one");

@@ -246,29 +246,29 @@ TEST_F(ItemCommands, ChildRowsAndSelection) {
 TEST_F(ItemCommands, CollectItemRefsChecksTheCountAgainstTheArguments) {
   TableItemHud::command(CreateText{.id = 4});
   ItemList list{GetItemRef(4)};
-  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, 3, 4u, 4u), 0), -1);
-  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, -2, 4u, 4u), 0), -1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeHudCommand(HUD_CMD_ITEM, 3, 4u, 4u), 0), -1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeHudCommand(HUD_CMD_ITEM, -2, 4u, 4u), 0), -1);
   EXPECT_EQ(list.size(), 1u);  // left as it was
-  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, "x", 2, 4u, 5u), 1), 4);
+  EXPECT_EQ(CollectItemRefs(&list, MakeHudCommand(HUD_CMD_ITEM, "x", 2, 4u, 5u), 1), 4);
   EXPECT_EQ(list, (ItemList{GetItemRef(4), ItemRef()}));
-  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM, 0), 0), 1);
+  EXPECT_EQ(CollectItemRefs(&list, MakeHudCommand(HUD_CMD_ITEM, 0), 0), 1);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(CollectItemRefs(&list, MakeCommand(HUD_CMD_ITEM), 0), -1);  // not even a count
+  EXPECT_EQ(CollectItemRefs(&list, MakeHudCommand(HUD_CMD_ITEM), 0), -1);  // not even a count
 }
 
 TEST(StringLists, SetReplaceEraseAndCountClamp) {
-  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 2, "a", "b"));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 5u, 2, "a", "b"));
   EXPECT_EQ(*FindStringList(5), (StringList{"a", "b"}));
   const SharedStringList kept = FindStringList(5);
-  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 0));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 5u, 0));
   EXPECT_TRUE(FindStringList(5)->empty());
   EXPECT_EQ(kept->size(), 2u);  // an earlier reader keeps its copy
-  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, 9, "only"));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 5u, 9, "only"));
   EXPECT_EQ(*FindStringList(5), (StringList{"only"}));
-  SetStringList(MakeCommand(HUD_CMD_SET_STRING_LIST, 5u, -4, "x"));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 5u, -4, "x"));
   EXPECT_TRUE(FindStringList(5)->empty());
-  EraseStringList(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 5u));
-  EraseStringList(MakeCommand(HUD_CMD_ERASE_STRING_LIST, 6u));
+  EraseStringList(MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 5u));
+  EraseStringList(MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 6u));
   EXPECT_TRUE(FindStringList(5)->empty());
   EXPECT_TRUE(FindStringList(1234)->empty());
 }
@@ -282,10 +282,10 @@ TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
   HudCommand create = CreateText{.id = 6};
   GetHudCommandHandler(HUD_CMD_ITEM)(create);
   EXPECT_TRUE(GetItemRef(6));
-  HudCommand set = MakeCommand(HUD_CMD_SET_STRING_LIST, 41u, 1, "x");
+  HudCommand set = MakeHudCommand(HUD_CMD_SET_STRING_LIST, 41u, 1, "x");
   GetHudCommandHandler(HUD_CMD_SET_STRING_LIST)(set);
   EXPECT_EQ(FindStringList(41)->size(), 1u);
-  HudCommand erase = MakeCommand(HUD_CMD_ERASE_STRING_LIST, 41u);
+  HudCommand erase = MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 41u);
   GetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST)(erase);
   EXPECT_TRUE(FindStringList(41)->empty());
   for (int code : {HUD_CMD_ITEM, HUD_CMD_SET_STRING_LIST, HUD_CMD_ERASE_STRING_LIST})
