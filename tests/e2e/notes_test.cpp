@@ -13,6 +13,7 @@
 #include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "support/x_test_server.h"
 #undef Bool
@@ -30,22 +31,6 @@ constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
 constexpr unsigned long kTableColour = 0x2E7D32;
 // The note icon sits at the table's centre.
 constexpr int kIconX = kTableX + kTableW / 2, kIconY = kTableY + kTableH / 2;
-
-HudCommand Updater(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
-  HudCommand c(HUD_CMD_UPDATER);
-  c.AddByteArg(sub);
-  c.AddUIntArg(kKey);
-  for (const HudCommandArg& a : more) c.AddArg(a);
-  return c;
-}
-
-HudCommand Item(char sub, uint32_t id, std::initializer_list<HudCommandArg> more = {}) {
-  HudCommand c(HUD_CMD_ITEM);
-  c.AddByteArg(uint8_t(sub));
-  c.AddUIntArg(id);
-  for (const HudCommandArg& a : more) c.AddArg(a);
-  return c;
-}
 
 // Output of a shell command, trailing line end removed.
 std::string Run(const std::string& command) {
@@ -92,30 +77,24 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
     tracker_->SendPing(1.0, "attach", "");
     ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
 
-    tracker_->Send(Updater(
-        0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"), HudCommandArg::Utf8("Default"),
-            HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH), HudCommandArg::UInt(0), HudCommandArg::UInt(3)}));
-    tracker_->Send(Item(')', kNoteId, {HudCommandArg::Byte(8)}));
+    tracker_->Send(CreateUpdater{.key = kKey,
+                                 .tableWindow = table_->id(),
+                                 .baseWidth = kTableW,
+                                 .baseHeight = kTableH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
+    tracker_->Send(ItemCommand(kNoteId, ITEM_CMD_CREATE, kItemNoteEditor));
     if (SecondHost()) {
-      tracker_->Send(Item('3', kNoteId,
-                          {HudCommandArg::Int(5), HudCommandArg::Utf8("Ann"), HudCommandArg::Utf8("old note"),
-                           HudCommandArg::Utf8("#2040FF")}));
+      tracker_->Send(ItemCommand(kNoteId, ITEM_CMD_NOTE_DATA, 5, "Ann", "old note", "#2040FF"));
     } else {
-      tracker_->Send(
-          Item('3', kNoteId,
-               {HudCommandArg::Int(5), HudCommandArg::Utf8("Ann"), HudCommandArg::Utf8(""), HudCommandArg::Int(1),
-                HudCommandArg::Utf8("old note"), HudCommandArg::Bool(false), HudCommandArg::Int(0)}));
+      // Site, player, display name, colour id, note, buddy, no automatic notes.
+      tracker_->Send(ItemCommand(kNoteId, ITEM_CMD_NOTE_DATA, 5, "Ann", "", 1, "old note", false, 0));
     }
     // The icon lives in a player's panel, as the tracker lays it out.
-    tracker_->Send(Item(')', kGroupId,
-                        {HudCommandArg::Byte(9), HudCommandArg::Utf8("grp"), HudCommandArg::Int(1),
-                         HudCommandArg::Int(1), HudCommandArg::Double(1.0), HudCommandArg::UInt(0xFF203040),
-                         HudCommandArg::Utf8(""), HudCommandArg::UInt(0xFFFFFFFF), HudCommandArg::UInt(0),
-                         HudCommandArg::Int(1), HudCommandArg::UInt(kNoteId)}));
-    tracker_->Send(Item('+', kGroupId, {HudCommandArg::Double(0.0), HudCommandArg::Double(0.0)}));
-    tracker_->Send(Updater(3, {HudCommandArg::UInt(kGroupId)}));
-    tracker_->Send(Updater(5, {HudCommandArg::UInt(kGroupId)}));
-    tracker_->Send(Updater(2));
+    tracker_->Send(CreateGroup{.id = kGroupId, .name = "grp", .backgroundColour = 0xFF203040, .members = {kNoteId}});
+    tracker_->Send(ItemCommand(kGroupId, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, kGroupId));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, kGroupId));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
     ASSERT_TRUE(xtest::PumpUntil([] { return xtest::ScreenPixel(kIconX, kIconY) != kTableColour; }, 10000))
         << "no note icon on the table";
   }

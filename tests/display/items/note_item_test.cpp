@@ -24,7 +24,7 @@ class NoteItemTest : public ItemTableTest {
   void SetUp() override {
     ItemTableTest::SetUp();
     ResetTrackerOptions();
-    TableItemHud::command(ItemCmd(')', kNote, {Y(8)}));
+    TableItemHud::command(ItemCommand(kNote, ITEM_CMD_CREATE, kItemNoteEditor));
   }
   void TearDown() override {
     SetNotesDialogOpener(nullptr);
@@ -36,12 +36,12 @@ class NoteItemTest : public ItemTableTest {
   // Host mode 0 data: site, player, display name, colour id, note, buddy, automatic notes.
   void SendData(int site, const char* player, const char* display, int colourId, const char* note, bool buddy,
                 std::vector<std::tuple<int, int, const char*>> autoNotes = {}, int claimedCount = -1) {
-    HudCommand c = ItemCmd('3', kNote, {I(site), S(player), S(display), I(colourId), S(note), B(buddy)});
-    c.AddIntArg(claimedCount < 0 ? int(autoNotes.size()) : claimedCount);
+    HudCommand c = ItemCommand(kNote, ITEM_CMD_NOTE_DATA, site, player, display, colourId, note, buddy);
+    AddTypedArg(c, claimedCount < 0 ? int(autoNotes.size()) : claimedCount);
     for (auto [street, count, text] : autoNotes) {
-      c.AddIntArg(street);
-      c.AddIntArg(count);
-      c.AddUtf8Arg(text);
+      AddTypedArg(c, street);
+      AddTypedArg(c, count);
+      AddTypedArg(c, text);
     }
     TableItemHud::command(c);
   }
@@ -123,7 +123,7 @@ TEST_F(NoteItemTest, ExplicitColourOfTheSecondHostTintsAndIsAnnouncedOnce) {
       {"#FF0000", "#ffff0000"}, {"rgb(0, 128, 255)", "#ff0080ff"}, {"#0f0", "#ff00ff00"}, {"not a colour", "none"}};
   for (const Case& c : cases) {
     LogCapture log;
-    TableItemHud::command(ItemCmd('3', kNote, {I(12), S("Bob"), S("plain note"), S(c.colour)}));
+    TableItemHud::command(ItemCommand(kNote, ITEM_CMD_NOTE_DATA, 12, "Bob", "plain note", c.colour));
     EXPECT_EQ(Note().GetTooltipText(), "Notes on Bob:\nplain note");
     EXPECT_EQ(DrawCalls()[0], std::string("tinted Hud/notes-n.png ") + c.tint + " a255 2,1 10x11") << c.colour;
     DrawCalls();
@@ -132,7 +132,7 @@ TEST_F(NoteItemTest, ExplicitColourOfTheSecondHostTintsAndIsAnnouncedOnce) {
 }
 
 TEST_F(NoteItemTest, ParentGroupTakesTheNoteColour) {
-  TableItemHud::command(CreateGroupCmd(kGroup, 0, {kNote}));
+  TableItemHud::command(CreateGroup{.id = kGroup, .layout = 0, .members = {kNote}});
   SendData(7, "Ann", "", 5, "", false);
   auto group = std::dynamic_pointer_cast<TableItemHudGroup>(GetItemRef(kGroup));
   ASSERT_TRUE(group);
@@ -162,20 +162,20 @@ TEST_F(NoteItemTest, ClickOpensTheDialogInTheFirstHostAndAsksTheTrackerInTheSeco
   EXPECT_TRUE(sent.item.empty());
 
   SetSecondHostMode(true);
-  TableItemHud::command(ItemCmd('3', kNote, {I(12), S("Bob"), S(""), S("")}));
+  TableItemHud::command(ItemCommand(kNote, ITEM_CMD_NOTE_DATA, 12, "Bob", "", ""));
   host.pointer = wxPoint(1500, -20);
   EXPECT_TRUE(Note().OnClick(host, wxPoint(3, 3), 0));
   EXPECT_EQ(opened.size(), 1u);
   ASSERT_EQ(sent.item.size(), 1u);
-  EXPECT_EQ(sent.item[0], Cmd(HUD_CMD_OPEN_NOTES, {I(12), S("Bob"), I(1500), I(-20)}));
+  EXPECT_EQ(sent.item[0], MakeHudCommand(HUD_CMD_OPEN_NOTES, 12, "Bob", 1500, -20));
 }
 
 TEST_F(NoteItemTest, SavesAndBuddyMarksReachTheTracker) {
   SentCommands sent;
   SendNoteSave(3, "Ann", 7, wxString::FromUTF8("caf\xc3\xa9"));
   SendBuddyToggle(3, "Ann", true);
-  const std::vector<HudCommand> expected = {Cmd(HUD_CMD_NOTE_SAVED, {I(3), S("Ann"), I(7), S("caf\xc3\xa9")}),
-                                            Cmd(HUD_CMD_BUDDY_TOGGLED, {I(3), S("Ann"), B(true)})};
+  const std::vector<HudCommand> expected = {MakeHudCommand(HUD_CMD_NOTE_SAVED, 3, "Ann", 7, "caf\xc3\xa9"),
+                                            MakeHudCommand(HUD_CMD_BUDDY_TOGGLED, 3, "Ann", true)};
   EXPECT_EQ(sent.item, expected);
 }
 
