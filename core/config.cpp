@@ -64,11 +64,15 @@ bool WriteConfigInt(const wxString& section, const wxString& key, int32_t value)
   return WriteConfigString(section, key, wxString::Format("%d", value));
 }
 
-bool ReadConfigBool(const IniKey& key) { return ReadConfigBool(key.section, key.key, IsTrueWord(key.fallback)); }
+bool ConfigBoolDefault(const IniKey& key) { return IsTrueWord(key.fallback); }
+
+int32_t ConfigIntDefault(const IniKey& key) { return ToInt(key.fallback, 10, 0); }
+
+bool ReadConfigBool(const IniKey& key) { return ReadConfigBool(key.section, key.key, ConfigBoolDefault(key)); }
 
 bool WriteConfigBool(const IniKey& key, bool value) { return WriteConfigBool(key.section, key.key, value); }
 
-int32_t ReadConfigInt(const IniKey& key) { return ReadConfigInt(key.section, key.key, ToInt(key.fallback, 10, 0)); }
+int32_t ReadConfigInt(const IniKey& key) { return ReadConfigInt(key.section, key.key, ConfigIntDefault(key)); }
 
 bool WriteConfigInt(const IniKey& key, int32_t value) { return WriteConfigInt(key.section, key.key, value); }
 

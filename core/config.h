@@ -48,6 +48,9 @@ bool WriteConfigInt(const wxString& section, const wxString& key, int32_t value)
 // and its default. A key of another type reads as that type's parse of the
 // stored text.
 bool ReadConfigBool(const IniKey& key);
+// The default of a key of the table, read as its type.
+bool ConfigBoolDefault(const IniKey& key);
+int32_t ConfigIntDefault(const IniKey& key);
 bool WriteConfigBool(const IniKey& key, bool value);
 int32_t ReadConfigInt(const IniKey& key);
 bool WriteConfigInt(const IniKey& key, int32_t value);

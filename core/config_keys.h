@@ -17,7 +17,13 @@ struct IniKey {
 inline constexpr IniKey kIniLocked{"HudMenu", "Locked", IniType::Bool, "Y"};
 inline constexpr IniKey kIniLockedTableSelect{"HudMenu", "LockedTableSelect", IniType::Bool, "N"};
 
+// The size the notes dialog was last closed with.
+inline constexpr IniKey kIniNotesWindowX{"HudGui", "NotesWindowX", IniType::Int, "450"};
+inline constexpr IniKey kIniNotesWindowY{"HudGui", "NotesWindowY", IniType::Int, "325"};
+
 inline constexpr const IniKey* kIniKeys[] = {
     &kIniLocked,
     &kIniLockedTableSelect,
+    &kIniNotesWindowX,
+    &kIniNotesWindowY,
 };

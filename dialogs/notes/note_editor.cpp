@@ -4,13 +4,14 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 
+#include "core/hud_codes.h"
 #include "dialogs/notes/note_editor_auto.h"
 #include "dialogs/notes/note_editor_bar.h"
 #include "dialogs/notes/note_editor_info.h"
 #include "dialogs/notes/split_panel.h"
 #include "display/items/note_text.h"
 
-bool IsBoldWeight(int weight) { return weight == 92 || weight >= 600; }
+bool IsBoldWeight(int weight) { return weight == kFontWeightBold || weight >= 600; }
 
 wxIMPLEMENT_CLASS(avNoteEditor, wxPanel);
 

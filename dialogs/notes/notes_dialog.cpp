@@ -19,11 +19,6 @@
 namespace {
 
 constexpr const char* kCategory = "wdHudNotes";
-constexpr const char* kSection = "HudGui";
-constexpr const char* kWidthKey = "NotesWindowX";
-constexpr const char* kHeightKey = "NotesWindowY";
-constexpr int kDefaultWidth = 450;
-constexpr int kDefaultHeight = 325;
 // A size read back from the file is believed only within these bounds.
 constexpr int kMinSide = 100;
 
@@ -117,13 +112,14 @@ void wdHudNotes::OnCancel(wxCommandEvent&) { CancelNote(); }
 
 void wdHudNotes::SaveWindowSize() {
   const wxSize size = GetSize();
-  WriteConfigInt(kSection, kWidthKey, size.GetWidth());
-  WriteConfigInt(kSection, kHeightKey, size.GetHeight());
+  WriteConfigInt(kIniNotesWindowX, size.GetWidth());
+  WriteConfigInt(kIniNotesWindowY, size.GetHeight());
 }
 
 void wdHudNotes::RestoreWindowSize() {
-  wxSize size(ReadConfigInt(kSection, kWidthKey, kDefaultWidth), ReadConfigInt(kSection, kHeightKey, kDefaultHeight));
-  if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide) size = wxSize(kDefaultWidth, kDefaultHeight);
+  wxSize size(ReadConfigInt(kIniNotesWindowX), ReadConfigInt(kIniNotesWindowY));
+  if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide)
+    size = wxSize(ConfigIntDefault(kIniNotesWindowX), ConfigIntDefault(kIniNotesWindowY));
   // A size from a bigger screen, or a hand-edited one, must still fit.
   wxPoint position = GetPosition();
   KeepDialogOnDisplay(position, this, size);
