@@ -150,8 +150,7 @@ void RunDrawText(benchmark::State& state, const wxString& text) {
   FontSpec font;
   font.pointSize = 10;
   font.face = "DejaVu Sans";
-  auto item =
-      MakeItem<TableItemHudText>(1, 0xFFFFFFFF, 0, false, font, OptionalArgb(), OptionalArgb(), 0, 1, "t", "", "", "");
+  auto item = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = font, .name = "t"});
   item->SetText(text);
   CoverCanvas canvas(400, 100);
   GcPainter painter(canvas.Context());

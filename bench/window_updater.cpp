@@ -141,7 +141,10 @@ void BM_BurstOfCreatesForOneKey(benchmark::State& state) {
   std::vector<GuiThreadExecutor*> pending;
   Connection connection = GuiExecutorSignal.connect([&pending](GuiThreadExecutor* e) { pending.push_back(e); });
   const int creates = static_cast<int>(state.range(0));
-  auto create = [] { WindowUpdaterHud::Create(1, kTable, "Default", SharedArray<wxString>(), wxSize(800, 600), 0, 3); };
+  auto create = [] {
+    WindowUpdaterHud::Create(1, kTable, "Default", SharedArray<wxString>(), wxSize(800, 600), 0,
+                             kCoverFitWidth | kCoverFitHeight);
+  };
   for (auto _ : state) {
     for (int i = 0; i < creates; ++i) {
       create();

@@ -173,12 +173,12 @@ TEST_F(CoversEndToEnd, TextsShowTheirColoursAndAHandNumberClickSendsCode12) {
 TEST_F(CoversEndToEnd, WheelAndMiddleButtonOverDrawnPixelsReachTheTable) {
   CreateHud();
   // Text in the panel's own colour: every pixel of the panel is that colour.
-  tracker_->Send(TextItem(10, "Wheel here", 0xFF203040, 28));
-  tracker_->Send(GroupItem(20, {10}, 0xFF203040));
-  tracker_->Send(PlaceItem(20, 0.0, 0.0));
-  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(2));
+  tracker_->Send(CreateText{.id = 10, .textColour = 0xFF203040, .pointSize = 28, .text = "Wheel here"});
+  tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF203040, .members = {10}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
   const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
   ASSERT_EQ(xtest::WaitForPixel(cx, cy, 0x203040u, 10000), 0x203040u) << "no panel at the table's centre";
   // A left click there stays with the HUD. (Each click goes to a new point:

@@ -138,9 +138,7 @@ TEST_F(MainFrame, FirstReceivedCommandFindsTheSlotsConnected) {
   SetHudCommandHandler(HUD_CMD_ERASE_STRING_LIST, &RecordSlots);
   g_menuSlotsAtFirstCommand = -1;
   g_itemSlotsAtFirstCommand = -1;
-  HudCommand erase(HUD_CMD_ERASE_STRING_LIST);
-  erase.AddUIntArg(1);
-  tracker.Send(erase);
+  tracker.Send(MakeHudCommand(HUD_CMD_ERASE_STRING_LIST, 1u));
 
   std::atomic<bool> holding{false};
   Connection hold = GuiExecutorSignal.connect([&](GuiThreadExecutor*) {

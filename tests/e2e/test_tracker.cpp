@@ -30,7 +30,7 @@ void TestTracker::SendPing(double stamp, const std::string& first, const std::st
   Send(MakeHudCommand(HUD_CMD_PING, stamp, first, second));
 }
 
-void TestTracker::SendStop() { Send(HudCommand(HUD_CMD_STOP)); }
+void TestTracker::SendStop() { Send(MakeHudCommand(HUD_CMD_STOP)); }
 
 bool TestTracker::Attached() { return impl_->link.HudAttached(); }
 

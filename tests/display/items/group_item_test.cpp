@@ -288,8 +288,10 @@ TEST_F(GroupItem, OneMeasureAndDrawVisitABoundedNumberOfItems) {
     auto leaf = MakeItem<CountingItem>();
     ItemRef top = leaf;
     for (int level = 0; level < c.levels; ++level)
-      top = MakeItem<TableItemHudGroup>(level, "g", 1, 0, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF,
-                                        ItemList(size_t(c.copies), top), 0u);
+      top = MakeItem<TableItemHudGroup>(level, GroupItemSettings{.name = "g",
+                                                                 .backgroundColour = 0xFF000000,
+                                                                 .separatorColour = 0xFFFFFFFF,
+                                                                 .members = ItemList(size_t(c.copies), top)});
     RecordingPainter painter;
     top->Measure(painter, {});
     top->Draw(painter, kDrawFromCover);
@@ -307,12 +309,10 @@ TEST_F(GroupItem, OneMeasureAndDrawVisitABoundedNumberOfItems) {
 }
 
 TEST_F(GroupItem, SeparatorShapesAtMostTheCappedNumberOfCharacters) {
-  TextCreate a;
-  a.text = "ab";
-  TableItemHud::command(CreateTextCmd(1, a));
-  TableItemHud::command(CreateTextCmd(2, a));
+  TableItemHud::command(CreateText{.id = 1, .face = "Tahoma", .text = "ab"});
+  TableItemHud::command(CreateText{.id = 2, .face = "Tahoma", .text = "ab"});
   const std::string separator(kMaxShapedChars * 4, '|');
-  TableItemHud::command(CreateGroupCmd(3, 1, {1, 2}, 1.0, 0xFF202020, separator.c_str()));
+  TableItemHud::command(CreateGroup{.id = 3, .separator = separator, .members = {1, 2}});
   RecordingPainter p;
   GroupAt(3).Measure(p, {});
   GroupAt(3).Draw(p, kDrawFromCover);

@@ -339,22 +339,30 @@ TEST_F(ItemCommands, ChildThatWouldHoldItsParentIsRefused) {
     int refused;
   };
   const Case cases[] = {
-      {"own child", {ItemCmd('-', 1, {U(1)})}, 1},
-      {"own child in a row", {ItemCmd('.', 1, {I(2), U(2), U(1)})}, 1},
-      {"each other's child", {ItemCmd('-', 1, {U(2)}), ItemCmd('-', 2, {U(1)})}, 1},
-      {"a loop of three", {ItemCmd('-', 1, {U(2)}), ItemCmd('-', 2, {U(3)}), ItemCmd('.', 3, {I(1), U(1)})}, 1},
-      {"a group's member holding the group", {CreateGroupCmd(10, 1, {1, 2}), ItemCmd('-', 2, {U(10)})}, 1},
-      {"shared but no loop", {ItemCmd('-', 1, {U(3)}), ItemCmd('-', 2, {U(3)}), ItemCmd('.', 1, {I(1), U(2)})}, 0},
+      {"own child", {ItemCommand(1, ITEM_CMD_ADD_CHILD, 1u)}, 1},
+      {"own child in a row", {ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, 2, 2u, 1u)}, 1},
+      {"each other's child", {ItemCommand(1, ITEM_CMD_ADD_CHILD, 2u), ItemCommand(2, ITEM_CMD_ADD_CHILD, 1u)}, 1},
+      {"a loop of three",
+       {ItemCommand(1, ITEM_CMD_ADD_CHILD, 2u), ItemCommand(2, ITEM_CMD_ADD_CHILD, 3u),
+        ItemCommand(3, ITEM_CMD_ADD_CHILD_ROW, 1, 1u)},
+       1},
+      {"a group's member holding the group",
+       {CreateGroup{.id = 10, .layout = kGroupLayoutRows, .members = {1, 2}}, ItemCommand(2, ITEM_CMD_ADD_CHILD, 10u)},
+       1},
+      {"shared but no loop",
+       {ItemCommand(1, ITEM_CMD_ADD_CHILD, 3u), ItemCommand(2, ITEM_CMD_ADD_CHILD, 3u),
+        ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, 1, 2u)},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
-    for (std::uint32_t id : {1u, 2u, 3u}) TableItemHud::command(CreateTextCmd(id));
+    for (std::uint32_t id : {1u, 2u, 3u}) TableItemHud::command(CreateText{.id = id});
     for (const HudCommand& command : c.commands) TableItemHud::command(command);
     std::vector<std::weak_ptr<TableItemHud>> made;
     for (std::uint32_t id : {1u, 2u, 3u, 10u})
       if (ItemRef item = GetItemRef(id)) made.push_back(item);
-    for (std::uint32_t id : {1u, 2u, 3u, 10u}) TableItemHud::command(ItemCmd('*', id));
+    for (std::uint32_t id : {1u, 2u, 3u, 10u}) TableItemHud::command(ItemCommand(id, ITEM_CMD_EMPTY));
     DeleteQueuedItems();
     for (const auto& item : made) EXPECT_TRUE(item.expired());
     EXPECT_EQ(log.Count("refused"), c.refused);
@@ -363,11 +371,11 @@ TEST_F(ItemCommands, ChildThatWouldHoldItsParentIsRefused) {
 
 TEST_F(ItemCommands, ChildRowsStopAtTheirLimit) {
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(1));
-  TableItemHud::command(CreateTextCmd(2));
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(CreateText{.id = 2});
   for (size_t i = 0; i < kMaxChildRows + 100; ++i) {
-    TableItemHud::command(ItemCmd('-', 1, {U(2)}));
-    TableItemHud::command(ItemCmd('.', 1, {I(1), U(2)}));
+    TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD, 2u));
+    TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD_ROW, 1, 2u));
   }
   EXPECT_EQ(GetItemRef(1)->GetChildRows().size(), kMaxChildRows);
   // A line per doubling of the refusals, not one per refusal.
@@ -379,8 +387,8 @@ TEST_F(ItemCommands, ChildHoldingTooManyItemsIsRefused) {
   // A chain longer than one search may walk: adding it under another item
   // is refused rather than searched without end.
   LogCapture log;
-  TableItemHud::command(CreateTextCmd(1));
-  TableItemHud::command(CreateTextCmd(2));
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(CreateText{.id = 2});
   ItemRef chain = MakeItem<TableItemHud>(0, kItemText, "t", 0);
   for (size_t i = 0; i <= kMaxReachSearch; ++i) {
     ItemRef next = MakeItem<TableItemHud>(0, kItemText, "t", 0);
@@ -389,8 +397,8 @@ TEST_F(ItemCommands, ChildHoldingTooManyItemsIsRefused) {
   }
   StoreItemRef(3, chain);
   chain.release();
-  TableItemHud::command(ItemCmd('-', 1, {U(3)}));
-  TableItemHud::command(ItemCmd('-', 1, {U(2)}));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD, 3u));
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_ADD_CHILD, 2u));
   ASSERT_EQ(GetItemRef(1)->GetChildRows().size(), 1u);
   EXPECT_EQ(GetItemRef(1)->GetChildRows()[0][0], GetItemRef(2));
   EXPECT_EQ(log.Count("holds too many items"), 1);

@@ -298,7 +298,7 @@ TEST_F(WindowUpdaterTest, FlagBelowPreviousStacksUnderTheWindowAboveTheTable) {
       EXPECT_LT(at("Previous window class name"), at("Create: DPI:"));
     }
     u.reset();
-    WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
     WindowUpdaterHud::UpdateAll();
   }
 }
@@ -355,7 +355,7 @@ TEST_F(WindowUpdaterTest, BurstsForOneKeyMakeAtMostOneWindow) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < c.rounds; ++i) {
       WindowUpdaterHud::command(CreateCmd(kKey));
-      if (c.destroyEachRound) WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+      if (c.destroyEachRound) WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
     }
     if (c.createAtTheEnd) WindowUpdaterHud::command(CreateCmd(kKey));
     gui.RunAll();
@@ -368,7 +368,7 @@ TEST_F(WindowUpdaterTest, BurstsForOneKeyMakeAtMostOneWindow) {
       ASSERT_TRUE(live);
       EXPECT_EQ(CoverWindow(*live), windows.windows()[0]);
     }
-    WindowUpdaterHud::command(Wup(HCMD_WUP_DESTROY, kKey));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
     WindowUpdaterHud::UpdateAll();
     ASSERT_TRUE(windows.windows().empty());
   }
@@ -424,15 +424,17 @@ TEST_F(WindowUpdaterTest, OneDrawVisitsABoundedNumberOfItems) {
   LogCapture log;
   auto front = AddProbe(*u, 30, 0.0, 0.0);
   auto leaf = MakeItem<ProbeItem>(31, 0, 2, 2);
-  ItemRef group =
-      MakeItem<TableItemHudGroup>(32, "g", 1, 0, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF, ItemList(2000, leaf), 0u);
+  ItemRef group = MakeItem<TableItemHudGroup>(
+      32,
+      GroupItemSettings{
+          .name = "g", .backgroundColour = 0xFF000000, .separatorColour = 0xFFFFFFFF, .members = ItemList(2000, leaf)});
   StoreItemRef(32, group);
-  for (int i = 0; i < 100; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(32)}));
-  WindowUpdaterHud::command(Wup(HCMD_WUP_SHOWITEM, kKey, {U(32)}));
+  for (int i = 0; i < 100; ++i) WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 32u));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 32u));
   for (int draw = 0; draw < 2; ++draw) {
     leaf->measures = 0;
     front->measures = 0;
-    WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, kKey));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
     WindowUpdaterHud::UpdateAll();
     EXPECT_EQ(front->measures, 1);
     EXPECT_GT(leaf->measures, 0);
@@ -446,12 +448,13 @@ TEST_F(WindowUpdaterTest, ItemListStopsAtItsLimit) {
   LogCapture log;
   auto probe = MakeItem<ProbeItem>(40, 3, 2, 2);
   StoreItemRef(40, probe);
-  for (size_t i = 0; i < kMaxUpdaterItems + 50; ++i) WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  for (size_t i = 0; i < kMaxUpdaterItems + 50; ++i)
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 40u));
   EXPECT_EQ(u->Items().size(), kMaxUpdaterItems);
   EXPECT_EQ(log.Count("further items refused"), 1);
   // Room again once items go.
-  WindowUpdaterHud::command(Wup(HCMD_WUP_REMOVEITEM, kKey, {U(kRemoveAllItems)}));
-  WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(40)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, uint32_t(kRemoveAllItems)));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 40u));
   EXPECT_EQ(u->Items().size(), 4u);
 }
 
@@ -527,19 +530,23 @@ TEST_F(WindowUpdaterTest, TableSelectListKeepsItsIndexInside) {
 // The table-select panel shows the selected table's lines and its place in
 // the list; an empty list shows its empty form, not the last table's lines.
 TEST_F(WindowUpdaterTest, TableSelectPanelFollowsTheListCommands) {
-  WindowUpdaterHud::Ref u = Ready(0x103);
-  SetStringList(Cmd(7, {U(501), I(2), S("Table A"), S("NL 0.50/1")}));
-  SetStringList(Cmd(7, {U(502), I(1), S("Table B")}));
+  WindowUpdaterHud::Ref u = Ready(kUpdaterTableSelect | kCoverFitWidth | kCoverFitHeight);
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 501u, 2, "Table A", "NL 0.50/1"));
+  SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 502u, 1, "Table B"));
   FontSpec font;
   auto text = [&](const char* name) {
-    return MakeItem<TableItemHudText>(-1, 0xFFFFFFFF, 0xFF000000, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
-                                      name, wxString(), wxString(), wxString());
+    return MakeItem<TableItemHudText>(
+        -1, TextItemSettings{
+                .textColour = 0xFFFFFFFF, .backgroundColour = 0xFF000000, .font = font, .columnSpan = 0, .name = name});
   };
   auto line1 = text("[Line]"), line2 = text("[Line]"), count = text("[Table Count]");
-  auto panel = MakeItem<TableItemHudGroup>(60, "Table Select Group", 1, 1, 0xFF000000, 1.0, wxString(), 0xFFFFFFFF,
-                                           ItemList{line1, line2, count}, 0u);
+  auto panel = MakeItem<TableItemHudGroup>(60, GroupItemSettings{.name = "Table Select Group",
+                                                                 .spacing = 1,
+                                                                 .backgroundColour = 0xFF000000,
+                                                                 .separatorColour = 0xFFFFFFFF,
+                                                                 .members = ItemList{line1, line2, count}});
   StoreItemRef(60, panel);
-  WindowUpdaterHud::command(Wup(HCMD_WUP_ADDITEM, kKey, {U(60)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 60u));
 
   struct Step {
     uint8_t sub;
@@ -563,7 +570,7 @@ TEST_F(WindowUpdaterTest, TableSelectPanelFollowsTheListCommands) {
     line2->SetShown(true);
     WindowUpdaterHud::UpdateAll();
     ASSERT_FALSE(u->NeedsRedraw());
-    WindowUpdaterHud::command(Wup(step.sub, kKey, {U(step.entry)}));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, static_cast<hud_sub_cmd_e>(step.sub), uint32_t(step.entry)));
     EXPECT_EQ((std::vector<wxString>{line1->GetText(), line2->GetText(), count->GetText()}), step.texts);
     EXPECT_EQ((std::vector<bool>{line1->IsShown(), line2->IsShown(), count->IsShown()}), step.shown);
     EXPECT_TRUE(u->NeedsRedraw());
@@ -593,7 +600,7 @@ TEST_F(WindowUpdaterTest, SlowCommandWritesTheHighCommandLine) {
   InitClock();
   WindowUpdaterHud::Ref u = Ready();
   LogCapture log;
-  WindowUpdaterHud::command(Wup(HCMD_WUP_REDRAW, 99));  // unknown key: nothing to wait for
+  WindowUpdaterHud::command(UpdaterCommand(99, HCMD_WUP_REDRAW));  // unknown key: nothing to wait for
   EXPECT_EQ(log.Count("HIGH Command"), 0);
   std::atomic<bool> held{false};
   std::thread gui([&] {
@@ -602,7 +609,7 @@ TEST_F(WindowUpdaterTest, SlowCommandWritesTheHighCommandLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   });
   while (!held) std::this_thread::yield();
-  WindowUpdaterHud::command(Wup(HCMD_WUP_MUCKED, kKey, {B(true)}));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MUCKED, true));
   gui.join();
   const std::vector<std::string> lines = log.Lines("HIGH Command");
   ASSERT_EQ(lines.size(), 1u);
