@@ -29,6 +29,7 @@
 #include "display/updater/window_updater_hud.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 
 // Last: the X headers define macros (Bool) that the command headers use as names.
 #include "support/x_test_server.h"
@@ -53,14 +54,6 @@ bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) 
   return true;
 }
 
-HudCommand Updater(uint8_t sub, std::initializer_list<HudCommandArg> more) {
-  HudCommand command(HUD_CMD_UPDATER);
-  command.AddByteArg(sub);
-  command.AddUIntArg(kKey);
-  for (const HudCommandArg& arg : more) command.AddArg(arg);
-  return command;
-}
-
 std::string Hand(int number) {
   return "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" + std::to_string(number) +
          "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" position=\"0\" winner=\"true\"/>"
@@ -69,8 +62,9 @@ std::string Hand(int number) {
 }
 
 HudCommand LastHand(int number) {
-  return Updater(11, {HudCommandArg::Utf8(std::to_string(number)), HudCommandArg::Utf8(""), HudCommandArg::Utf8(""),
-                      HudCommandArg::Utf8("Ann:" + std::to_string(number)), HudCommandArg::Utf8(Hand(number))});
+  // Hand number, board, hero cards, winners, hand record.
+  return UpdaterCommand(kKey, HCMD_WUP_LASTHAND, std::to_string(number), "", "", "Ann:" + std::to_string(number),
+                        Hand(number));
 }
 
 // What the flag menu's "Hand History Viewer" does: open the viewer for the
@@ -118,9 +112,11 @@ TEST(HandViewerEndToEnd, HandsFromTheTrackerReachAnOpenViewer) {
     ASSERT_TRUE(Pump([&] { return tracker.Attached(); }, 10s));
     const std::string ini = sandbox.Path("hud.ini").string();
     tracker.SendOption("ConfigFile", ini);
-    tracker.Send(Updater(
-        0, {HudCommandArg::UInt(table.id()), HudCommandArg::Utf8("Default"), HudCommandArg::Utf8("Default"),
-            HudCommandArg::Int(500), HudCommandArg::Int(360), HudCommandArg::UInt(0), HudCommandArg::UInt(0x70)}));
+    tracker.Send(CreateUpdater{.key = kKey,
+                               .tableWindow = table.id(),
+                               .baseWidth = 500,
+                               .baseHeight = 360,
+                               .flags = kUpdaterLastHand | kUpdaterTagHands | kUpdaterHandViewer});
     for (int hand = 1; hand <= 3; ++hand) tracker.Send(LastHand(hand));
     WindowUpdaterHud::Ref updater;
     auto handsKept = [&] {
