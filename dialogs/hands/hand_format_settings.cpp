@@ -2,12 +2,8 @@
 
 #include "core/config.h"
 
-bool GetHandSetting(const HandFormatSetting& setting) {
-  return ReadConfigBool(kHandFormattingSection, setting.key, setting.fallback);
-}
+bool GetHandSetting(const HandFormatSetting& setting) { return ReadConfigBool(setting); }
 
-void SetHandSetting(const HandFormatSetting& setting, bool value) {
-  WriteConfigBool(kHandFormattingSection, setting.key, value);
-}
+void SetHandSetting(const HandFormatSetting& setting, bool value) { WriteConfigBool(setting, value); }
 
 void ToggleHandSetting(const HandFormatSetting& setting) { SetHandSetting(setting, !GetHandSetting(setting)); }

@@ -1,6 +1,6 @@
 #pragma once
 // The yes/no settings of the hand formatter panel, in the section
-// "HandFormatting" of the configuration file. Nothing is cached: each read
+// "HandFormatting" of the configuration file (rows of core/config_keys.h). Nothing is cached: each read
 // sees the file as it is, so a change made elsewhere counts at the next hand.
 // The display settings steer the HTML page; the copy settings are only shown
 // and stored here, for the tracker that formats copied hands.
@@ -9,34 +9,31 @@
 
 #include <wx/string.h>
 
-struct HandFormatSetting {
-  const char* key;
-  bool fallback;
-};
+#include "core/config_keys.h"
+
+using HandFormatSetting = IniKey;
 
 namespace hand_setting {
 // Display options.
-inline constexpr HandFormatSetting kDisplayHidePlayerNames{"DisplayHidePlayerNames", false};
-inline constexpr HandFormatSetting kDisplayHideResults{"DisplayHideResults", false};
-inline constexpr HandFormatSetting kDisplayMaskPlayerNames{"DisplayMaskPlayerNames", false};
-inline constexpr HandFormatSetting kDisplayHandHistory{"DisplayHandHistory", false};
-inline constexpr HandFormatSetting kDisplaySmallCards{"DisplaySmallCards", true};
-inline constexpr HandFormatSetting kDisplayChipsInBB{"DisplayChipsInBB", true};
-inline constexpr HandFormatSetting kDisplayRake{"DisplayRake", false};
+inline constexpr const IniKey& kDisplayHidePlayerNames = kIniDisplayHidePlayerNames;
+inline constexpr const IniKey& kDisplayHideResults = kIniDisplayHideResults;
+inline constexpr const IniKey& kDisplayMaskPlayerNames = kIniDisplayMaskPlayerNames;
+inline constexpr const IniKey& kDisplayHandHistory = kIniDisplayHandHistory;
+inline constexpr const IniKey& kDisplaySmallCards = kIniDisplaySmallCards;
+inline constexpr const IniKey& kDisplayChipsInBB = kIniDisplayChipsInBB;
+inline constexpr const IniKey& kDisplayRake = kIniDisplayRake;
 // Copy options.
-inline constexpr HandFormatSetting kHidePlayerNames{"HidePlayerNames", true};
-inline constexpr HandFormatSetting kHideResults{"HideResults", false};
-inline constexpr HandFormatSetting kShowResultsInSpoil{"ShowResultsInSpoil", false};
-inline constexpr HandFormatSetting kIncludePlayerStats{"IncludePlayerStats", true};
-inline constexpr HandFormatSetting kIncludeRake{"IncludeRake", false};
+inline constexpr const IniKey& kHidePlayerNames = kIniHidePlayerNames;
+inline constexpr const IniKey& kHideResults = kIniHideResults;
+inline constexpr const IniKey& kShowResultsInSpoil = kIniShowResultsInSpoil;
+inline constexpr const IniKey& kIncludePlayerStats = kIniIncludePlayerStats;
+inline constexpr const IniKey& kIncludeRake = kIniIncludeRake;
 
 inline constexpr std::array<HandFormatSetting, 12> kAll{
     kDisplayHidePlayerNames, kDisplayHideResults, kDisplayMaskPlayerNames, kDisplayHandHistory, kDisplaySmallCards,
     kDisplayChipsInBB,       kDisplayRake,        kHidePlayerNames,        kHideResults,        kShowResultsInSpoil,
     kIncludePlayerStats,     kIncludeRake};
 }  // namespace hand_setting
-
-inline constexpr const char* kHandFormattingSection = "HandFormatting";
 
 // The stored value, or the setting's default when the key is absent or empty.
 bool GetHandSetting(const HandFormatSetting& setting);

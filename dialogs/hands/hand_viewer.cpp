@@ -247,7 +247,7 @@ void wdShowHand::RequestClose() { Close(false); }
 
 void wdShowHand::OnClose(wxCloseEvent&) {
   const wxSize size = GetSize();
-  WriteConfigString(kHandViewerSection, "Size", wxString::Format("%d,%d", size.x, size.y));
+  WriteConfigString(kIniHandViewerSize, wxString::Format("%d,%d", size.x, size.y));
   {
     std::lock_guard<std::mutex> lock(closeLock_);
     closed_ = true;
@@ -265,7 +265,7 @@ void wdShowHand::PlaceBeside(const platform::ScreenRect& table) {
 
 void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
   wxSize size(GetSize().x, table.height);
-  const SharedArray<wxString> stored = SplitTokens(ReadConfigString(kHandViewerSection, "Size", ""), ",");
+  const SharedArray<wxString> stored = SplitTokens(ReadConfigString(kIniHandViewerSize), ",");
   if (stored.size() == 2) {
     const int width = ToInt(stored[0], 10, -1);
     const int height = ToInt(stored[1], 10, -1);

@@ -36,8 +36,6 @@ enum HandViewerId : int {
   ID_HV_AUTO_LOAD = 15743,
 };
 
-inline constexpr const char* kHandViewerSection = "HandHistoryViewer";
-
 // The list entry of a hand: "[hole cards] amount winner(s)", or
 // "[hand number]" when the record names no winner.
 wxString HandEntryText(const wxString& record);
