@@ -16,7 +16,7 @@ std::vector<int32_t> Tags(const HudCommand& c) {
 TEST(CommandBuilder, AppendsEachArgumentByItsType) {
   const std::string player = "Zoë";
   HudCommand c = MakeHudCommand(HUD_CMD_ITEM, ')', 7u, -3, 0.5, true, uint8_t{200}, "Ann", wxString("Bo"), player,
-                             HudCommandArg::Valueless(200));
+                                HudCommandArg::Valueless(200));
   EXPECT_EQ(Tags(c), (std::vector<int32_t>{HUD_ARG_BYTE, HUD_ARG_UINT, HUD_ARG_INT, HUD_ARG_DOUBLE, HUD_ARG_BOOL,
                                            HUD_ARG_BYTE, HUD_ARG_STRING, HUD_ARG_STRING, HUD_ARG_STRING, 200}));
   EXPECT_EQ(c.GetByteArg(0), ')');
@@ -35,8 +35,9 @@ TEST(CommandBuilder, AppendsEachArgumentByItsType) {
 // The protocol's enumerations travel in their wire widths, and lists as a
 // count followed by their elements.
 TEST(CommandBuilder, EnumsGoAsTheirWireTypesAndListsWithTheirCount) {
-  HudCommand c = MakeHudCommand(HUD_CMD_ITEM, ITEM_CMD_CREATE, HCMD_WUP_MSGSIZE, TABLE_ACTION_SHOW_HUD, kItemGroup,
-                             kGroupLayoutGrid, kIconHudOff, std::vector<uint32_t>{4, 5}, std::vector<std::string>{"a"});
+  HudCommand c =
+      MakeHudCommand(HUD_CMD_ITEM, ITEM_CMD_CREATE, HCMD_WUP_MSGSIZE, TABLE_ACTION_SHOW_HUD, kItemGroup,
+                     kGroupLayoutGrid, kIconHudOff, std::vector<uint32_t>{4, 5}, std::vector<std::string>{"a"});
   EXPECT_EQ(Tags(c),
             (std::vector<int32_t>{HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_BYTE, HUD_ARG_INT, HUD_ARG_UINT,
                                   HUD_ARG_INT, HUD_ARG_UINT, HUD_ARG_UINT, HUD_ARG_INT, HUD_ARG_STRING}));

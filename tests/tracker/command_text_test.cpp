@@ -30,7 +30,7 @@ TEST(CommandText, EveryArgumentKindParses) {
 TEST(CommandText, FormattedLinesParseBackToTheSameRecord) {
   const HudCommand command =
       MakeHudCommand(HUD_CMD_PING_REPLY, false, uint8_t{255}, INT32_MIN, UINT32_MAX, 0.1, -1e300,
-                  "quote \" back \\ nl \n cr \r tab \t bell \x07 é", "", HudCommandArg::Valueless(0));
+                     "quote \" back \\ nl \n cr \r tab \t bell \x07 é", "", HudCommandArg::Valueless(0));
 
   std::string line = FormatCommandText(command);
   HudCommand parsed;
