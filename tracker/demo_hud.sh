@@ -33,6 +33,9 @@ demo_icon() {
   convert -size 28x28 xc:none -fill '#F2C230' -stroke '#5D4300' -strokewidth 2 \
     -draw 'roundrectangle 1,1 26,26 6,6' -fill '#5D4300' -stroke none \
     -draw 'rectangle 7,8 20,10' -draw 'rectangle 7,13 20,15' -draw 'rectangle 7,18 20,20' "$dir/hud_main.png"
+  # The note icon, tinted by the HUD with each player's note colour.
+  convert -size 12x12 xc:none -fill '#D8D8D8' -stroke '#404040' -draw 'rectangle 1,1 9,10' \
+    -draw 'line 3,4 7,4' -draw 'line 3,7 7,7' "$dir/notes-n.png"
 }
 
 # A text item on no background (the rest of its create keeps the defaults:
@@ -50,6 +53,8 @@ demo_hud_script() {
   local -a ys=("-0.55" "-0.72" "-0.55" "0.45" "0.62" "0.45")
   local -a vpip=("23" "41" "12" "30" "18" "55")
   local -a pfr=("18" "9" "10" "22" "15" "6")
+  local -a notes=("Calls 3bets light" "" "Folds to cbets;[F] floats" "" "Tilts after losing a big pot" "")
+  local -a colours=("1" "0" "4" "0" "7" "3")
   local i base
   for i in 0 1 2 3 4 5; do
     base=$((100 + i * 10))
@@ -57,7 +62,9 @@ demo_hud_script() {
     demo_text $((base + 2)) "VPIP ${vpip[$i]} / PFR ${pfr[$i]}" 0xFF7CFC00
     demo_text $((base + 3)) "" 0xFFFFD54F
     echo "item $((base + 3)) text s:\"{HANDNO:${i}4711}Hands $((120 + i * 37))\""
-    echo "create group $base name=player opacity=0.85 backgroundColour=0xD0202428 members=$((base + 1)),$((base + 2)),$((base + 3))"
+    echo "item $((base + 4)) create y:8"
+    echo "item $((base + 4)) note_data i:7 s:\"${names[$i]}\" s:\"\" i:${colours[$i]} s:\"${notes[$i]}\" b:0 i:1 i:1 i:$((i + 2)) s:\"3bets light\""
+    echo "create group $base name=player opacity=0.85 backgroundColour=0xD0202428 members=$((base + 1)),$((base + 4)),$((base + 2)),$((base + 3))"
     echo "item $base position d:${xs[$i]} d:${ys[$i]}"
     echo "updater $key additem u:$base"
     echo "updater $key showitem u:$base"
