@@ -1,6 +1,5 @@
 // The render tick and the mouse handling of a table's cover, on the GUI thread.
 
-#include <wx/graphics.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -12,8 +11,7 @@
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
-#include "display/paint/cover_canvas.h"
-#include "display/paint/gc_painter.h"
+#include "display/paint/render_pipeline.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/item_geometry.h"
 #include "display/windows/window_cover.h"
@@ -160,34 +158,19 @@ void WindowUpdaterHud::DestroyCoverChildren() {
 
 void WindowUpdaterHud::Render() {
   const CoverLayout& layout = cover_->layout();
-  CoverCanvas canvas(layout.width, layout.height);
-  if (wxGraphicsContext* gc = canvas.Context()) {
-    GcPainter painter(gc);
-    ScaleRecord scale;
-    if (GetVectorScaling()) {
-      scale.dpiScale = layout.dpiScale;
-      scale.tableScale = layout.tableScale;
-      scale.fontScale = layout.fontScale;
-      scale.imageScale = layout.imageScale;
-    }
-    // Back to front: the first item of the list ends on top. The item-table
-    // lock is taken per item, so item commands wait for one item's bounded
-    // work at most, not for the whole cover.
-    for (auto it = renderList_.rbegin(); it != renderList_.rend(); ++it) {
-      ItemTableLock tableLock(ItemTableMutex());
-      TableItemHud& item = **it;
-      item.Measure(painter, scale);
-      const wxRect r = ItemRect(item);
-      painter.PushState();
-      painter.Translate(r.x, r.y);
-      item.Draw(painter, kDrawFromCover);
-      painter.PopState();
-    }
-    painter.ResetPen();
-    painter.ResetBrush();
-    painter.ResetFont();
+  RenderSpec spec;
+  spec.size = wxSize(layout.width, layout.height);
+  spec.place = [this](const TableItemHud& item) { return ItemRect(item).GetTopLeft(); };
+  if (GetVectorScaling()) {
+    spec.scale.dpiScale = layout.dpiScale;
+    spec.scale.tableScale = layout.tableScale;
+    spec.scale.fontScale = layout.fontScale;
+    spec.scale.imageScale = layout.imageScale;
   }
-  cover_->UpdateLayered(canvas.Finish());
+  spec.drawFlags = kDrawFromCover;
+  // The pipeline takes the item-table lock per item, so item commands wait
+  // for one item's bounded work at most, not for the whole cover.
+  RenderItems(renderList_, spec, cover_->window());
 }
 
 // ---------------------------------------------------------------- mouse

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <cairo.h>
-
 #include "core/dpi.h"
 #include "core/log.h"
 #include "core/tracker_options.h"
@@ -168,15 +166,6 @@ bool WindowCover::UpdateLayered(const uint8_t* pixels, int width, int height, in
   // X reports no error number for a refused picture.
   LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
   return false;
-}
-
-bool WindowCover::UpdateLayered(cairo_surface_t* surface) {
-  if (!window_ || surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-    return false;
-  cairo_surface_flush(surface);
-  return UpdateLayered(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                       cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
 }
 
 void WindowCover::QueueMouseEvent(const MouseEventRecord& record) {

@@ -17,7 +17,6 @@
 #include "platform/window_system.h"
 
 class WindowUpdaterHud;
-typedef struct _cairo_surface cairo_surface_t;
 
 // What a cover takes from the program's settings when it is built.
 struct CoverSettings {
@@ -55,10 +54,9 @@ class WindowCover : private platform::OwnWindowListener {
   // or font scale changed, so the items must be drawn again.
   bool TrackTable();
   // Shows a premultiplied ARGB32 picture of the cover's size. Nothing happens
-  // without a cover window.
+  // without a cover window. Rendered items reach the window through the
+  // render pipeline (display/paint/render_pipeline.h) instead.
   bool UpdateLayered(const uint8_t* pixels, int width, int height, int stride);
-  // The same for a cairo ARGB32 image surface (flushed first).
-  bool UpdateLayered(cairo_surface_t* surface);
   // Moves every queued record into `target`, in queue order.
   void TakeMouseEvents(std::vector<MouseEventRecord>& target);
   // Appends one record to the queue (any thread).
@@ -83,6 +81,8 @@ class WindowCover : private platform::OwnWindowListener {
   const CoverLayout& layout() const { return layout_; }
   platform::ScreenRect coverRect() const { return {layout_.x, layout_.y, layout_.width, layout_.height}; }
   bool HasWindow() const { return window_ != nullptr; }
+  // The cover's window (GUI thread); null while there is none.
+  platform::OwnWindow* window() const { return window_.get(); }
   uint32_t WindowId() const;
   uint32_t tableWindow() const { return tableWindow_; }
   uint32_t flags() const { return flags_; }

@@ -15,6 +15,7 @@
 #include "core/tracker_options.h"
 #include "support/temp_tree.h"
 
+#include "display/paint/render_pipeline.h"
 #include "display/windows/table_window_classes.h"
 #include "platform/fake_windows.h"
 
@@ -322,7 +323,7 @@ TEST_F(WindowCoverTest, PushesACairoSurfaceAndShapesInputByAlpha) {
   cairo_rectangle(cr, 10, 20, 30, 40);
   cairo_fill(cr);
   cairo_destroy(cr);
-  EXPECT_TRUE(cover->UpdateLayered(surface));
+  EXPECT_TRUE(PushSurface(cover->window(), surface));
   cairo_surface_destroy(surface);
 
   FakeOwnWindow* window = Window(*cover);
@@ -331,7 +332,7 @@ TEST_F(WindowCoverTest, PushesACairoSurfaceAndShapesInputByAlpha) {
   EXPECT_EQ(window->inputShape(), (std::vector<ScreenRect>{{10, 20, 30, 40}}));
 
   cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  EXPECT_FALSE(cover->UpdateLayered(rgb)) << "only ARGB32 pictures carry the alpha the shape needs";
+  EXPECT_FALSE(PushSurface(cover->window(), rgb)) << "only ARGB32 pictures carry the alpha the shape needs";
   cairo_surface_destroy(rgb);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "display/paint/render_pipeline.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 #include "platform/x11_window_system.h"
@@ -33,7 +34,7 @@ void PushBlock(WindowCover& cover, int x, int y, int w, int h, double r, double 
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
   cairo_destroy(cr);
-  EXPECT_TRUE(cover.UpdateLayered(surface));
+  EXPECT_TRUE(PushSurface(cover.window(), surface));
   cairo_surface_destroy(surface);
 }
 
@@ -158,7 +159,7 @@ TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
   cairo_rectangle(cr, 0, 0, 100, 100);
   cairo_fill(cr);
   cairo_destroy(cr);
-  ASSERT_TRUE(cover.UpdateLayered(surface));
+  ASSERT_TRUE(PushSurface(cover.window(), surface));
   cairo_surface_destroy(surface);
 
   // The compositing manager paints on its own schedule: wait for each picture.
