@@ -33,13 +33,15 @@ constexpr Argb kBlack = 0xFF000000;
 }  // namespace
 
 WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
-                                   SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits, uint32_t flags)
+                                   SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits, uint32_t flags,
+                                   TickSources sources)
     : key_(key),
       profile_(profile),
       profiles_(profiles),
       baseSize_(baseSize),
       menuBits_(menuBits),
       flags_(flags),
+      sources_(std::move(sources)),
       tableWindow_(tableWindow) {
   items_.reserve(64);
   renderList_.reserve(32);
@@ -82,8 +84,9 @@ WindowUpdaterHud::~WindowUpdaterHud() = default;
 
 WindowUpdaterHud::Ref WindowUpdaterHud::Create(uint32_t key, uint32_t tableWindow, const wxString& profile,
                                                SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
-                                               uint32_t flags) {
-  Ref updater(std::make_shared<WindowUpdaterHud>(key, tableWindow, profile, profiles, baseSize, menuBits, flags));
+                                               uint32_t flags, TickSources sources) {
+  Ref updater(std::make_shared<WindowUpdaterHud>(key, tableWindow, profile, profiles, baseSize, menuBits, flags,
+                                                 std::move(sources)));
   {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.lock);
@@ -281,7 +284,7 @@ std::vector<uint32_t> WindowUpdaterHud::GetTableChoices() const {
 
 int WindowUpdaterHud::GetDragIndex() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return dragIndex_;
+  return drag_.Index();
 }
 
 void WindowUpdaterHud::SetLocked(bool locked) {

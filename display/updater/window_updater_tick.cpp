@@ -1,12 +1,10 @@
 // The render tick and the mouse handling of a table's cover, on the GUI thread.
 
-#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "core/log.h"
-#include "core/process_clock.h"
 #include "core/tracker_options.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
@@ -23,8 +21,6 @@ struct Hooks {
   WindowUpdaterHud::TooltipShower tooltip;
   WindowUpdaterHud::PopupOpener popup;
   WindowUpdaterHud::ImagePopupOpener imagePopup;
-  WindowUpdaterHud::PointerSource pointer;
-  WindowUpdaterHud::MsClock clock;
 };
 
 Hooks& TheHooks() {
@@ -46,17 +42,6 @@ void SetHook(T Hooks::*member, T value) {
   h.*member = std::move(value);
 }
 
-int64_t NowMs() {
-  if (auto clock = HookCopy(&Hooks::clock)) return clock();
-  return ElapsedMs();
-}
-
-bool Contains(const ItemList& list, const TableItemHud* item) {
-  for (const ItemRef& entry : list)
-    if (entry.get() == item) return true;
-  return false;
-}
-
 }  // namespace
 
 void WindowUpdaterHud::SetTooltipShower(TooltipShower shower) { SetHook(&Hooks::tooltip, std::move(shower)); }
@@ -69,14 +54,7 @@ void WindowUpdaterHud::OpenImagePopup(const Ref& updater, const wxString& image,
   if (auto opener = HookCopy(&Hooks::imagePopup)) opener(updater, image, screenPoint);
 }
 
-void WindowUpdaterHud::SetPointerSource(PointerSource source) { SetHook(&Hooks::pointer, std::move(source)); }
-
-void WindowUpdaterHud::SetMsClock(MsClock clock) { SetHook(&Hooks::clock, std::move(clock)); }
-
-wxPoint WindowUpdaterHud::PointerScreenPosition() const {
-  if (auto source = HookCopy(&Hooks::pointer)) return source();
-  return ::wxGetMousePosition();
-}
+wxPoint WindowUpdaterHud::PointerScreenPosition() const { return sources_.pointer(); }
 
 wxPoint WindowUpdaterHud::ScreenToCover(wxPoint screen) const {
   if (cover_) cover_->ScreenToClient(screen.x, screen.y);
@@ -106,7 +84,7 @@ void WindowUpdaterHud::Update() {
   if (cover_->TrackTable()) redraw_ = true;
   if (!cover_->HasWindow()) {
     // The table closed: what belonged to its cover goes with it.
-    if (dragIndex_ >= 0 || popupOpen_ || !tooltip_.Text().empty()) DestroyCoverChildren();
+    if (drag_.Active() || popupOpen_ || !tooltip_.Text().empty()) DestroyCoverChildren();
     return;
   }
   cover_->TakeMouseEvents(mouseEvents_);
@@ -139,10 +117,7 @@ void WindowUpdaterHud::Update() {
 }
 
 void WindowUpdaterHud::CancelDrag() {
-  const bool wasDragging = dragIndex_ >= 0;
-  dragIndex_ = -1;
-  dragItem_.reset();
-  if (wasDragging && cover_) cover_->ReleasePointer();
+  if (drag_.Finish() && cover_) cover_->ReleasePointer();
 }
 
 void WindowUpdaterHud::DestroyCoverChildren() {
@@ -182,14 +157,14 @@ void WindowUpdaterHud::DispatchMouseEvents(const std::vector<MouseEventRecord>& 
     switch (record.kind) {
       case kMouseMove: OnMouseMove(record); break;
       case kMouseLeftPress:
-        if (!locked_ || record.control) StartDrag(record);
+        if (ItemDrag::PressStarts(ItemDrag::Button::Left, locked_, record.control)) StartDrag(record);
         press_ = wxPoint(record.x, record.y);
         break;
       case kMouseClick: OnClick(record); break;
       case kMouseDoubleClick: OnDoubleClick(record); break;
       case kMouseRightPress: OnRightDown(record); break;
       case kMouseRightRelease:
-        if (dragIndex_ >= 0) EndDrag();
+        if (drag_.Active()) EndDrag();
         break;
       default: break;
     }
@@ -197,7 +172,7 @@ void WindowUpdaterHud::DispatchMouseEvents(const std::vector<MouseEventRecord>& 
 }
 
 void WindowUpdaterHud::OnClick(const MouseEventRecord& record) {
-  if (dragIndex_ >= 0) EndDrag();
+  if (drag_.Active()) EndDrag();
   const wxPoint pos(record.x, record.y);
   if (record.control || pos != press_) return;
   if (popupOpen_) {
@@ -237,7 +212,7 @@ void WindowUpdaterHud::OnDoubleClick(const MouseEventRecord& record) {
 }
 
 void WindowUpdaterHud::OnRightDown(const MouseEventRecord& record) {
-  if (!locked_) {
+  if (ItemDrag::PressStarts(ItemDrag::Button::Right, locked_, record.control)) {
     StartDrag(record);
     return;
   }
@@ -252,81 +227,57 @@ void WindowUpdaterHud::StartDrag(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
   const int index = HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
   if (index < 0) return;
-  dragIndex_ = index;
-  dragItem_ = items_[static_cast<size_t>(index)];
-  grab_ = pos - ItemRect(*dragItem_).GetTopLeft();
+  const ItemRef& item = items_[static_cast<size_t>(index)];
+  drag_.Start(item, index, pos, ItemRect(*item));
   if (cover_) cover_->CapturePointer();
 }
 
-void WindowUpdaterHud::DragTo(const MouseEventRecord& record) {
-  if (!dragItem_ || !cover_) return;
-  const NormalizedPos target = DragTarget(wxPoint(record.x, record.y), grab_,
-                                          wxSize(dragItem_->GetWidth(), dragItem_->GetHeight()), cover_->layout());
-  dragItem_->SetPosition(target.x, target.y);
-  redraw_ = true;
-}
-
 void WindowUpdaterHud::EndDrag() {
-  if (dragItem_) {
-    ItemTableLock tableLock(ItemTableMutex());
-    if (dragItem_.get() == menuItem_.get()) {
-      HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, key_);
-      cmd.AddDoubleArg(dragItem_->GetX());
-      cmd.AddDoubleArg(dragItem_->GetY());
-      SendCommand(cmd);
-    } else {
-      HudCommand cmd(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, static_cast<uint32_t>(dragItem_->GetId()));
-      cmd.AddDoubleArg(dragItem_->GetX());
-      cmd.AddDoubleArg(dragItem_->GetY());
-      SendCommand(cmd);
-    }
+  const ItemRef item = drag_.Finish();
+  if (!item) return;
+  if (cover_) cover_->ReleasePointer();
+  ItemTableLock tableLock(ItemTableMutex());
+  if (item.get() == menuItem_.get()) {
+    HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, key_);
+    cmd.AddDoubleArg(item->GetX());
+    cmd.AddDoubleArg(item->GetY());
+    SendCommand(cmd);
+  } else {
+    HudCommand cmd(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, static_cast<uint32_t>(item->GetId()));
+    cmd.AddDoubleArg(item->GetX());
+    cmd.AddDoubleArg(item->GetY());
+    SendCommand(cmd);
   }
-  CancelDrag();
 }
 
 void WindowUpdaterHud::OnMouseMove(const MouseEventRecord& record) {
-  if (dragIndex_ >= 0) {
-    DragTo(record);
+  if (drag_.Active()) {
+    if (cover_ && drag_.MoveTo(wxPoint(record.x, record.y), cover_->layout())) redraw_ = true;
     return;
   }
   const wxPoint screen = PointerScreenPosition();
   const wxPoint p = ScreenToCover(screen);
-  previouslyHovered_.swap(hovered_);
-  hovered_.clear();
-  lastMove_ = screen;
-  const int64_t now = NowMs();
+  const int64_t now = sources_.clock();
+  ItemList under;
   for (const ItemRef& item : items_) {
     if (!item || !item->IsShown()) continue;
     const wxRect r = ItemRect(*item);
     if (!r.Contains(p)) continue;
-    if (item->GetType() == kItemGroup) {
-      if (Contains(previouslyHovered_, item.get())) {
-        std::erase_if(previouslyHovered_, [&](const ItemRef& e) { return e.get() == item.get(); });
-      } else {
-        static_cast<TableItemHudGroup&>(*item).SetHovered(true);
-        redraw_ = true;
-      }
-      hovered_.push_back(item);
-    }
+    under.push_back(item);
     const wxString text = item->GetTooltip(p - r.GetTopLeft(), nullptr);
     if (text.empty()) continue;
+    // The item with a tooltip hides what lies behind it.
     if (tooltip_.OnHover(text, now) == TooltipTimeline::Action::Hide && cover_) cover_->HideTooltip();
     tooltipItem_ = item;
     break;
   }
+  if (hover_.Move(screen, under)) redraw_ = true;
 }
 
 void WindowUpdaterHud::CheckHoverLeft() {
-  if (!hovered_.empty() && PointerScreenPosition() != lastMove_) {
-    previouslyHovered_.swap(hovered_);
-    hovered_.clear();
-  }
-  if (previouslyHovered_.empty()) return;
+  if (hover_.Idle()) return;
   ItemTableLock tableLock(ItemTableMutex());
-  for (const ItemRef& item : previouslyHovered_)
-    if (item && item->GetType() == kItemGroup) static_cast<TableItemHudGroup&>(*item).SetHovered(false);
-  previouslyHovered_.clear();
-  redraw_ = true;
+  if (hover_.Settle([this] { return PointerScreenPosition(); })) redraw_ = true;
 }
 
 void WindowUpdaterHud::TooltipStep() {
@@ -338,7 +289,7 @@ void WindowUpdaterHud::TooltipStep() {
     overItem = ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
   }
   const wxString text = tooltip_.Text();
-  switch (tooltip_.Step(screen, overItem, NowMs())) {
+  switch (tooltip_.Step(screen, overItem, sources_.clock())) {
     case TooltipTimeline::Action::Show:
       if (auto shower = HookCopy(&Hooks::tooltip); shower && cover_) shower(*cover_, screen, text);
       break;

@@ -12,6 +12,7 @@
 #include "core/hud_command_handlers.h"
 #include "core/process_clock.h"
 #include "core/tracker_options.h"
+#include "core/text_utils.h"
 #include "display/item_test_support.h"
 #include "display/items/item_table.h"
 #include "display/items/string_lists.h"
@@ -114,14 +115,10 @@ class WindowUpdaterTest : public ItemTableTest {
     table.window = {95, 20, 810, 635};
     table.title = "Table 1";
     windows.tables[kTable] = table;
-    WindowUpdaterHud::SetPointerSource([this] { return pointer; });
-    WindowUpdaterHud::SetMsClock([this] { return now; });
   }
   void TearDown() override {
     ClearWindowUpdaters();
     WindowUpdaterHud::UpdateAll();
-    WindowUpdaterHud::SetPointerSource(nullptr);
-    WindowUpdaterHud::SetMsClock(nullptr);
     WindowUpdaterHud::SetPopupOpener(nullptr);
     WindowUpdaterHud::SetImagePopupOpener(nullptr);
     WindowUpdaterHud::SetTooltipShower(nullptr);
@@ -129,9 +126,11 @@ class WindowUpdaterTest : public ItemTableTest {
     ItemTableTest::TearDown();
   }
 
-  // A registered updater with its cover window made and drawn once.
+  // A registered updater with its cover window made and drawn once; its tick
+  // reads the test's pointer and clock.
   WindowUpdaterHud::Ref Ready(uint32_t flags = kCoverFitWidth | kCoverFitHeight) {
-    WindowUpdaterHud::command(CreateCmd(kKey, flags));
+    WindowUpdaterHud::Create(kKey, kTable, "Default", SplitTokens("Default||Tight", "|"), wxSize(800, 600), 0, flags,
+                             {[this] { return pointer; }, [this] { return now; }});
     gui.RunAll();
     WindowUpdaterHud::UpdateAll();
     return WindowUpdaterHud::Find(kKey);

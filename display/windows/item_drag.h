@@ -1,0 +1,38 @@
+// A drag of one item over its cover. A press starts it on the front-most
+// shown draggable item: on an unlocked cover with either button, on a locked
+// one only with the left button and Ctrl. While it runs the item follows the
+// pointer, which keeps holding the item where it grabbed it, and the item's
+// centre stays on the cover. The dragged item is held, so an item removed
+// from the list mid-drag is still the one that moves, not its neighbour.
+// The caller holds the item-table lock while the drag touches the item.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include "display/items/table_item_hud.h"
+#include "display/windows/cover_layout.h"
+
+class ItemDrag {
+ public:
+  enum class Button { Left, Right };
+
+  // Whether a press of `button` on a cover starts a drag.
+  static bool PressStarts(Button button, bool locked, bool control);
+
+  // Starts dragging `item` (entry `index` of the cover's list), pressed at
+  // `point` while the item lies at `rect` (cover pixels).
+  void Start(const ItemRef& item, int index, wxPoint point, const wxRect& rect);
+  // Moves the item to follow the pointer at `point`; false when no drag runs.
+  bool MoveTo(wxPoint point, const CoverLayout& layout);
+  // Ends the drag and hands back the item that moved (null when none did).
+  ItemRef Finish();
+
+  bool Active() const { return index_ >= 0; }
+  // The dragged item's entry in the list when the drag started; -1 when none.
+  int Index() const { return index_; }
+
+ private:
+  ItemRef item_;
+  int index_ = -1;
+  wxPoint grab_;
+};
