@@ -2,6 +2,8 @@
 
 #include "core/hud_command.h"
 #include "display/items/item_table.h"
+#include "display/items/table_item_hud_button.h"
+#include "display/items/table_item_hud_cards.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_note.h"
 #include "display/items/table_item_hud_text.h"
@@ -13,12 +15,24 @@ struct CreatorRow {
   ItemCreateFunction create;
 };
 
-// Cards (2), button (5), new line (6) and horizontal line (7) get
-// their rows with their item kinds. Menu (1), line (3) and popup (10) are
-// never made by the tracker.
+ItemRef CreateCardsItem(const HudCommand& c, std::uint32_t id) {
+  return MakeItem<TableItemHudCards>(int(id), c.GetDoubleArg(3), c.GetDoubleArg(4), c.GetBoolArg(6), c.GetDoubleArg(5));
+}
+
+ItemRef CreateButtonItem(const HudCommand& c, std::uint32_t id) {
+  return MakeItem<TableItemHudButton>(int(id), c.GetStringArg(3), c.GetStringArg(4));
+}
+
+ItemRef CreateNewLineItem(const HudCommand&, std::uint32_t id) { return MakeItem<TableItemHudNewLine>(int(id)); }
+
+ItemRef CreateHorzLineItem(const HudCommand& c, std::uint32_t id) {
+  return MakeItem<TableItemHudHorzLine>(int(id), c.GetUIntArg(3), MakeArgb(255, 255, 255, 255));
+}
+
+// Menu (1), line (3) and popup (10) are never made by the tracker.
 constexpr CreatorRow kCreators[] = {
-    {kItemText, &CreateTextItem},
-    {kItemGroup, &CreateGroupItem},
+    {kItemCards, &CreateCardsItem},     {kItemText, &CreateTextItem},         {kItemButton, &CreateButtonItem},
+    {kItemNewLine, &CreateNewLineItem}, {kItemHorzLine, &CreateHorzLineItem}, {kItemGroup, &CreateGroupItem},
     {kItemNoteEditor, &CreateNoteItem},
 };
 

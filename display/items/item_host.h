@@ -1,7 +1,7 @@
 #pragma once
 // What an item needs from the table it is shown on while it handles a click:
 // the updater key (the table id of the commands it sends), the pointer's
-// screen position, and the group menu. The window updater implements it;
+// screen position, the group menu and the table-select list. The window updater implements it;
 // tests use a fake.
 
 #include <cstdint>
@@ -22,4 +22,8 @@ class ItemHost {
   virtual void ShowGroupMenu(TableItemHudGroup& group, const wxString& playerName, std::uint32_t playerFlags) {
     (void)group, (void)playerName, (void)playerFlags;
   }
+  // The table-select buttons: move the selection by `step` (the list is
+  // refreshed once the click is handled), or send the chosen table.
+  virtual void StepTableSelect(int step) { (void)step; }
+  virtual void SendTableChoice() {}
 };

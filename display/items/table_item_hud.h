@@ -72,6 +72,7 @@ class TableItemHud {
   void SetPosition(double x, double y);
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
+  wxSize GetSize() const { return wxSize(width_, height_); }
   void SetSize(int width, int height);
 
   wxString GetTooltipText() const { return tooltip_; }

@@ -7,14 +7,35 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
+#include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 
 namespace {
 
 wxColour ColourOf(Argb c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c)); }
+
+// A wx image (RGB with an optional alpha plane) as premultiplied ARGB.
+PixelImage PixelImageFromImage(const wxImage& image) {
+  PixelImage out;
+  if (!image.IsOk()) return out;
+  out.width = image.GetWidth();
+  out.height = image.GetHeight();
+  out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+  const unsigned char* rgb = image.GetData();
+  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    const unsigned a = alpha ? alpha[i] : 255;
+    const auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+    out.pixels[i] = (a << 24) | (pre(rgb[3 * i]) << 16) | (pre(rgb[3 * i + 1]) << 8) | pre(rgb[3 * i + 2]);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -26,7 +47,14 @@ GcPainter::GcPainter(wxGraphicsContext* gc)
 GcPainter::~GcPainter() = default;
 
 wxFont GcPainter::FontFor(const FontSpec& font) {
-  if (font.systemGui) return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  if (font.systemGui) {
+    // The system's face; a request may still set its size and weight.
+    wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (font.pointSize > 0) gui.SetPointSize(font.pointSize);
+    if (font.weight != wxFONTWEIGHT_NORMAL)
+      gui.SetNumericWeight(wxFont::ConvertFromLegacyWeightIfNecessary(font.weight));
+    return gui;
+  }
   return FontCache::Instance().GetFont(font.pointSize, font.family, font.style, font.weight, font.underlined,
                                        font.face);
 }
@@ -126,6 +154,45 @@ void GcPainter::DrawTintedImage(const wxString& name, OptionalArgb tint, std::ui
   if (!image.IsOk()) return;
   ScaleImageAlpha(image, alpha);
   gc_->DrawBitmap(wxBitmap(image), x, y, width, height);
+}
+
+void GcPainter::DrawImagePart(const wxString& name, int sx, int sy, int sw, int sh, double x, double y, double width,
+                              double height) {
+  if (!cr_ || sw <= 0 || sh <= 0 || width <= 0 || height <= 0) return;
+  const wxBitmap bitmap = BitmapManager::Instance().Get(name);
+  if (!bitmap.IsOk()) return;
+  const wxRect part = wxRect(sx, sy, sw, sh).Intersect(wxRect(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+  if (part.IsEmpty()) return;
+  const PixelImage pixels = PixelImageFromImage(bitmap.GetSubBitmap(part).ConvertToImage());
+  DrawPixels(pixels, x, y, width * part.width / sw, height * part.height / sh);
+}
+
+void GcPainter::DrawPixels(const PixelImage& image, double x, double y, double width, double height) {
+  if (!cr_ || image.IsEmpty() || width <= 0 || height <= 0) return;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32,
+      image.width, image.height, image.width * 4);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, width / image.width, height / image.height);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    // Whole-pixel copies stay exact; stretched ones are smoothed.
+    const bool exact = width == image.width && height == image.height;
+    cairo_pattern_set_filter(cairo_get_source(cr_), exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, image.width, image.height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+  cairo_surface_destroy(surface);
+}
+
+void GcPainter::BeginLayer(double opacity) {
+  if (gc_) gc_->BeginLayer(std::clamp(opacity, 0.0, 1.0));
+}
+
+void GcPainter::EndLayer() {
+  if (gc_) gc_->EndLayer();
 }
 
 void GcPainter::PushState() {

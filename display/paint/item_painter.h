@@ -7,6 +7,7 @@
 
 #include "display/items/argb.h"
 #include "display/items/font_spec.h"
+#include "display/paint/pixel_image.h"
 
 #include <wx/string.h>
 
@@ -50,6 +51,17 @@ class ItemPainter {
   // alpha multiplied by alpha / 255, stretched to width x height.
   virtual void DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y,
                                double width, double height) = 0;
+  // The part (sx, sy, sw, sh) of the named image at scale 1, stretched to
+  // (x, y, width, height). Nothing when the image cannot be had.
+  virtual void DrawImagePart(const wxString& name, int sx, int sy, int sw, int sh, double x, double y, double width,
+                             double height) = 0;
+  // A picture the item made itself, stretched to (x, y, width, height).
+  virtual void DrawPixels(const PixelImage& image, double x, double y, double width, double height) = 0;
+
+  // Everything drawn between the two is composed apart and then laid on the
+  // picture below with its alpha multiplied by `opacity` (0 to 1).
+  virtual void BeginLayer(double opacity) = 0;
+  virtual void EndLayer() = 0;
 
   // Transformation state, nested.
   virtual void PushState() = 0;

@@ -33,7 +33,7 @@ void RecordingPainter::ResetFont() {
 void RecordingPainter::GetTextExtent(const wxString& text, double* width, double* height) {
   ++extentCalls;
   measuredTexts.push_back(text);
-  const int size = font_.systemGui ? 9 : font_.pointSize;
+  const int size = font_.systemGui && font_.pointSize <= 0 ? 9 : font_.pointSize;
   *width = fontSet ? 0.5 * size * double(text.length()) : 0;
   *height = fontSet ? size : 0;
 }
@@ -89,6 +89,22 @@ void RecordingPainter::DrawTintedImage(const wxString& name, OptionalArgb tint, 
   calls.push_back("tinted " + name.ToStdString(wxConvUTF8) + " " + (tint ? Hex(*tint) : std::string("none")) + " a" +
                   std::to_string(alpha) + " " + Num(x) + "," + Num(y) + " " + Num(width) + "x" + Num(height));
 }
+
+void RecordingPainter::DrawImagePart(const wxString& name, int sx, int sy, int sw, int sh, double x, double y,
+                                     double width, double height) {
+  calls.push_back("part " + name.ToStdString(wxConvUTF8) + " " + std::to_string(sx) + "," + std::to_string(sy) + " " +
+                  std::to_string(sw) + "x" + std::to_string(sh) + " at " + Num(x) + "," + Num(y) + " " + Num(width) +
+                  "x" + Num(height));
+}
+
+void RecordingPainter::DrawPixels(const PixelImage& image, double x, double y, double width, double height) {
+  calls.push_back("pixels " + std::to_string(image.width) + "x" + std::to_string(image.height) + " at " + Num(x) + "," +
+                  Num(y) + " " + Num(width) + "x" + Num(height));
+}
+
+void RecordingPainter::BeginLayer(double opacity) { calls.push_back("layer " + Num(opacity)); }
+
+void RecordingPainter::EndLayer() { calls.push_back("layer end"); }
 
 void RecordingPainter::PushState() {
   saved_.emplace_back(originX, originY);

@@ -28,6 +28,11 @@ class RecordingPainter : public ItemPainter {
   void DrawImage(const wxString& name, double dpi, double x, double y) override;
   void DrawTintedImage(const wxString& name, OptionalArgb tint, std::uint8_t alpha, double x, double y, double width,
                        double height) override;
+  void DrawImagePart(const wxString& name, int sx, int sy, int sw, int sh, double x, double y, double width,
+                     double height) override;
+  void DrawPixels(const PixelImage& image, double x, double y, double width, double height) override;
+  void BeginLayer(double opacity) override;
+  void EndLayer() override;
   void PushState() override;
   void PopState() override;
   void Translate(double dx, double dy) override;

@@ -38,8 +38,12 @@ class FakeHost : public ItemHost {
     menus.push_back(player);
     menuFlags = flags;
   }
+  void StepTableSelect(int step) override { steps.push_back(step); }
+  void SendTableChoice() override { ++tableChoices; }
   std::uint32_t key = 77;
   wxPoint pointer{640, 480};
+  std::vector<int> steps;
+  int tableChoices = 0;
   std::vector<wxString> menus;
   std::uint32_t menuFlags = 0;
 };

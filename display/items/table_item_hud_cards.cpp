@@ -1,0 +1,151 @@
+#include "display/items/table_item_hud_cards.h"
+
+#include "core/data_folders.h"
+#include "core/hud_command.h"
+#include "core/number_utils.h"
+#include "core/tracker_options.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr Argb kPositive = MakeArgb(255, 0, 215, 20);
+constexpr Argb kNegative = MakeArgb(255, 255, 45, 0);
+constexpr Argb kWhite = MakeArgb(255, 255, 255, 255);
+constexpr int kWideExtra = 50;
+constexpr int kNarrowExtra = 10;
+constexpr int kPanelExtraHeight = 30;
+
+double ClampOpacity(double opacity) { return std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0; }
+
+// A scale from the tracker's window: positive and finite, else 1.
+double SaneScale(double s) { return std::isfinite(s) && s > 0 && s < 100 ? s : 1.0; }
+
+FontSpec AmountFont(double fontScale) {
+  FontSpec font;
+  font.systemGui = true;
+  font.pointSize = std::max(1, int(8 * fontScale));
+  font.weight = 92;  // bold
+  return font;
+}
+
+}  // namespace
+
+TableItemHudCards::TableItemHudCards(int id, double x, double y, bool cardsOnly, double opacity)
+    : TableItemHud(id, kItemCards, "Cards", kItemFlagDrawn | kItemFlagDraggable),
+      cardsOnly_(cardsOnly),
+      opacity_(ClampOpacity(opacity)) {
+  SetPosition(x, y);
+}
+
+wxString TableItemHudCards::DeckImageName() {
+  if (IsSecondHost()) return "Deck/cards-4.png";
+  return GetThemeFilePath("Deck/cards-4.png");
+}
+
+wxString TableItemHudCards::AmountText(const wxString& prefix, double amount) {
+  wxString text = FormatPrefixedNumber(prefix, amount, 2);
+  if (text.EndsWith(".00")) text.RemoveLast(3);
+  return text;
+}
+
+void TableItemHudCards::SetCards(const wxString& cards, const wxString& amountPrefix, double amount, double equity1,
+                                 double equity2, double equity3) {
+  CardData data{cards, amountPrefix, std::isfinite(amount) ? amount : 0.0, std::nullopt};
+  if (GetShowEquityPercentages() && (equity1 >= 0 || equity2 >= 0 || equity3 >= 0))
+    data.equities = std::vector<double>{equity1 * 100, equity2 * 100, equity3 * 100};
+  pending_ = std::move(data);
+}
+
+bool TableItemHudCards::ApplyItemData(std::uint8_t subCommand, const HudCommand& c) {
+  if (subCommand != '2') return false;
+  SetCards(c.GetStringArg(2), c.GetStringArg(3), c.GetDoubleArg(4), c.GetDoubleArg(5), c.GetDoubleArg(6),
+           c.GetDoubleArg(7));
+  return true;
+}
+
+void TableItemHudCards::LoadCards(ItemPainter& painter) {
+  if (pending_ && !pending_->cards.empty()) {
+    cards_ = pending_->cards;
+    prefix_ = pending_->prefix;
+    amount_ = pending_->amount;
+    equities_ = pending_->equities;
+  }
+  pending_.reset();
+  faces_.clear();
+  deck_ = DeckImageName();
+  int deckWidth = 0, deckHeight = 0;
+  painter.ImageSize(deck_, 1.0, &deckWidth, &deckHeight);
+  for (const CardCode& card : ParseCardsText(cards_)) faces_.push_back(CardFaceRect(card, deckWidth, deckHeight));
+  face_ = faces_.empty() ? wxSize(0, 0) : faces_.front().GetSize();
+  // The panels are made for the first cards that show and kept after; before
+  // any card can be cut, no panel is fixed.
+  const int n = int(faces_.size());
+  if (!cardsOnly_ && wide_.IsEmpty() && n > 0 && face_.x > 0 && face_.y > 0) {
+    wide_ = MakeCardsBackground(n * face_.x + kWideExtra, face_.y + kPanelExtraHeight);
+    narrow_ = MakeCardsBackground(n * face_.x + kNarrowExtra, face_.y + kPanelExtraHeight);
+  }
+}
+
+void TableItemHudCards::Measure(ItemPainter& painter, const ScaleRecord& scale) {
+  const double fontScale = SaneScale(scale.fontScale), imageScale = SaneScale(scale.imageScale);
+  if (!pending_ && fontScale == fontScale_ && imageScale == imageScale_) return;
+  fontScale_ = fontScale;
+  imageScale_ = imageScale;
+  LoadCards(painter);
+  if (!cardsOnly_) {
+    const PixelImage& panel = Panel();
+    SetSize(int(panel.width * imageScale_), int(panel.height * imageScale_));
+    return;
+  }
+  int width = 0;
+  for (const wxRect& face : faces_) width += face.width;
+  SetSize(int(width * imageScale_), faces_.empty() ? 0 : int(faces_.back().height * imageScale_));
+}
+
+void TableItemHudCards::Draw(ItemPainter& painter, int) {
+  if (GetWidth() == 0 && GetHeight() == 0) return;
+  const double s = imageScale_;
+  double dx = 0, dy = 0;
+  if (!cardsOnly_ && !equities_) {
+    dx = (GetWidth() - narrow_.width) * 0.5;
+    dy = (GetHeight() - narrow_.height) * 0.5;
+  }
+  painter.PushState();
+  painter.Translate(dx, dy);
+  // Every pixel's alpha is scaled by int(opacity x 255) / 255.
+  painter.BeginLayer(std::floor(opacity_ * 255) / 255);
+  if (!cardsOnly_) {
+    const PixelImage& panel = Panel();
+    painter.DrawPixels(panel, 0, 0, panel.width * s, panel.height * s);
+  }
+  double x = cardsOnly_ ? 0 : 5 * s;
+  const double y = cardsOnly_ ? 0 : 5 * s;
+  for (const wxRect& face : faces_) {
+    if (face.IsEmpty()) continue;
+    painter.DrawImagePart(deck_, face.x, face.y, face.width, face.height, x, y, face.width * s, face.height * s);
+    x += face.width * s;
+  }
+  if (!cardsOnly_) {
+    const double n = double(faces_.size());
+    const wxString amount = AmountText(prefix_, amount_);
+    if (!amount.empty()) {
+      painter.SetFont(AmountFont(fontScale_), amount_ > 0 ? kPositive : amount_ < 0 ? kNegative : kWhite);
+      double tw = 0, th = 0;
+      painter.GetTextExtent(amount, &tw, &th);
+      painter.DrawText(amount, (n * face_.x * s + 10 * s - tw) / 2, 10 * s + face_.y * s);
+    }
+    if (equities_ && equities_->size() > 2) {
+      painter.SetFont(AmountFont(fontScale_), kWhite);
+      const double ex = n * face_.x * s + 10 * s;
+      const char* const kLines[] = {"P: %.0f%%", "F: %.0f%%", "T: %.0f%%"};
+      const double kRows[] = {7, 25, 43};
+      for (int i = 0; i < 3; ++i)
+        painter.DrawText(wxString::Format(kLines[i], (*equities_)[size_t(i)]), ex, kRows[i] * s);
+    }
+    painter.ResetFont();
+  }
+  painter.EndLayer();
+  painter.PopState();
+}
