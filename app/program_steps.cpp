@@ -12,6 +12,7 @@
 #include "display/items/item_table.h"
 #include "display/items/notes_dialog_link.h"
 #include "display/paint/tinted_images.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
@@ -25,7 +26,10 @@ void BuildNoteColoursStep() {
   BuildNoteColours();
   SetNotesDialogOpener(OpenNotesDialogForNoteItem);
 }
-void RegisterWindowClassesStep() { RegisterTableWindowClasses(platform::CreateX11WindowSystem); }
+void RegisterWindowClassesStep() {
+  RegisterTableWindowClasses(platform::CreateX11WindowSystem);
+  InstallCoverChildWindows();
+}
 void CreateItemTableStep() {
   {
     std::lock_guard<std::recursive_mutex> lock(ItemTableMutex());

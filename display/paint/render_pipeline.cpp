@@ -21,16 +21,20 @@ void MeasureAll(const ItemList& items, ItemPainter& painter, const ScaleRecord& 
 // canvas (measuring needs a context, the real canvas needs the size).
 wxSize PictureSize(const ItemList& items, const RenderSpec& spec) {
   if (!spec.fit) return spec.size;
-  CoverCanvas scratch(1, 1);
-  if (scratch.Context() == nullptr) return wxSize();
-  GcPainter painter(scratch.Context());
-  MeasureAll(items, painter, spec.scale);
-  painter.ResetFont();
+  MeasureItems(items, spec.scale);
   ItemTableLock tableLock(ItemTableMutex());
   return spec.fit(items);
 }
 
 }  // namespace
+
+void MeasureItems(const ItemList& items, const ScaleRecord& scale) {
+  CoverCanvas scratch(1, 1);
+  if (scratch.Context() == nullptr) return;
+  GcPainter painter(scratch.Context());
+  MeasureAll(items, painter, scale);
+  painter.ResetFont();
+}
 
 bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
   if (window == nullptr) return false;

@@ -47,6 +47,10 @@ struct RenderSpec {
 // window refused the picture.
 bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window);
 
+// Measures `items` (back to front) on a scratch canvas, for their sizes
+// before any window exists; nothing when no canvas could be made.
+void MeasureItems(const ItemList& items, const ScaleRecord& scale);
+
 // Shows a finished cairo picture: flushed, then pushed. Only an ARGB32 image
 // surface carries the alpha the input shape needs; any other surface is
 // refused, as are a missing window or surface.

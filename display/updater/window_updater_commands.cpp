@@ -161,6 +161,13 @@ void WindowUpdaterHud::RefreshTableSelect() {
   redraw_ = true;
 }
 
+void WindowUpdaterHud::StepTableSelect(int step) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  const int count = static_cast<int>(tableChoices_.size());
+  tableSelectIndex_ = std::clamp(tableSelectIndex_ + step, 0, std::max(0, count - 1));
+  tableSelectStepped_ = true;
+}
+
 void WindowUpdaterHud::SendTableChoice() {
   HudCommand cmd;
   {

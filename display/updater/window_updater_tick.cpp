@@ -81,6 +81,7 @@ int WindowUpdaterHud::HitIndex(wxPoint point, const std::function<bool(const Tab
 void WindowUpdaterHud::Update() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (!cover_) return;
+  cover_->FreeClosedPopups();
   if (cover_->TrackTable()) redraw_ = true;
   if (!cover_->HasWindow()) {
     // The table closed: what belonged to its cover goes with it.
@@ -89,6 +90,10 @@ void WindowUpdaterHud::Update() {
   }
   cover_->TakeMouseEvents(mouseEvents_);
   if (!mouseEvents_.empty()) DispatchMouseEvents(mouseEvents_);
+  if (tableSelectStepped_) {
+    tableSelectStepped_ = false;
+    RefreshTableSelect();
+  }
   CheckHoverLeft();
   TooltipStep();
   if (redraw_) {
@@ -113,6 +118,8 @@ void WindowUpdaterHud::Update() {
     renderCut_ = cut;
     Render();
     renderList_.clear();
+    // The popups show the same items: they follow the cover's redraw.
+    cover_->DrawPopups();
   }
 }
 

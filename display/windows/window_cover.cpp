@@ -239,6 +239,39 @@ void WindowCover::OnTimer(int timerId) {
   }
 }
 
+void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {
+  if (!popup) return;
+  popups_.push_back(std::move(popup));
+  if (window_) RestackChildren();
+}
+
+void WindowCover::RemovePopup(CoverChildWindow* popup) {
+  const auto found = std::find_if(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == popup; });
+  if (found == popups_.end()) return;
+  if (found == popups_.begin()) {
+    Log("WindowCover", "Destroying all popups");
+    std::vector<std::unique_ptr<CoverChildWindow>> popups;
+    popups.swap(popups_);
+    for (auto& p : popups) {
+      p->Close();
+      closedPopups_.push_back(std::move(p));
+    }
+    return;
+  }
+  Log("WindowCover", "Removing single popup");
+  std::unique_ptr<CoverChildWindow> taken = std::move(*found);
+  popups_.erase(found);
+  taken->Close();
+  closedPopups_.push_back(std::move(taken));
+}
+
+void WindowCover::FreeClosedPopups() { closedPopups_.clear(); }
+
+void WindowCover::DrawPopups() {
+  for (auto& popup : popups_)
+    if (popup) popup->Draw();
+}
+
 void WindowCover::DestroyAllPopups() {
   std::vector<std::unique_ptr<CoverChildWindow>> popups;
   popups.swap(popups_);
@@ -259,6 +292,7 @@ void WindowCover::HideTooltip() {
 
 void WindowCover::DestroyWindow() {
   DestroyAllPopups();
+  FreeClosedPopups();
   HideTooltip();
   clickRule_.Reset();
   if (window_) {

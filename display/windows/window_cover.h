@@ -72,6 +72,18 @@ class WindowCover : private platform::OwnWindowListener {
 
   // Children: popups in the order they opened, and the one tooltip.
   std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
+  // Appends an opened popup (it goes above the cover at once).
+  void AddPopup(std::unique_ptr<CoverChildWindow> popup);
+  // A popup closing itself: the first of the list takes every popup with it
+  // ("Destroying all popups"), a later one only itself ("Removing single
+  // popup"). The popups are closed now and freed at the next tick, as this
+  // may run inside the popup's own event handler.
+  void RemovePopup(CoverChildWindow* popup);
+  // The render tick: frees the popups that closed since the last tick.
+  void FreeClosedPopups();
+  size_t ClosedPopupsWaiting() const { return closedPopups_.size(); }
+  // The render tick: every open popup draws its content again.
+  void DrawPopups();
   void DestroyAllPopups();
   void SetTooltip(std::unique_ptr<CoverChildWindow> tooltip);
   void HideTooltip();
@@ -88,6 +100,9 @@ class WindowCover : private platform::OwnWindowListener {
   uint32_t flags() const { return flags_; }
   bool hidden() const { return hidden_; }
   WindowUpdaterHud* updater() const { return updater_; }
+  // The window system the cover's windows (and its children's) come from;
+  // null before the cover window was first made.
+  platform::WindowSystem* windowSystem() const { return system_; }
 
  private:
   void OnPointer(const platform::PointerEvent& event) override;
@@ -112,5 +127,6 @@ class WindowCover : private platform::OwnWindowListener {
   std::vector<MouseEventRecord> queue_;
 
   std::vector<std::unique_ptr<CoverChildWindow>> popups_;
+  std::vector<std::unique_ptr<CoverChildWindow>> closedPopups_;
   std::unique_ptr<CoverChildWindow> tooltip_;
 };

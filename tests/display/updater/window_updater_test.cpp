@@ -12,6 +12,7 @@
 #include "core/hud_command_handlers.h"
 #include "core/process_clock.h"
 #include "core/tracker_options.h"
+#include "core/make_hud_command.h"
 #include "core/text_utils.h"
 #include "display/item_test_support.h"
 #include "display/items/item_table.h"
@@ -20,6 +21,7 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
 #include "display/paint/recording_painter.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
@@ -981,6 +983,50 @@ TEST_F(WindowUpdaterTest, StartUpRoutesTheDisplayCodesToTheirHandlers) {
   HudCommand create = CreateCmd(kKey);
   GetHudCommandHandler(HUD_CMD_UPDATER)(create);
   EXPECT_TRUE(WindowUpdaterHud::Find(kKey));
+}
+
+// ---------------------------------------------------------------- table select and child windows
+
+TEST_F(WindowUpdaterTest, TableSelectStepsClampAndTheTickRefillsTheList) {
+  WindowUpdaterHud::Ref u = Ready();
+  TableItemHud::command(CreateTextCmd(60, {.name = "[Table Count]"}));
+  TableItemHud::command(MakeHudCommand(HUD_CMD_ITEM, ')', 61u, uint8_t{9}, "Table Select Group", int32_t{1}, int32_t{1},
+                                       1.0, 0xFF202020u, "", 0xFFFFFFFFu, 0u, int32_t{1}, 60u));
+  u->AddItem(GetItemRef(61));
+  for (uint32_t entry : {7u, 8u, 9u}) u->AddTableChoice(entry);
+  const auto count = [] { return static_cast<TableItemHudText&>(*GetItemRef(60)).GetText(); };
+  EXPECT_EQ(count(), " Table 1 of 3 ");
+  struct Step {
+    int step;
+    int index;
+    const char* text;
+  } steps[] = {{1, 1, " Table 2 of 3 "}, {5, 2, " Table 3 of 3 "}, {-10, 0, " Table 1 of 3 "}};
+  for (const Step& s : steps) {
+    const wxString before = count();
+    u->StepTableSelect(s.step);
+    EXPECT_EQ(u->GetTableSelectIndex(), s.index);
+    EXPECT_EQ(count(), before) << "refilled inside the click";
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_EQ(count(), s.text);
+  }
+  u->SendTableChoice();
+  ASSERT_EQ(sent.item.size(), 1u);
+  EXPECT_EQ(sent.item[0].GetByteArg(0), TABLE_ACTION_TABLE_CHOSEN);
+  EXPECT_EQ(sent.item[0].GetUIntArg(2), 7u);
+}
+
+TEST_F(WindowUpdaterTest, AnImagePopupForATableWithoutCoverWindowOpensNothing) {
+  InstallCoverChildWindows();
+  WindowUpdaterHud::Ref u = Ready();
+  windows.tables[kTable].exists = false;
+  WindowUpdaterHud::UpdateAll();
+  ASSERT_FALSE(u->Cover()->HasWindow());
+  LogCapture log;
+  WindowUpdaterHud::command(MakeHudCommand(HUD_CMD_UPDATER, uint8_t{19}, kKey, "300,200", "chart.png"));
+  gui.RunAll();
+  EXPECT_EQ(log.Count("Image popup refused"), 1);
+  EXPECT_TRUE(u->Cover()->popups().empty());
+  EXPECT_EQ(windows.windows().size(), 0u);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ std::vector<MouseEventRecord> Take(WindowCover& cover) {
 struct FakeChild : CoverChildWindow {
   FakeChild(uint32_t id, std::vector<uint32_t>* closed, std::vector<std::pair<uint32_t, uint32_t>>* stacks)
       : id(id), closed(closed), stacks(stacks) {}
+  void Draw() override {}
   void Close() override { closed->push_back(id); }
   uint32_t RestackAbove(uint32_t sibling) override {
     stacks->push_back({id, sibling});

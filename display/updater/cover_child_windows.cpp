@@ -1,0 +1,66 @@
+// What the covers open over themselves: popup windows (a click on an item
+// with child rows, or the tracker's image popup) and tooltip windows.
+#include "display/updater/cover_child_windows.h"
+
+#include <memory>
+
+#include "core/gui_thread_executor.h"
+#include "core/log.h"
+#include "display/items/table_item_hud_popup.h"
+#include "display/items/table_item_hud_text.h"
+#include "display/updater/window_updater_hud.h"
+#include "display/windows/window_cover.h"
+#include "display/windows/window_popup.h"
+#include "display/windows/window_tooltip.h"
+
+namespace {
+
+// An image popup asked for on the receive thread, opened on the GUI thread.
+class PopupImageExecutor final : public GuiThreadExecutor {
+ public:
+  PopupImageExecutor(wxString image, wxPoint screenPoint, WindowUpdaterHud::Ref updater)
+      : image_(std::move(image)), point_(screenPoint), updater_(std::move(updater)) {}
+
+  void Execute() override {
+    FontSpec font;
+    font.pointSize = 0;
+    font.family = 0;
+    font.style = 0;
+    font.weight = 0;
+    auto text = MakeItem<TableItemHudText>(0, 0xFFFFFFFF, 0xFF000000, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
+                                           "PopupImage", "", "", "");
+    text->SetText("{IMG:" + image_ + "}");
+    auto popup = MakeItem<TableItemHudPopup>(point_, ItemList{ItemRef(text)});
+    std::lock_guard<std::recursive_mutex> lock(updater_->Mutex());
+    WindowCover* cover = updater_->Cover();
+    // A table whose cover has no window gets no popup either.
+    if (cover == nullptr || !cover->HasWindow()) {
+      Log("WindowPopup", "Image popup refused: the table has no cover window");
+      return;
+    }
+    cover->AddPopup(std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup));
+  }
+
+ private:
+  wxString image_;
+  wxPoint point_;
+  WindowUpdaterHud::Ref updater_;
+};
+
+}  // namespace
+
+void InstallCoverChildWindows() {
+  WindowUpdaterHud::SetPopupOpener([](WindowUpdaterHud& updater, wxPoint screenPoint, const ItemList& rows) {
+    WindowCover* cover = updater.Cover();
+    if (cover == nullptr) return;
+    auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
+    cover->AddPopup(std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup));
+  });
+  WindowUpdaterHud::SetTooltipShower([](WindowCover& cover, wxPoint screenPoint, const wxString& text) {
+    cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text));
+  });
+  WindowUpdaterHud::SetImagePopupOpener(
+      [](const WindowUpdaterHud::Ref& updater, const wxString& image, wxPoint screenPoint) {
+        if (updater) PostGuiExecutor(new PopupImageExecutor(image, screenPoint, updater));
+      });
+}

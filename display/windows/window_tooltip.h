@@ -1,0 +1,38 @@
+#pragma once
+// The small box that shows an item's tooltip text below the pointer, over a
+// cover or a popup (its picture is a TooltipBox). It takes no focus, and is
+// kept on the display the pointer is on, however long the text. GUI thread
+// only.
+
+#include <memory>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "core/shared_ptr.h"
+#include "display/windows/cover_child_window.h"
+#include "display/windows/tooltip_layout.h"
+#include "platform/window_system.h"
+
+class WindowTooltip final : public CoverChildWindow, private platform::OwnWindowListener {
+ public:
+  // Makes and shows the window at `screenPoint` moved down by two thirds of
+  // the pointer's height; without a window system nothing is shown.
+  WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text);
+  ~WindowTooltip() override;
+
+  void Draw() override;
+  void Close() override;
+  uint32_t RestackAbove(uint32_t sibling) override;
+
+  bool HasWindow() const { return window_ != nullptr; }
+  wxRect Rect() const { return wxRect(position_, box_->GetSize()); }
+
+ private:
+  void OnPointer(const platform::PointerEvent&) override {}
+  void OnTimer(int) override {}
+
+  SharedPtr<TooltipBox> box_;
+  wxPoint position_;
+  std::unique_ptr<platform::OwnWindow> window_;
+};

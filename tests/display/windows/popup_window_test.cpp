@@ -1,0 +1,277 @@
+// Popup and tooltip windows, and the cards item, drawn for real through the
+// render pipeline into fake windows. The GUI library needs an X display
+// (ctest runs under xvfb-run); skipped without.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "core/bitmap_manager.h"
+#include "core/tracker_options.h"
+#include "display/item_test_support.h"
+#include "display/items/table_item_hud_cards.h"
+#include "display/items/table_item_hud_popup.h"
+#include "display/paint/render_pipeline.h"
+#include "display/windows/screen_fit.h"
+#include "display/windows/window_cover.h"
+#include "display/windows/window_popup.h"
+#include "display/windows/window_tooltip.h"
+#include "platform/fake_windows.h"
+#include "support/temp_tree.h"
+// Last: Xlib defines names the code above uses.
+#include "support/x_test_server.h"
+
+using namespace items_test;
+using platform::FakeOwnWindow;
+using platform::FakeWindowSystem;
+using platform::PointerEvent;
+using platform::ScreenRect;
+
+namespace {
+
+bool WxReady() {
+  // The GUI font comes from the GTK theme, which needs GTK on a display: the
+  // test process's private server, shared with the other X tests.
+  static wxInitializer* init = ::xtest::Server::Get().error().empty() ? new wxInitializer : nullptr;
+  if (init && init->IsOk() && !wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  return init && init->IsOk();
+}
+
+constexpr std::uint8_t Alpha(std::uint32_t p) { return std::uint8_t(p >> 24); }
+
+PointerEvent Pointer(PointerEvent::Action action, int button, int x, int y, int rootX, int rootY,
+                     bool control = false) {
+  PointerEvent e;
+  e.action = action;
+  e.button = button;
+  e.x = x;
+  e.y = y;
+  e.rootX = rootX;
+  e.rootY = rootY;
+  e.control = control;
+  return e;
+}
+
+// A page of a fixed size painted in one opaque colour; it takes clicks when told.
+class Page : public TableItemHud {
+ public:
+  Page(const wxString& name, int w, int h, bool takes = false)
+      : TableItemHud(0, kItemText, name, kItemFlagClickable), w_(w), h_(h), takes_(takes) {}
+  void Measure(ItemPainter&, const ScaleRecord&) override { SetSize(w_, h_); }
+  void Draw(ItemPainter& p, int) override {
+    p.SetBrush(0xFF3366CC);
+    p.DrawRectangle(0, 0, w_, h_);
+  }
+  bool OnClick(ItemHost&, wxPoint point, int) override {
+    clicks.push_back(point);
+    return takes_;
+  }
+  std::vector<wxPoint> clicks;
+
+ private:
+  int w_, h_;
+  bool takes_;
+};
+
+class WindowsOnFakeScreen : public ItemTableTest {
+ protected:
+  static constexpr uint32_t kTable = 0x600001;
+  void SetUp() override {
+    if (!WxReady()) GTEST_SKIP() << "no X display";
+    ItemTableTest::SetUp();
+    ResetTrackerOptions();
+    SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 1600, 1000)}; });
+    FakeWindowSystem::Table table;
+    table.client = {100, 50, 800, 600};
+    table.window = {100, 50, 800, 600};
+    system.tables[kTable] = table;
+    cover = std::make_unique<WindowCover>(nullptr, kTable, 800, 600, 0x3, CoverSettings{}, &system);
+    ASSERT_TRUE(cover->Create());
+  }
+  void TearDown() override {
+    cover.reset();
+    SetDisplayRectsSource(nullptr);
+    BitmapManager::Instance().Clear();
+    ResetTrackerOptions();
+    ItemTableTest::TearDown();
+  }
+  WindowPopup& Open(const ItemList& pages, wxPoint at) {
+    auto popup = std::make_unique<WindowPopup>(*cover, host, lock, MakeItem<TableItemHudPopup>(at, pages));
+    WindowPopup& ref = *popup;
+    cover->AddPopup(std::move(popup));
+    return ref;
+  }
+  FakeOwnWindow* WindowOf(uint32_t id) { return system.Find(id); }
+
+  FakeWindowSystem system;
+  std::unique_ptr<WindowCover> cover;
+  FakeHost host;
+  std::recursive_mutex lock;
+};
+
+TEST_F(WindowsOnFakeScreen, APopupOpensAtItsPointAboveTheCoverAndATabResizesIt) {
+  WindowPopup& popup =
+      Open({MakeItem<Page>("Stats", 100, 50), MakeItem<Page>("Hands", 60, 30), MakeItem<Page>("Notes", 80, 40)},
+           wxPoint(300, 200));
+  FakeOwnWindow* window = WindowOf(popup.WindowId());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->spec().title, "Ardentview4TablePopup");
+  EXPECT_EQ(window->spec().className, "avTablePopupClass");
+  EXPECT_TRUE(window->shown());
+  EXPECT_EQ(window->stackedAbove(), cover->WindowId());
+  EXPECT_EQ(window->rect().x, 300);
+  EXPECT_EQ(window->rect().y, 200);
+  const ScreenRect first = window->rect();
+  // The selected page's blue shows below the tabs; the tab row is not transparent.
+  const wxRect origin = popup.Item()->GetPageOrigins()[0];
+  EXPECT_EQ(window->PixelAt(origin.x + 5, origin.y + 5), 0xFF3366CCu);
+  EXPECT_EQ(Alpha(window->PixelAt(popup.Item()->GetTabRects()[1].x + 5, 10)), 255);
+
+  const wxRect tab = popup.Item()->GetTabRects()[2];
+  window->SendPointer(Pointer(PointerEvent::Action::Press, 1, tab.x + 3, tab.y + 3, 0, 0));
+  window->SendPointer(Pointer(PointerEvent::Action::Release, 1, tab.x + 3, tab.y + 3, 0, 0));
+  EXPECT_EQ(popup.Item()->GetSelectedPage(), 2);
+  EXPECT_LT(window->rect().height, first.height) << "the third page is lower than the first";
+  EXPECT_EQ(window->rect().x, 300);
+  EXPECT_FALSE(popup.IsClosed());
+}
+
+TEST_F(WindowsOnFakeScreen, APopupNearTheEdgeIsKeptOnTheDisplay) {
+  WindowPopup& popup = Open({MakeItem<Page>("Only", 200, 120)}, wxPoint(1550, 990));
+  EXPECT_EQ(popup.Rect(), wxRect(1600 - 2 - 200, 1000 - 2 - 120, 200, 120));
+  EXPECT_EQ(WindowOf(popup.WindowId())->rect(), (ScreenRect{1398, 878, 200, 120}));
+}
+
+TEST_F(WindowsOnFakeScreen, DragsMoveThePopupWithoutAClick) {
+  auto page = MakeItem<Page>("Only", 120, 80, true);
+  WindowPopup& popup = Open({page}, wxPoint(300, 200));
+  FakeOwnWindow* window = WindowOf(popup.WindowId());
+  using A = PointerEvent::Action;
+  // CTRL with the left button.
+  window->SendPointer(Pointer(A::Press, 1, 10, 10, 310, 210, true));
+  window->SendPointer(Pointer(A::Move, 0, 20, 15, 510, 410, true));
+  window->SendPointer(Pointer(A::Release, 1, 20, 15, 510, 410, true));
+  EXPECT_EQ(window->rect().x, 500);
+  EXPECT_EQ(window->rect().y, 400);
+  // The right button, also without CTRL.
+  window->SendPointer(Pointer(A::Press, 3, 5, 5, 505, 405));
+  window->SendPointer(Pointer(A::Move, 0, 6, 6, 605, 305));
+  window->SendPointer(Pointer(A::Release, 3, 6, 6, 605, 305));
+  window->SendPointer(Pointer(A::Move, 0, 9, 9, 700, 700));
+  EXPECT_EQ(window->rect().x, 600);
+  EXPECT_EQ(window->rect().y, 300);
+  EXPECT_TRUE(static_cast<Page&>(*page).clicks.empty());
+  EXPECT_FALSE(popup.IsClosed());
+}
+
+TEST_F(WindowsOnFakeScreen, ADeclinedClickClosesThePopupWhichIsFreedAtTheNextTick) {
+  WindowPopup& first = Open({MakeItem<Page>("A", 40, 20)}, wxPoint(100, 100));
+  Open({MakeItem<Page>("B", 40, 20)}, wxPoint(400, 100));
+  FakeOwnWindow* window = WindowOf(first.WindowId());
+  LogCapture log;
+  using A = PointerEvent::Action;
+  window->SendPointer(Pointer(A::Press, 1, 5, 5, 105, 105));
+  window->SendPointer(Pointer(A::Release, 1, 5, 5, 105, 105));
+  EXPECT_EQ(log.Count("Destroying all popups"), 1);
+  EXPECT_TRUE(cover->popups().empty());
+  EXPECT_FALSE(window->shown());
+  // A closed popup takes no more events.
+  window->SendPointer(Pointer(A::Release, 1, 5, 5, 105, 105));
+  EXPECT_EQ(log.Count("Destroying popup"), 2);
+  cover->FreeClosedPopups();
+  EXPECT_EQ(system.windows().size(), 1u) << "only the cover's window is left";
+}
+
+TEST_F(WindowsOnFakeScreen, TheTooltipIsAWhiteBoxWithADarkOutlineAndDarkText) {
+  WindowTooltip tooltip(&system, wxPoint(200, 300), "VPIP 23;PFR 18");
+  ASSERT_TRUE(tooltip.HasWindow());
+  FakeOwnWindow* window = system.windows().back();
+  EXPECT_EQ(window->spec().title, "Ardentview3TableTooltip");
+  EXPECT_TRUE(window->shown());
+  const ScreenRect r = window->rect();
+  EXPECT_EQ(r.x, 200);
+  EXPECT_GT(r.y, 300) << "below the pointer";
+  EXPECT_EQ(window->PixelAt(0, 0), 0xFF000000u);
+  EXPECT_EQ(window->PixelAt(r.width - 1, r.height / 2), 0xFF000000u);
+  EXPECT_EQ(window->PixelAt(1, 1), 0xFFFFFFFFu);
+  std::set<std::uint32_t> colours;
+  int dark = 0;
+  for (int y = 1; y < r.height - 1; ++y)
+    for (int x = 1; x < r.width - 1; ++x) {
+      const std::uint32_t p = window->PixelAt(x, y);
+      EXPECT_EQ(Alpha(p), 255);
+      const int grey = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+      dark += grey < 3 * 100;
+    }
+  EXPECT_GT(dark, 20) << "dark text on the white box";
+}
+
+TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
+  SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 400, 300)}; });
+  wxString text;
+  for (int i = 0; i < 300; ++i) text += "a long tooltip text from the tracker ";
+  text += ";more";
+  for (int i = 0; i < 100; ++i) text += ";another line";
+  WindowTooltip tooltip(&system, wxPoint(350, 280), text);
+  const wxRect r = tooltip.Rect();
+  EXPECT_TRUE(wxRect(0, 0, 400, 300).Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  EXPECT_EQ(system.windows().back()->rect().width, r.width);
+}
+
+// A deck of 13 x 4 cells of 8 x 6 pixels, each of its own colour.
+std::uint32_t CellColour(int rank, int suit) {
+  return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
+}
+
+TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
+  TempTree tree;
+  wxImage deck(13 * 8, 4 * 6);
+  for (int suit = 0; suit < 4; ++suit)
+    for (int rank = 0; rank < 13; ++rank) {
+      const std::uint32_t c = CellColour(rank, suit);
+      deck.SetRGB(wxRect(rank * 8, suit * 6, 8, 6), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+  tree.MakeDir("data/Images/Deck");
+  ASSERT_TRUE(deck.SaveFile(tree.Path("data/Images/Deck/cards-4.png"), wxBITMAP_TYPE_PNG));
+  SetDataDirectory(wxString::FromUTF8(tree.Path("data")));
+  SetSecondHostMode(true);
+
+  auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
+  cards->SetCards("Ah,Kd", "", 0, -1, -1, -1);
+  auto faded = MakeItem<TableItemHudCards>(2, 0.0, 0.0, true, 0.5);
+  faded->SetCards("2c,Ts", "", 0, -1, -1, -1);
+  for (const auto& item : {ItemRef(cards), ItemRef(faded)}) {
+    auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+    RenderSpec spec;
+    spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
+    ASSERT_TRUE(RenderItems({item}, spec, window.get()));
+    auto* fake = static_cast<FakeOwnWindow*>(window.get());
+    if (item.get() == cards.get()) {
+      ASSERT_EQ(cards->GetSize(), wxSize(2 * 8 + 10, 6 + 30));
+      EXPECT_EQ(fake->PixelAt(5 + 3, 5 + 2), CellColour(12, 2)) << "ace of hearts";
+      EXPECT_EQ(fake->PixelAt(5 + 8 + 3, 5 + 2), CellColour(11, 1)) << "king of diamonds";
+      EXPECT_EQ(Alpha(fake->PixelAt(0, 0)), 0);
+      EXPECT_EQ(Alpha(fake->PixelAt(25, 35)), 0);
+      // The panel around the faces: alpha 0 or 225, nothing in between.
+      std::set<int> alphas;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 26; ++x) alphas.insert(Alpha(fake->PixelAt(x, y)));
+      for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 4; ++x) alphas.insert(Alpha(fake->PixelAt(x, y)));
+      EXPECT_EQ(alphas, (std::set<int>{0, 225}));
+      EXPECT_EQ(fake->PixelAt(3, 20), 0xE1000000u) << "black inside";
+    } else {
+      ASSERT_EQ(faded->GetSize(), wxSize(16, 6));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 127) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
