@@ -1,0 +1,242 @@
+// Popups and tooltips over a real table window: the HUD program on a private
+// X server, driven by the tracker stand-in, over a hud-testtable window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/hud_codes.h"
+#include "core/make_hud_command.h"
+#include "data_images.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+// Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/x_test_server.h"
+#undef Bool
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kKey = 1;
+constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
+constexpr unsigned long kTableColour = 0x2E7D32;
+
+struct OurWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool mapped = false;
+  int stackIndex = 0;  // among the root's children, bottom first
+};
+
+// Our windows of one title, children of the root, with their stacking places.
+std::vector<OurWindow> WindowsNamed(const std::string& title) {
+  std::vector<OurWindow> found;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return found;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      if (!XFetchName(display, children[i], &name) || !name) continue;
+      const bool match = title == name;
+      XFree(name);
+      XWindowAttributes a;
+      if (match && XGetWindowAttributes(display, children[i], &a))
+        found.push_back({children[i], a.x, a.y, a.width, a.height, a.map_state == IsViewable, int(i)});
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
+std::optional<OurWindow> MappedWindow(const std::string& title) {
+  for (const OurWindow& w : WindowsNamed(title))
+    if (w.mapped) return w;
+  return std::nullopt;
+}
+
+HudCommand Wup(uint8_t sub) { return MakeHudCommand(HUD_CMD_UPDATER, sub, kKey); }
+template <class... Args>
+HudCommand Wup(uint8_t sub, const Args&... args) {
+  return MakeHudCommand(HUD_CMD_UPDATER, sub, kKey, args...);
+}
+
+// A text item (type 4) with a text colour, no background and an item name.
+HudCommand TextItem(uint32_t id, const char* text, uint32_t colour, int32_t pointSize, const char* name) {
+  return MakeHudCommand(HUD_CMD_ITEM, ')', id, uint8_t{4}, "", "", colour, 0xFF000000u, true, pointSize, int32_t{70},
+                        int32_t{90}, int32_t{92}, false, "DejaVu Sans", text, true, 0u, name, true, 0u, int32_t{0},
+                        int32_t{1});
+}
+
+// A group item (type 9) of one member, named, on an opaque background.
+HudCommand GroupItem(uint32_t id, const char* name, uint32_t member, uint32_t background) {
+  return MakeHudCommand(HUD_CMD_ITEM, ')', id, uint8_t{9}, name, int32_t{1}, int32_t{1}, 1.0, background, "",
+                        0xFFFFFFFFu, 0u, int32_t{1}, member);
+}
+
+bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+class PopupsEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    table_ = std::make_unique<xtest::TestTable>(
+        std::vector<std::string>{"--geometry",
+                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
+                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
+                                 "--colour", "2E7D32"});
+    ASSERT_NE(table_->id(), 0u);
+    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
+    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    const fs::path data = sandbox_.Path("data");
+    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+    WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
+    tracker_->SendOption("DataDirectory", data.string());
+    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
+    tracker_->SendPing(1.0, "attach", "");
+    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    tracker_->Send(MakeHudCommand(HUD_CMD_UPDATER, uint8_t{0}, kKey, table_->id(), "Default", "Default",
+                                  int32_t{kTableW}, int32_t{kTableH}, 0u, 3u));
+    ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
+  }
+  void TearDown() override {
+    if (tracker_) tracker_->SendStop();
+    if (hud_) hud_->WaitForExit(10s);
+    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+  }
+
+  // A player panel at the table's centre: group 20 ("Ann") with text 10, and
+  // two popup pages, groups 40 "Stats" (large text) and 41 "Hands" (small).
+  void PanelWithPopupRows(const char* tooltip = "") {
+    tracker_->Send(TextItem(10, "Ann 23/18", 0xFFFFFFFF, 16, "stat"));
+    if (*tooltip) tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '1', 10u, tooltip));
+    tracker_->Send(GroupItem(20, "panel", 10, 0xFF203040));
+    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '0', 20u, "Ann", 0u));
+    tracker_->Send(TextItem(30, "VPIP 23 PFR 18 3B 7", 0xFFFFFFFF, 28, "s"));
+    tracker_->Send(TextItem(31, "hands 120", 0xFFFFFFFF, 10, "h"));
+    tracker_->Send(GroupItem(40, "Stats", 30, 0xFF402020));
+    tracker_->Send(GroupItem(41, "Hands", 31, 0xFF204020));
+    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '-', 20u, 40u));
+    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '-', 20u, 41u));
+    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '+', 20u, 0.0, 0.0));
+    tracker_->Send(Wup(3, 20u));
+    tracker_->Send(Wup(5, 20u));
+    tracker_->Send(Wup(2));
+    // A pixel of the panel's background near the table's centre.
+    const auto find = [&] {
+      for (int dy = -20; dy <= 20; dy += 2)
+        for (int dx = -60; dx <= 60; dx += 2)
+          if (xtest::ScreenPixel(kCx + dx, kCy + dy) == 0x203040u) {
+            px_ = kCx + dx;
+            py_ = kCy + dy;
+            return true;
+          }
+      return false;
+    };
+    ASSERT_TRUE(xtest::PumpUntil(find, 10000)) << "no panel at the table's centre";
+  }
+  static constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
+  int px_ = 0, py_ = 0;  // on the panel
+
+  Sandbox sandbox_;
+  std::unique_ptr<xtest::TestTable> table_;
+  std::unique_ptr<TestTracker> tracker_;
+  std::unique_ptr<HudProcess> hud_;
+};
+
+TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  auto action = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(action) << "no table action for the popup";
+  EXPECT_EQ(action->GetByteArg(0), TABLE_ACTION_GROUP_POPUP);
+  EXPECT_EQ(action->GetUIntArg(1), kKey);
+  EXPECT_EQ(action->GetUtf8Arg(2), "Ann");
+
+  std::optional<OurWindow> popup;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
+      << "no popup window";
+  const std::optional<OurWindow> cover = MappedWindow("avTableCover");
+  ASSERT_TRUE(cover);
+  EXPECT_GT(popup->stackIndex, cover->stackIndex) << "the popup lies below the cover";
+  EXPECT_EQ(popup->x, px_);
+  EXPECT_EQ(popup->y, py_);
+  table_->Drain(200);
+
+  // The second tab is the first unselected (light) face right of the first tab.
+  int tabX = -1;
+  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x)
+    if (xtest::ScreenPixel(x, popup->y + 10) == 0xF0F0F0u) tabX = x;
+  ASSERT_GT(tabX, 0) << "no second tab";
+  const int firstHeight = popup->height;
+  ASSERT_TRUE(xtest::Click(tabX + 4, popup->y + 10));
+  ASSERT_TRUE(xtest::PumpUntil(
+      [&] {
+        popup = MappedWindow("Ardentview4TablePopup");
+        return popup && popup->height < firstHeight;
+      },
+      5000))
+      << "the small page did not shrink the popup";
+
+  // CTRL with the left button drags it; no click reaches the page or the table.
+  const int gx = popup->x + popup->width / 2, gy = popup->y + popup->height - 6;
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(gx) + " " + std::to_string(gy) +
+                      " keydown ctrl mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(gx + 80) + " " +
+                      std::to_string(gy + 50) + " sleep 0.1 mouseup 1 keyup ctrl"));
+  const int startX = popup->x, startY = popup->y;
+  EXPECT_TRUE(xtest::PumpUntil(
+      [&] {
+        popup = MappedWindow("Ardentview4TablePopup");
+        return popup && popup->x == startX + 80 && popup->y == startY + 50;
+      },
+      5000))
+      << "the popup did not follow the drag";
+  table_->Drain(200);
+  for (const std::string& line : table_->seen()) EXPECT_NE(line.rfind("click ", 0), 0u) << "the table got " << line;
+}
+
+TEST_F(PopupsEndToEnd, SubCommand19OpensAnImagePopupAtThePoint) {
+  tracker_->Send(Wup(19, "450,320", "Popups/chart.png"));
+  std::optional<OurWindow> popup;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
+      << "no image popup";
+  EXPECT_EQ(popup->x, 450);
+  EXPECT_EQ(popup->y, 320);
+  EXPECT_EQ(xtest::WaitForPixel(450 + 20, 320 + 15, 0x11AA77u), 0x11AA77u) << "the image in the popup";
+}
+
+TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithThePointer) {
+  PanelWithPopupRows("VPIP 23;PFR 18");
+  if (HasFatalFailure()) return;
+  // Onto the statistic's text: the panel's middle row.
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 10) + " " + std::to_string(kCy)));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kCx) + " " + std::to_string(kCy)));
+  const auto arrived = std::chrono::steady_clock::now();
+  std::optional<OurWindow> tooltip;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (tooltip = MappedWindow("Ardentview3TableTooltip")).has_value(); }, 5000))
+      << "no tooltip";
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived).count();
+  std::printf("tooltip shown after %.0f ms\n", ms);
+  EXPECT_GE(ms, 700);
+  EXPECT_GT(tooltip->y, kCy) << "below the pointer";
+  xtest::Pump(100);
+  EXPECT_EQ(xtest::ScreenPixel(tooltip->x, tooltip->y), 0x000000u) << "dark outline";
+  EXPECT_EQ(xtest::ScreenPixel(tooltip->x + 1, tooltip->y + 1), 0xFFFFFFu) << "white box";
+
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 20) + " " + std::to_string(kTableY + 20)));
+  EXPECT_TRUE(xtest::PumpUntil([] { return !MappedWindow("Ardentview3TableTooltip").has_value(); }, 5000))
+      << "the tooltip stayed after the pointer left";
+}
+
+}  // namespace
+}  // namespace e2e
