@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo: the tracker stand-in creates the channels and starts the HUD, which
 # connects; the stand-in names the HUD's log file, pings it, lays a HUD over a
-# demo table (player groups with statistics, the menu icon and a message),
-# a screenshot is saved as demo.png, and the stand-in stops the HUD.
+# demo table (player groups with statistics, the menu icon, a message and a
+# board of cards), a click opens a player's popup, a screenshot is saved as
+# demo.png, and the stand-in stops the HUD.
 #   tracker/demo.sh BUILD_DIR       (called by ./run demo)
 # Without a $DISPLAY it runs itself again under a private Xvfb.
 set -euo pipefail
@@ -33,6 +34,7 @@ if command -v xcompmgr >/dev/null 2>&1; then
 fi
 demo_table_start "$OUT"
 demo_icon "$OUT/data"
+demo_deck "$OUT/data"
 echo "# demo table window $DEMO_TABLE_ID"
 
 {
@@ -43,7 +45,7 @@ echo "# demo table window $DEMO_TABLE_ID"
   echo "echo a HUD over the demo table"
   demo_hud_script "$DEMO_TABLE_ID" "$OUT/data"
   echo "echo HUD drawn"
-  echo "sleep 4"
+  echo "sleep 5"
   echo "echo asking the HUD to stop"
   echo "stop"
 } >"$SCRIPT"
@@ -55,6 +57,11 @@ echo "# demo table window $DEMO_TABLE_ID"
     sleep 0.1
   done
   sleep 2
+  # A click on Alice's panel opens her popup (the click counts 200 ms later).
+  if command -v xdotool >/dev/null 2>&1; then
+    xdotool mousemove --sync 302 224 click 1 >/dev/null 2>&1 || true
+    sleep 1
+  fi
   import -window root -crop 1040x720+80+40 +repage "$SHOT" 2>/dev/null || true
 ) &
 SHOOTER=$!

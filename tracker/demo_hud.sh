@@ -3,6 +3,7 @@
 #   demo_table_stop             closes it
 #   demo_hud_script TABLE DATA  prints the stand-in script lines of the HUD
 #   demo_icon DATA              writes the menu icon image under DATA
+#   demo_deck DATA              writes a four-colour deck image under DATA
 
 demo_table_start() {
   local out=$1
@@ -38,6 +39,23 @@ demo_icon() {
     -draw 'line 3,4 7,4' -draw 'line 3,7 7,7' "$dir/notes-n.png"
 }
 
+# 13 ranks by 4 suits (clubs green, diamonds blue, hearts red, spades black)
+# of 30 x 42 faces, where the cards item of the first host looks for its deck.
+demo_deck() {
+  local dir=$1/Themes/Default/Deck
+  mkdir -p "$dir"
+  local -a args=() colours=("#1B8A2E" "#1F5FD0" "#D02020" "#202020")
+  local ranks=23456789TJQKA suit rank x y
+  for suit in 0 1 2 3; do
+    for rank in $(seq 0 12); do
+      x=$((rank * 30)) y=$((suit * 42))
+      args+=(-fill white -stroke '#909090' -draw "roundrectangle $((x + 1)),$((y + 1)) $((x + 28)),$((y + 40)) 3,3")
+      args+=(-fill "${colours[$suit]}" -stroke none -draw "text $((x + 8)),$((y + 28)) '${ranks:$rank:1}'")
+    done
+  done
+  convert -size 390x168 xc:none -font DejaVu-Sans-Bold -pointsize 20 "${args[@]}" "$dir/cards-4.png"
+}
+
 # A text item on no background (the rest of its create keeps the defaults:
 # bold 10-point "DejaVu Sans").
 demo_text() { # id text colour
@@ -65,10 +83,24 @@ demo_hud_script() {
     echo "item $((base + 4)) create y:8"
     echo "item $((base + 4)) note_data i:7 s:\"${names[$i]}\" s:\"\" i:${colours[$i]} s:\"${notes[$i]}\" b:0 i:1 i:1 i:$((i + 2)) s:\"3bets light\""
     echo "create group $base name=player opacity=0.85 backgroundColour=0xD0202428 members=$((base + 1)),$((base + 4)),$((base + 2)),$((base + 3))"
+    echo "item $base player s:\"${names[$i]}\" u:0"
     echo "item $base position d:${xs[$i]} d:${ys[$i]}"
     echo "updater $key additem u:$base"
     echo "updater $key showitem u:$base"
   done
+  # Alice's panel opens a popup of two pages, statistics and hands.
+  demo_text 201 "VPIP 23  PFR 18  3B 7.5" 0xFFFFFFFF
+  demo_text 202 "Fold to 3B 55  C-bet 70" 0xFFB0E0FF
+  demo_text 211 "Hands 120  Won \$312" 0xFFFFFFFF
+  echo "create group 200 name=Stats layout=1 spacing=2 opacity=1.0 backgroundColour=0xF0202428 members=201,202"
+  echo "create group 210 name=Hands layout=1 spacing=2 opacity=1.0 backgroundColour=0xF0202428 members=211"
+  echo "item 100 add_child u:200"
+  echo "item 100 add_child u:210"
+  # The board: five cards (item type 2) with the pot and the hero's equities.
+  echo "item 300 create y:2 d:0.0 d:0.3 d:1.0 b:0"
+  echo "item 300 cards s:\"Ah,Kd,7c,7s,2h\" s:\"\$\" d:12.5 d:0.62 d:0.3 d:0.08"
+  echo "updater $key additem u:300"
+  echo "updater $key showitem u:300"
   echo "updater $key profile s:\"Default\" u:0"
   echo "updater $key menupos d:0.0 d:-0.93"
   echo "updater $key msgtext s:\"Demo HUD: six players, statistics from the stand-in\""
