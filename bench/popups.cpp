@@ -70,14 +70,22 @@ class Scene {
 
  private:
   static ItemRef Page(const char* name) {
-    FontSpec font;
-    font.pointSize = 9;
-    font.face = "DejaVu Sans";
-    ItemList members;
-    for (const char* text : {"VPIP 23", "PFR 18", "3B 7.5", "Hands 1,204"})
-      members.push_back(MakeItem<TableItemHudText>(0, 0xFFFFFFFF, 0xFF202020, false, font, OptionalArgb(),
-                                                   OptionalArgb(), 0, 1, "stat", text, "", ""));
-    return MakeItem<TableItemHudGroup>(0, name, 1, 1, 0xE0202020, 1.0, "", 0xFFFFFFFF, members, 0u);
+    TextItemSettings text;
+    text.textColour = 0xFFFFFFFF;
+    text.backgroundColour = 0xFF202020;
+    text.font.pointSize = 9;
+    text.font.face = "DejaVu Sans";
+    text.name = "stat";
+    GroupItemSettings group;
+    group.name = name;
+    group.spacing = 1;
+    group.backgroundColour = 0xE0202020;
+    group.separatorColour = 0xFFFFFFFF;
+    for (const char* line : {"VPIP 23", "PFR 18", "3B 7.5", "Hands 1,204"}) {
+      text.text = line;
+      group.members.push_back(MakeItem<TableItemHudText>(0, text));
+    }
+    return MakeItem<TableItemHudGroup>(0, group);
   }
 
   platform::FakeWindowSystem system_;

@@ -22,13 +22,18 @@ class PopupImageExecutor final : public GuiThreadExecutor {
       : image_(std::move(image)), point_(screenPoint), updater_(std::move(updater)) {}
 
   void Execute() override {
-    FontSpec font;
-    font.pointSize = 0;
-    font.family = 0;
-    font.style = 0;
-    font.weight = 0;
-    auto text = MakeItem<TableItemHudText>(0, 0xFFFFFFFF, 0xFF000000, false, font, OptionalArgb(), OptionalArgb(), 0, 0,
-                                           "PopupImage", "", "", "");
+    TextItemSettings settings;
+    settings.textColour = 0xFFFFFFFF;
+    settings.backgroundColour = 0xFF000000;
+    settings.drawBackground = false;
+    settings.font.pointSize = 0;
+    settings.font.family = 0;
+    settings.font.style = 0;
+    settings.font.weight = 0;
+    settings.alignment = 0;
+    settings.columnSpan = 0;
+    settings.name = "PopupImage";
+    auto text = MakeItem<TableItemHudText>(0, settings);
     text->SetText("{IMG:" + image_ + "}");
     auto popup = MakeItem<TableItemHudPopup>(point_, ItemList{ItemRef(text)});
     std::lock_guard<std::recursive_mutex> lock(updater_->Mutex());

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/hud_codes.h"
-#include "core/make_hud_command.h"
 #include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "support/x_test_server.h"
 #undef Bool
@@ -64,25 +64,6 @@ std::optional<OurWindow> MappedWindow(const std::string& title) {
   return std::nullopt;
 }
 
-HudCommand Wup(uint8_t sub) { return MakeHudCommand(HUD_CMD_UPDATER, sub, kKey); }
-template <class... Args>
-HudCommand Wup(uint8_t sub, const Args&... args) {
-  return MakeHudCommand(HUD_CMD_UPDATER, sub, kKey, args...);
-}
-
-// A text item (type 4) with a text colour, no background and an item name.
-HudCommand TextItem(uint32_t id, const char* text, uint32_t colour, int32_t pointSize, const char* name) {
-  return MakeHudCommand(HUD_CMD_ITEM, ')', id, uint8_t{4}, "", "", colour, 0xFF000000u, true, pointSize, int32_t{70},
-                        int32_t{90}, int32_t{92}, false, "DejaVu Sans", text, true, 0u, name, true, 0u, int32_t{0},
-                        int32_t{1});
-}
-
-// A group item (type 9) of one member, named, on an opaque background.
-HudCommand GroupItem(uint32_t id, const char* name, uint32_t member, uint32_t background) {
-  return MakeHudCommand(HUD_CMD_ITEM, ')', id, uint8_t{9}, name, int32_t{1}, int32_t{1}, 1.0, background, "",
-                        0xFFFFFFFFu, 0u, int32_t{1}, member);
-}
-
 bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
 class PopupsEndToEnd : public testing::Test {
@@ -104,8 +85,11 @@ class PopupsEndToEnd : public testing::Test {
     tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
     tracker_->SendPing(1.0, "attach", "");
     ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
-    tracker_->Send(MakeHudCommand(HUD_CMD_UPDATER, uint8_t{0}, kKey, table_->id(), "Default", "Default",
-                                  int32_t{kTableW}, int32_t{kTableH}, 0u, 3u));
+    tracker_->Send(CreateUpdater{.key = kKey,
+                                 .tableWindow = table_->id(),
+                                 .baseWidth = kTableW,
+                                 .baseHeight = kTableH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
     ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
   }
   void TearDown() override {
@@ -117,20 +101,20 @@ class PopupsEndToEnd : public testing::Test {
   // A player panel at the table's centre: group 20 ("Ann") with text 10, and
   // two popup pages, groups 40 "Stats" (large text) and 41 "Hands" (small).
   void PanelWithPopupRows(const char* tooltip = "") {
-    tracker_->Send(TextItem(10, "Ann 23/18", 0xFFFFFFFF, 16, "stat"));
-    if (*tooltip) tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '1', 10u, tooltip));
-    tracker_->Send(GroupItem(20, "panel", 10, 0xFF203040));
-    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '0', 20u, "Ann", 0u));
-    tracker_->Send(TextItem(30, "VPIP 23 PFR 18 3B 7", 0xFFFFFFFF, 28, "s"));
-    tracker_->Send(TextItem(31, "hands 120", 0xFFFFFFFF, 10, "h"));
-    tracker_->Send(GroupItem(40, "Stats", 30, 0xFF402020));
-    tracker_->Send(GroupItem(41, "Hands", 31, 0xFF204020));
-    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '-', 20u, 40u));
-    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '-', 20u, 41u));
-    tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '+', 20u, 0.0, 0.0));
-    tracker_->Send(Wup(3, 20u));
-    tracker_->Send(Wup(5, 20u));
-    tracker_->Send(Wup(2));
+    tracker_->Send(CreateText{.id = 10, .pointSize = 16, .text = "Ann 23/18"});
+    if (*tooltip) tracker_->Send(ItemCommand(10, ITEM_CMD_TOOLTIP, tooltip));
+    tracker_->Send(CreateGroup{.id = 20, .name = "panel", .backgroundColour = 0xFF203040, .members = {10}});
+    tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann", 0u));
+    tracker_->Send(CreateText{.id = 30, .pointSize = 28, .text = "VPIP 23 PFR 18 3B 7"});
+    tracker_->Send(CreateText{.id = 31, .text = "hands 120"});
+    tracker_->Send(CreateGroup{.id = 40, .name = "Stats", .backgroundColour = 0xFF402020, .members = {30}});
+    tracker_->Send(CreateGroup{.id = 41, .name = "Hands", .backgroundColour = 0xFF204020, .members = {31}});
+    tracker_->Send(ItemCommand(20, ITEM_CMD_ADD_CHILD, 40u));
+    tracker_->Send(ItemCommand(20, ITEM_CMD_ADD_CHILD, 41u));
+    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
     // A pixel of the panel's background near the table's centre.
     const auto find = [&] {
       for (int dy = -20; dy <= 20; dy += 2)
@@ -206,7 +190,7 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
 }
 
 TEST_F(PopupsEndToEnd, SubCommand19OpensAnImagePopupAtThePoint) {
-  tracker_->Send(Wup(19, "450,320", "Popups/chart.png"));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "450,320", "Popups/chart.png"));
   std::optional<OurWindow> popup;
   ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
       << "no image popup";

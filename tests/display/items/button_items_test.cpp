@@ -1,4 +1,3 @@
-#include "core/make_hud_command.h"
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_button.h"
 #include "display/items/table_item_hud_group.h"
@@ -11,7 +10,7 @@ using namespace items_test;
 namespace {
 
 HudCommand CreateButton(std::uint32_t id, const char* name, const char* label) {
-  return MakeHudCommand(HUD_CMD_ITEM, ')', id, std::uint8_t{5}, name, label);
+  return ItemCommand(id, ITEM_CMD_CREATE, kItemButton, name, label);
 }
 
 class ButtonItems : public ItemTableTest {};
@@ -24,9 +23,9 @@ TEST_F(ButtonItems, TheFactoryMakesEachKindWithItsFlags) {
     const char* name;
   } cases[] = {
       {CreateButton(1, "Next", ">"), kItemButton, kItemFlagClickable, "Next"},
-      {MakeHudCommand(HUD_CMD_ITEM, ')', 2u, std::uint8_t{6}), kItemNewLine, 0, "NewLine"},
-      {MakeHudCommand(HUD_CMD_ITEM, ')', 3u, std::uint8_t{7}, 0x80FF0000u), kItemHorzLine, 0, "HorzLine"},
-      {MakeHudCommand(HUD_CMD_ITEM, ')', 4u, std::uint8_t{2}, 0.0, 0.0, 1.0, false), kItemCards,
+      {ItemCommand(2, ITEM_CMD_CREATE, kItemNewLine), kItemNewLine, 0, "NewLine"},
+      {ItemCommand(3, ITEM_CMD_CREATE, kItemHorzLine, 0x80FF0000u), kItemHorzLine, 0, "HorzLine"},
+      {ItemCommand(4, ITEM_CMD_CREATE, kItemCards, 0.0, 0.0, 1.0, false), kItemCards,
        kItemFlagDrawn | kItemFlagDraggable, "Cards"},
   };
   for (const Case& c : cases) {
@@ -107,11 +106,11 @@ TEST_F(ButtonItems, ClicksDriveTheTableSelectListByName) {
 }
 
 TEST_F(ButtonItems, AHorizontalLineSpansItsGroupAndTakesTheAlpha) {
-  TableItemHud::command(CreateTextCmd(1, {.text = "wide text here"}));
-  TableItemHud::command(MakeHudCommand(HUD_CMD_ITEM, ')', 2u, std::uint8_t{7}, 0xFF00FF00u));
-  TableItemHud::command(MakeHudCommand(HUD_CMD_ITEM, ')', 3u, std::uint8_t{6}));
-  TableItemHud::command(CreateTextCmd(4, {.text = "x"}));
-  TableItemHud::command(CreateGroupCmd(9, 1, {1, 3, 2, 3, 4}));
+  TableItemHud::command(CreateText{.id = 1, .face = "Tahoma", .text = "wide text here"});
+  TableItemHud::command(ItemCommand(2, ITEM_CMD_CREATE, kItemHorzLine, 0xFF00FF00u));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_CREATE, kItemNewLine));
+  TableItemHud::command(CreateText{.id = 4, .face = "Tahoma", .text = "x"});
+  TableItemHud::command(CreateGroup{.id = 9, .layout = kGroupLayoutRows, .members = {1, 3, 2, 3, 4}});
   TableItemHud& line = *GetItemRef(2);
   RecordingPainter alone;
   line.Measure(alone, {});
@@ -129,7 +128,7 @@ TEST_F(ButtonItems, AHorizontalLineSpansItsGroupAndTakesTheAlpha) {
 }
 
 TEST_F(ButtonItems, ANewLineNeitherDrawsNorTakesClicks) {
-  TableItemHud::command(MakeHudCommand(HUD_CMD_ITEM, ')', 3u, std::uint8_t{6}));
+  TableItemHud::command(ItemCommand(3, ITEM_CMD_CREATE, kItemNewLine));
   TableItemHud& newLine = *GetItemRef(3);
   RecordingPainter p;
   newLine.Measure(p, {});

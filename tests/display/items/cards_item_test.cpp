@@ -1,4 +1,3 @@
-#include "core/make_hud_command.h"
 #include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/items/card_faces.h"
@@ -18,12 +17,12 @@ namespace {
 const wxString kDeck = "Deck/cards-4.png";
 
 HudCommand CreateCards(std::uint32_t id, double opacity, bool cardsOnly) {
-  return MakeHudCommand(HUD_CMD_ITEM, ')', id, std::uint8_t{2}, 0.25, -0.5, opacity, cardsOnly);
+  return ItemCommand(id, ITEM_CMD_CREATE, kItemCards, 0.25, -0.5, opacity, cardsOnly);
 }
 
 HudCommand SetCards(std::uint32_t id, const char* cards, double amount, double e1 = -1, double e2 = -1,
                     double e3 = -1) {
-  return MakeHudCommand(HUD_CMD_ITEM, '2', id, cards, "$", amount, e1, e2, e3);
+  return ItemCommand(id, ITEM_CMD_CARDS, cards, "$", amount, e1, e2, e3);
 }
 
 class CardsItem : public ItemTableTest {
@@ -262,7 +261,7 @@ TEST_F(CardsItem, NoDeckFromTheStartFixesNoPanel) {
 }
 
 TEST_F(CardsItem, CardDataForAnotherKindIsRefused) {
-  TableItemHud::command(CreateTextCmd(6));
+  TableItemHud::command(CreateText{.id = 6});
   LogCapture log;
   TableItemHud::command(SetCards(6, "Ah", 1));
   EXPECT_EQ(log.Count("ignored for a Text item"), 1);

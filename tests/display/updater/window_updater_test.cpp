@@ -10,10 +10,10 @@
 #include "core/config.h"
 #include "core/gui_thread_executor.h"
 #include "core/hud_command_handlers.h"
-#include "core/process_clock.h"
-#include "core/tracker_options.h"
 #include "core/make_hud_command.h"
+#include "core/process_clock.h"
 #include "core/text_utils.h"
+#include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/items/item_table.h"
 #include "display/items/string_lists.h"
@@ -989,9 +989,8 @@ TEST_F(WindowUpdaterTest, StartUpRoutesTheDisplayCodesToTheirHandlers) {
 
 TEST_F(WindowUpdaterTest, TableSelectStepsClampAndTheTickRefillsTheList) {
   WindowUpdaterHud::Ref u = Ready();
-  TableItemHud::command(CreateTextCmd(60, {.name = "[Table Count]"}));
-  TableItemHud::command(MakeHudCommand(HUD_CMD_ITEM, ')', 61u, uint8_t{9}, "Table Select Group", int32_t{1}, int32_t{1},
-                                       1.0, 0xFF202020u, "", 0xFFFFFFFFu, 0u, int32_t{1}, 60u));
+  TableItemHud::command(CreateText{.id = 60, .name = "[Table Count]"});
+  TableItemHud::command(CreateGroup{.id = 61, .name = "Table Select Group", .members = {60}});
   u->AddItem(GetItemRef(61));
   for (uint32_t entry : {7u, 8u, 9u}) u->AddTableChoice(entry);
   const auto count = [] { return static_cast<TableItemHudText&>(*GetItemRef(60)).GetText(); };
@@ -1022,7 +1021,7 @@ TEST_F(WindowUpdaterTest, AnImagePopupForATableWithoutCoverWindowOpensNothing) {
   WindowUpdaterHud::UpdateAll();
   ASSERT_FALSE(u->Cover()->HasWindow());
   LogCapture log;
-  WindowUpdaterHud::command(MakeHudCommand(HUD_CMD_UPDATER, uint8_t{19}, kKey, "300,200", "chart.png"));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "300,200", "chart.png"));
   gui.RunAll();
   EXPECT_EQ(log.Count("Image popup refused"), 1);
   EXPECT_TRUE(u->Cover()->popups().empty());

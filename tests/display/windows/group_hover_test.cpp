@@ -33,10 +33,12 @@ class GroupHoverSteps : public ItemTableTest, public testing::WithParamInterface
 TEST_P(GroupHoverSteps, LightsAndDarkensTheGroupsUnderThePointer) {
   std::map<char, ItemRef> items;
   for (char name : std::string("ABC"))
-    items[name] =
-        MakeItem<TableItemHudGroup>(name, std::string(1, name), 1, 1, 0xFF000000, 1.0, "", 0xFFFFFFFF, ItemList{}, 0u);
-  items['t'] = MakeItem<TableItemHudText>(9, 0xFFFFFFFF, 0xFF000000, false, FontSpec(), OptionalArgb(), OptionalArgb(),
-                                          0, 1, "t", "x", "", "");
+    items[name] = MakeItem<TableItemHudGroup>(
+        name,
+        GroupItemSettings{
+            .name = std::string(1, name), .spacing = 1, .backgroundColour = 0xFF000000, .separatorColour = 0xFFFFFFFF});
+  items['t'] = MakeItem<TableItemHudText>(
+      9, TextItemSettings{.textColour = 0xFFFFFFFF, .backgroundColour = 0xFF000000, .name = "t", .text = "x"});
   GroupHover hover;
   const wxPoint where(40, 30);
   int n = 0;
