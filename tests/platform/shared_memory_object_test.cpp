@@ -114,8 +114,12 @@ TEST(SharedMemoryObject, CheckSeesAnUnlinkedOrShrunkObject) {
     ASSERT_TRUE(created);
     auto opened = platform::SharedMemoryObject::Open(name, 4096);
     ASSERT_TRUE(opened);
-    if (c.truncate_to >= 0) ASSERT_EQ(truncate(DevShmPath(name).c_str(), c.truncate_to), 0);
-    if (c.unlink) ASSERT_TRUE(platform::SharedMemoryObject::Unlink(name));
+    if (c.truncate_to >= 0) {
+      ASSERT_EQ(truncate(DevShmPath(name).c_str(), c.truncate_to), 0);
+    }
+    if (c.unlink) {
+      ASSERT_TRUE(platform::SharedMemoryObject::Unlink(name));
+    }
     EXPECT_EQ(opened.value().Check(), c.expected);
   }
   EXPECT_EQ(platform::SharedMemoryObject().Check(), State::kUnknown);
