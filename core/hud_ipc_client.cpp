@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/command_sender.h"
 #include "core/crash_handler.h"
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
@@ -70,6 +71,12 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
   if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer", *send_);
   receive_ = std::make_unique<IpcBuffer>();
   if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer", *receive_);
+  sender_ = std::make_unique<CommandSender>(*send_);
+  if (!sender_->Start()) {
+    Log(kCategory, "(Error): unable to start the send thread");
+    sender_.reset();
+    return false;
+  }
   stop_.store(false);
   thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
   if (!thread_->started()) {
@@ -88,17 +95,30 @@ void HudIpcClient::CloseChannels() {
     thread_->Wait();
     thread_.reset();
   }
+  // The receive thread answered pings through the sender: it goes after it.
+  if (sender_) sender_->Stop();
+  sender_.reset();
   receive_.reset();
   send_.reset();
 }
 
 void HudIpcClient::SendCommand(const HudCommand& command) {
-  if (send_) send_->Append(command);
+  if (sender_) sender_->Send(command);
+}
+
+bool HudIpcClient::TrackerGone() {
+  const bool receiveIntact = receive_->CheckIntact();
+  if (receiveIntact && send_->CheckIntact()) return false;
+  const std::string why = receiveIntact ? send_->LostReason() : receive_->LostReason();
+  Log(kCategory, "(Error): the tracker is gone (" + wxString::FromUTF8(why) + "); shutting down");
+  EmitStop();
+  return true;
 }
 
 void HudIpcClient::ReceiveLoop() {
   InstallThreadCrashGuard();
   while (!stop_.load()) {
+    if (TrackerGone()) return;
     auto taken = receive_->TakeRecords(buffer_);
     if (taken && *taken > 0) {
       // Decoded outside the channel's mutex: the tracker may append
@@ -106,7 +126,9 @@ void HudIpcClient::ReceiveLoop() {
       DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
                         [this](HudCommand& command) { thread_dispatch_command(command); });
     }
-    if (!receive_->WaitForRecords()) {
+    if (stop_.load() || TrackerGone()) return;
+    // Timed, so that a tracker that vanishes without a word is noticed.
+    if (receive_->WaitForEventFor(kHealthCheckInterval) == platform::EventWait::kFailed) {
       // A wait that keeps failing must not turn into a busy loop.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -1,0 +1,96 @@
+#include "core/command_sender.h"
+
+#include "core/crash_handler.h"
+#include "core/hud_command.h"
+#include "core/ipc_buffer.h"
+#include "core/worker_thread.h"
+
+CommandSender::CommandSender(IpcBuffer& channel) : channel_(channel) {}
+
+CommandSender::~CommandSender() { Stop(); }
+
+bool CommandSender::Start() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = false;
+  }
+  thread_ = std::make_unique<worker_thread>(&CommandSender::RunThread, this);
+  if (!thread_->started()) {
+    thread_.reset();
+    return false;
+  }
+  return true;
+}
+
+void CommandSender::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_) {
+    thread_->Wait();
+    thread_.reset();
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  queue_.clear();
+  queuedBytes_ = 0;
+}
+
+bool CommandSender::Send(const HudCommand& command) {
+  const uint32_t length = command.Size();
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!stopping_ && thread_ && queuedBytes_ + length <= kQueueLimitBytes) {
+      std::vector<uint8_t> record(length);
+      command.Serialize(record.data());
+      queue_.push_back(std::move(record));
+      queuedBytes_ += length;
+      wake_.notify_one();
+      return true;
+    }
+    ++dropped_;
+  }
+  channel_.NoteDropped(length);
+  return false;
+}
+
+uint64_t CommandSender::Dropped() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return dropped_;
+}
+
+void CommandSender::RunThread(void* self) { static_cast<CommandSender*>(self)->Run(); }
+
+void CommandSender::Run() {
+  InstallThreadCrashGuard();
+  std::deque<std::vector<uint8_t>> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+      // Stopping: what was sent before still goes out, unless the tracker stalls.
+      if (queue_.empty()) return;
+      batch.swap(queue_);
+    }
+    for (const std::vector<uint8_t>& record : batch) {
+      if (!Deliver(record)) return;
+      std::lock_guard<std::mutex> hold(lock_);
+      queuedBytes_ -= record.size();
+    }
+    batch.clear();
+  }
+}
+
+bool CommandSender::Deliver(const std::vector<uint8_t>& record) {
+  for (;;) {
+    switch (channel_.AppendRecord(record.data(), static_cast<uint32_t>(record.size()))) {
+      case IpcBuffer::AppendResult::kBusy: break;  // the tracker holds the mutex: look again
+      default: return true;                        // written, or dropped and counted, or a dead channel
+    }
+    // A tracker that stalls while we stop loses the rest rather than
+    // holding up the end of the program.
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopping_) return false;
+  }
+}
