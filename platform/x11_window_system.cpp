@@ -162,6 +162,11 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
       stride < width * 4)
     return false;
 
+  // One trap for the whole picture: the server may refuse the pixmap
+  // (BadAlloc) or the window may be gone. A refused picture is dropped and
+  // the window keeps what it showed; the program goes on.
+  ErrorTrap trap;
+
   // Keep one pixmap of the picture's size as the window's background: the
   // server then repaints exposed parts itself.
   if (pixmap_ == 0 || pixmapWidth_ != width || pixmapHeight_ != height) {
@@ -206,8 +211,18 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
   else
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
                             ShapeSet, YXBanded);
+  if (trap.Ok()) return true;
+  // The next picture starts from a fresh pixmap and GC; these may not exist
+  // (a GC made on a refused pixmap would fail every later push).
+  ErrorTrap cleanup;
+  if (pixmap_) XFreePixmap(display_, pixmap_);
+  if (gc_) XFreeGC(display_, gc_);
+  gc_ = nullptr;
+  pixmap_ = 0;
+  pixmapWidth_ = 0;
+  pixmapHeight_ = 0;
   XFlush(display_);
-  return true;
+  return false;
 }
 
 void X11OwnWindow::Show() {
