@@ -44,6 +44,11 @@ bool CommandSender::Send(const HudCommand& command) {
     if (!stopping_ && thread_ && queuedBytes_ + length <= kQueueLimitBytes) {
       std::vector<uint8_t> record(length);
       command.Serialize(record.data());
+      // Nothing queued or on its way and the channel free at once: append
+      // here, without the hand-off to the thread (a ping's answer is timed
+      // by the tracker). Order holds: nothing older is still to be written.
+      if (queuedBytes_ == 0 && channel_.TryAppendRecord(record.data(), length) != IpcBuffer::AppendResult::kBusy)
+        return true;
       queue_.push_back(std::move(record));
       queuedBytes_ += length;
       wake_.notify_one();

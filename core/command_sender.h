@@ -38,8 +38,9 @@ class CommandSender {
   // longer than that on it.
   void Stop();
 
-  // Queue one command (any thread). False when it was dropped: the queue
-  // was full or the sender is stopped.
+  // Queue one command (any thread), or append it at once when nothing is
+  // queued and the channel's mutex is free without waiting. False when it
+  // was dropped: the queue was full or the sender is stopped.
   bool Send(const HudCommand& command);
 
   // Commands dropped because the queue was full.

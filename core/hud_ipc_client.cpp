@@ -107,6 +107,11 @@ void HudIpcClient::SendCommand(const HudCommand& command) {
 }
 
 bool HudIpcClient::TrackerGone() {
+  // Every channel access checks what it touches; the full look at all six
+  // objects is needed only now and then, and at once after a lost access.
+  const auto now = std::chrono::steady_clock::now();
+  if (!receive_->IsLost() && !send_->IsLost() && now < nextHealthCheck_) return false;
+  nextHealthCheck_ = now + kHealthCheckInterval;
   const bool receiveIntact = receive_->CheckIntact();
   if (receiveIntact && send_->CheckIntact()) return false;
   const std::string why = receiveIntact ? send_->LostReason() : receive_->LostReason();
@@ -117,8 +122,8 @@ bool HudIpcClient::TrackerGone() {
 
 void HudIpcClient::ReceiveLoop() {
   InstallThreadCrashGuard();
+  nextHealthCheck_ = std::chrono::steady_clock::now();
   while (!stop_.load()) {
-    if (TrackerGone()) return;
     auto taken = receive_->TakeRecords(buffer_);
     if (taken && *taken > 0) {
       // Decoded outside the channel's mutex: the tracker may append

@@ -100,4 +100,5 @@ class HudIpcClient {
   std::unique_ptr<CommandSender> sender_;
   std::unique_ptr<worker_thread> thread_;
   ReceiveBuffer buffer_;
+  std::chrono::steady_clock::time_point nextHealthCheck_;  // receive thread only
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "core/hud_command.h"
 #include "core/log.h"
@@ -97,19 +96,20 @@ void IpcBuffer::Close() {
 }
 
 bool IpcBuffer::CheckIntact() {
+  return CheckObject(mutex_.Check(), names_.mutex) && CheckObject(event_.Check(), names_.event) &&
+         CheckObject(mapping_.Check(), names_.map);
+}
+
+bool IpcBuffer::CheckObject(platform::ObjectState state, const std::string& name) {
   if (!opener_) return true;
   if (IsLost()) return false;
-  const std::pair<platform::ObjectState, const std::string*> objects[] = {
-      {mutex_.Check(), &names_.mutex}, {event_.Check(), &names_.event}, {mapping_.Check(), &names_.map}};
-  for (const auto& [state, name] : objects) {
-    if (state == platform::ObjectState::kUnlinked) {
-      MarkLost(*name + " was removed");
-      return false;
-    }
-    if (state == platform::ObjectState::kShrunk) {
-      MarkLost(*name + " was cut shorter than its mapping");
-      return false;
-    }
+  if (state == platform::ObjectState::kUnlinked) {
+    MarkLost(name + " was removed");
+    return false;
+  }
+  if (state == platform::ObjectState::kShrunk) {
+    MarkLost(name + " was cut shorter than its mapping");
+    return false;
   }
   return true;
 }
@@ -126,19 +126,19 @@ std::string IpcBuffer::LostReason() const {
   return lost_reason_;
 }
 
-IpcBuffer::LockResult IpcBuffer::LockChannel() {
+IpcBuffer::LockResult IpcBuffer::LockChannel(std::chrono::nanoseconds slice) {
   if (!IsOpen()) return LockResult::kFailed;
-  if (!CheckIntact()) return LockResult::kLost;
-  const platform::MutexWait wait = opener_ ? mutex_.LockFor(kLockSlice) : mutex_.Lock();
+  // The mapping only, which the next step reads (one fstat per access), and
+  // outside the mutex so the tracker is not held up by it; all three
+  // objects are the receive thread's look, at least every few hundred
+  // milliseconds. A tracker can still cut the mapping between this look and
+  // the access: that race is the tracker's own to lose.
+  if (!CheckObject(mapping_.Check(), names_.map)) return LockResult::kLost;
+  const platform::MutexWait wait = opener_ ? mutex_.LockFor(slice) : mutex_.Lock();
   if (wait == platform::MutexWait::kTimedOut) return LockResult::kBusy;
   if (wait != platform::MutexWait::kAcquired) {
     ReportWaitFailed();
     return wait == platform::MutexWait::kAbandoned ? LockResult::kAbandoned : LockResult::kFailed;
-  }
-  // The objects may have been cut while we waited.
-  if (!CheckIntact()) {
-    mutex_.Unlock();
-    return LockResult::kLost;
   }
   return LockResult::kHeld;
 }
@@ -200,7 +200,15 @@ void IpcBuffer::Commit(uint32_t length) {
 }
 
 IpcBuffer::AppendResult IpcBuffer::AppendRecord(const uint8_t* bytes, uint32_t length) {
-  switch (LockChannel()) {
+  return AppendLocked(LockChannel(), bytes, length);
+}
+
+IpcBuffer::AppendResult IpcBuffer::TryAppendRecord(const uint8_t* bytes, uint32_t length) {
+  return AppendLocked(LockChannel(std::chrono::nanoseconds(0)), bytes, length);
+}
+
+IpcBuffer::AppendResult IpcBuffer::AppendLocked(LockResult lock, const uint8_t* bytes, uint32_t length) {
+  switch (lock) {
     case LockResult::kHeld: break;
     case LockResult::kBusy: return AppendResult::kBusy;
     case LockResult::kLost: return AppendResult::kLost;
@@ -249,7 +257,7 @@ bool IpcBuffer::WaitForRecordsFor(std::chrono::nanoseconds timeout) {
 }
 
 platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout) {
-  if (!CheckIntact()) return platform::EventWait::kFailed;
+  if (!CheckObject(event_.Check(), names_.event)) return platform::EventWait::kFailed;
   platform::EventWait result = event_.WaitFor(timeout);
   if (result == platform::EventWait::kFailed) ReportWaitFailed();
   return result;

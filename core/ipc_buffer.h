@@ -14,9 +14,10 @@
 //
 // The HUD's end never waits on the tracker without limit: each wait for the
 // mutex lasts at most kLockSlice (a tracker that stalls holding it makes the
-// call give up), and before it touches the objects it checks that the
-// tracker has neither removed them nor cut them short (CheckIntact). Once
-// lost, the end touches nothing any more.
+// call give up). Before it reads the mapping or waits on the event it checks
+// that the tracker has not cut that object short or removed it; CheckIntact
+// looks at all three (the receive thread does so every few hundred
+// milliseconds). Once lost, the end touches nothing any more.
 
 #include <atomic>
 #include <chrono>
@@ -113,6 +114,9 @@ class IpcBuffer {
   // most kLockSlice for the mutex (kBusy: nothing written or counted, try
   // again or drop it with NoteDropped).
   AppendResult AppendRecord(const uint8_t* bytes, uint32_t length);
+  // As AppendRecord, but only when the mutex is free at once (HUD side;
+  // kBusy otherwise, with nothing written or counted).
+  AppendResult TryAppendRecord(const uint8_t* bytes, uint32_t length);
   // Count a record of `length` bytes that never reached the channel (the
   // HUD's send queue was full): added to the header's overflow at the next
   // append, as if the channel itself had been full.
@@ -145,11 +149,14 @@ class IpcBuffer {
   // Take the mutex (HUD side: at most kLockSlice, objects checked before and
   // after); on a failed wait (kFailed, or kAbandoned: its last owner died
   // holding it) report "WAIT FAILED".
-  LockResult LockChannel();
+  LockResult LockChannel(std::chrono::nanoseconds slice = kLockSlice);
+  AppendResult AppendLocked(LockResult lock, const uint8_t* bytes, uint32_t length);
   bool Attach();
   // Under the mutex: fold records dropped before the channel into overflow.
   void AddPendingOverflow();
   void MarkLost(const std::string& reason);
+  // False, and the channel marked lost, when the object is removed or cut.
+  bool CheckObject(platform::ObjectState state, const std::string& name);
 
   platform::ChannelMapping mapping_;
   platform::FutexEvent event_;
