@@ -19,6 +19,8 @@ bool CommandSender::Start() {
     thread_.reset();
     return false;
   }
+  std::lock_guard<std::mutex> hold(lock_);
+  running_ = true;
   return true;
 }
 
@@ -33,6 +35,7 @@ void CommandSender::Stop() {
     thread_.reset();
   }
   std::lock_guard<std::mutex> hold(lock_);
+  running_ = false;
   queue_.clear();
   queuedBytes_ = 0;
 }
@@ -41,7 +44,7 @@ bool CommandSender::Send(const HudCommand& command) {
   const uint32_t length = command.Size();
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!stopping_ && thread_ && queuedBytes_ + length <= kQueueLimitBytes) {
+    if (running_ && !stopping_ && queuedBytes_ + length <= kQueueLimitBytes) {
       std::vector<uint8_t> record(length);
       command.Serialize(record.data());
       // Nothing queued or on its way and the channel free at once: append

@@ -59,5 +59,6 @@ class CommandSender {
   std::deque<std::vector<uint8_t>> queue_;
   size_t queuedBytes_ = 0;
   uint64_t dropped_ = 0;
+  bool running_ = false;  // the thread runs (guarded by lock_, unlike thread_)
   bool stopping_ = false;
 };
