@@ -1,9 +1,10 @@
 #include "core/command_sender.h"
 
+#include <system_error>
+
 #include "core/crash_handler.h"
 #include "core/hud_command.h"
 #include "core/ipc_buffer.h"
-#include "core/worker_thread.h"
 
 CommandSender::CommandSender(IpcBuffer& channel) : channel_(channel) {}
 
@@ -14,9 +15,11 @@ bool CommandSender::Start() {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = false;
   }
-  thread_ = std::make_unique<worker_thread>(&CommandSender::RunThread, this);
-  if (!thread_->started()) {
-    thread_.reset();
+  try {
+    // A standard thread: two library threads started side by side race in
+    // the library's own bookkeeping.
+    thread_ = std::thread(&CommandSender::RunThread, this);
+  } catch (const std::system_error&) {
     return false;
   }
   std::lock_guard<std::mutex> hold(lock_);
@@ -30,10 +33,7 @@ void CommandSender::Stop() {
     stopping_ = true;
   }
   wake_.notify_all();
-  if (thread_) {
-    thread_->Wait();
-    thread_.reset();
-  }
+  if (thread_.joinable()) thread_.join();
   std::lock_guard<std::mutex> hold(lock_);
   running_ = false;
   queue_.clear();
@@ -68,10 +68,18 @@ uint64_t CommandSender::Dropped() const {
   return dropped_;
 }
 
-void CommandSender::RunThread(void* self) { static_cast<CommandSender*>(self)->Run(); }
+void CommandSender::RunThread() {
+  InstallThreadCrashGuard();
+  // A thread that dies of an exception would leave the HUD mute; end it
+  // with a crash report instead.
+  try {
+    Run();
+  } catch (...) {
+    AbortOnUnhandledException("send thread");
+  }
+}
 
 void CommandSender::Run() {
-  InstallThreadCrashGuard();
   std::deque<std::vector<uint8_t>> batch;
   for (;;) {
     {

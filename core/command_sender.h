@@ -12,13 +12,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class HudCommand;
 class IpcBuffer;
-class worker_thread;
 
 class CommandSender {
  public:
@@ -47,13 +46,13 @@ class CommandSender {
   uint64_t Dropped() const;
 
  private:
-  static void RunThread(void* self);
+  void RunThread();
   void Run();
   // Append one record, retrying while the mutex is busy; false once stopping.
   bool Deliver(const std::vector<uint8_t>& record);
 
   IpcBuffer& channel_;
-  std::unique_ptr<worker_thread> thread_;
+  std::thread thread_;
   mutable std::mutex lock_;
   std::condition_variable wake_;
   std::deque<std::vector<uint8_t>> queue_;
