@@ -96,6 +96,7 @@ void IpcBuffer::Close() {
 }
 
 bool IpcBuffer::CheckIntact() {
+  if (!opener_) return true;
   return CheckObject(mutex_.Check(), names_.mutex) && CheckObject(event_.Check(), names_.event) &&
          CheckObject(mapping_.Check(), names_.map);
 }
@@ -133,7 +134,7 @@ IpcBuffer::LockResult IpcBuffer::LockChannel(std::chrono::nanoseconds slice) {
   // objects are the receive thread's look, at least every few hundred
   // milliseconds. A tracker can still cut the mapping between this look and
   // the access: that race is the tracker's own to lose.
-  if (!CheckObject(mapping_.Check(), names_.map)) return LockResult::kLost;
+  if (opener_ && !CheckObject(mapping_.Check(), names_.map)) return LockResult::kLost;
   const platform::MutexWait wait = opener_ ? mutex_.LockFor(slice) : mutex_.Lock();
   if (wait == platform::MutexWait::kTimedOut) return LockResult::kBusy;
   if (wait != platform::MutexWait::kAcquired) {
@@ -257,7 +258,7 @@ bool IpcBuffer::WaitForRecordsFor(std::chrono::nanoseconds timeout) {
 }
 
 platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout) {
-  if (!CheckObject(event_.Check(), names_.event)) return platform::EventWait::kFailed;
+  if (opener_ && !CheckObject(event_.Check(), names_.event)) return platform::EventWait::kFailed;
   platform::EventWait result = event_.WaitFor(timeout);
   if (result == platform::EventWait::kFailed) ReportWaitFailed();
   return result;
