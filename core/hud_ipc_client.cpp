@@ -78,6 +78,7 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
     return false;
   }
   stop_.store(false);
+  stop_emitted_.store(false);
   thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
   if (!thread_->started()) {
     // Nothing would ever read the tracker's commands.
@@ -113,25 +114,40 @@ bool HudIpcClient::TrackerGone() {
   if (!receive_->IsLost() && !send_->IsLost() && now < nextHealthCheck_) return false;
   nextHealthCheck_ = now + kHealthCheckInterval;
   const bool receiveIntact = receive_->CheckIntact();
-  if (receiveIntact && send_->CheckIntact()) return false;
-  const std::string why = receiveIntact ? send_->LostReason() : receive_->LostReason();
+  const bool sendIntact = send_->CheckIntact();
+  return !receiveIntact || !sendIntact;
+}
+
+void HudIpcClient::EndForLostTracker() {
+  // What the tracker wrote before it went is still handled (its stop among
+  // it, perhaps), unless it cut the channel short.
+  DispatchWaiting();
+  if (stop_emitted_.load()) return;
+  const std::string why = receive_->IsLost() ? receive_->LostReason() : send_->LostReason();
   Log(kCategory, "(Error): the tracker is gone (" + wxString::FromUTF8(why) + "); shutting down");
   EmitStop();
-  return true;
+}
+
+void HudIpcClient::DispatchWaiting() {
+  auto taken = receive_->TakeRecords(buffer_);
+  if (taken && *taken > 0) {
+    // Decoded outside the channel's mutex: the tracker may append
+    // while this batch is being handled.
+    DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
+                      [this](HudCommand& command) { thread_dispatch_command(command); });
+  }
 }
 
 void HudIpcClient::ReceiveLoop() {
   InstallThreadCrashGuard();
   nextHealthCheck_ = std::chrono::steady_clock::now();
   while (!stop_.load()) {
-    auto taken = receive_->TakeRecords(buffer_);
-    if (taken && *taken > 0) {
-      // Decoded outside the channel's mutex: the tracker may append
-      // while this batch is being handled.
-      DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
-                        [this](HudCommand& command) { thread_dispatch_command(command); });
+    DispatchWaiting();
+    if (stop_.load()) return;
+    if (TrackerGone()) {
+      EndForLostTracker();
+      return;
     }
-    if (stop_.load() || TrackerGone()) return;
     // Timed, so that a tracker that vanishes without a word is noticed.
     if (receive_->WaitForEventFor(kHealthCheckInterval) == platform::EventWait::kFailed) {
       // A wait that keeps failing must not turn into a busy loop.
@@ -188,4 +204,7 @@ void ApplyTrackerOption(const HudCommand& option) {
 
 void HudIpcClient::SetOption(const HudCommand& option) { ApplyTrackerOption(option); }
 
-void HudIpcClient::EmitStop() { stop_signal_.emit(GUI_SIGNAL_STOP); }
+void HudIpcClient::EmitStop() {
+  stop_emitted_.store(true);
+  stop_signal_.emit(GUI_SIGNAL_STOP);
+}

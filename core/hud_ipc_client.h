@@ -9,7 +9,8 @@
 //
 // The receive thread wakes at least every kHealthCheckInterval and checks
 // both channels' objects: when the tracker has removed one or cut one short
-// it logs why and emits the stop, as if the tracker had asked for it.
+// it handles what the tracker wrote before (unless it was cut), logs why and
+// emits the stop, as if the tracker had asked for it.
 //
 //   GUI thread:  HudIpcClient client;  client.StopSignal().connect(...);
 //                client.OpenChannels();   ...   client.CloseChannels();
@@ -85,8 +86,13 @@ class HudIpcClient {
   void ReplyPing(const HudCommand& ping);
   void SetOption(const HudCommand& option);
   void EmitStop();
-  // True, logged once and the stop emitted, when the tracker is gone.
+  // True when the tracker is gone: a channel object removed or cut short.
   bool TrackerGone();
+  // Handle what is still waiting, then log why and emit the stop (unless
+  // the tracker's own stop came first).
+  void EndForLostTracker();
+  // Take and dispatch what waits in the receive channel.
+  void DispatchWaiting();
 
   // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
   static std::string SendChannelName();
@@ -94,6 +100,7 @@ class HudIpcClient {
 
  private:
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_emitted_{false};
   Signal_1<gui_signal_e> stop_signal_;
   std::unique_ptr<IpcBuffer> send_;
   std::unique_ptr<IpcBuffer> receive_;

@@ -91,35 +91,38 @@ void IpcBuffer::Close() {
   opener_ = false;
   pending_overflow_.store(0);
   lost_.store(false);
+  cut_.store(false);
   std::lock_guard<std::mutex> hold(lost_lock_);
   lost_reason_.clear();
 }
 
 bool IpcBuffer::CheckIntact() {
   if (!opener_) return true;
-  return CheckObject(mutex_.Check(), names_.mutex) && CheckObject(event_.Check(), names_.event) &&
-         CheckObject(mapping_.Check(), names_.map);
+  CheckObject(mutex_.Check(), names_.mutex);
+  CheckObject(event_.Check(), names_.event);
+  CheckObject(mapping_.Check(), names_.map);
+  return !IsLost();
 }
 
 bool IpcBuffer::CheckObject(platform::ObjectState state, const std::string& name) {
   if (!opener_) return true;
-  if (IsLost()) return false;
-  if (state == platform::ObjectState::kUnlinked) {
-    MarkLost(name + " was removed");
-    return false;
-  }
+  if (IsCut()) return false;
+  // A removed object stays mapped and whole: what is in it can still be read.
+  if (state == platform::ObjectState::kUnlinked) MarkLost(name + " was removed", false);
   if (state == platform::ObjectState::kShrunk) {
-    MarkLost(name + " was cut shorter than its mapping");
+    MarkLost(name + " was cut shorter than its mapping", true);
     return false;
   }
   return true;
 }
 
-void IpcBuffer::MarkLost(const std::string& reason) {
+void IpcBuffer::MarkLost(const std::string& reason, bool cut) {
   std::lock_guard<std::mutex> hold(lost_lock_);
-  if (lost_.load()) return;
-  lost_reason_ = reason;
-  lost_.store(true, std::memory_order_release);
+  if (!lost_.load()) {
+    lost_reason_ = reason;
+    lost_.store(true, std::memory_order_release);
+  }
+  if (cut) cut_.store(true, std::memory_order_release);
 }
 
 std::string IpcBuffer::LostReason() const {
@@ -265,9 +268,9 @@ platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout)
 }
 
 void IpcBuffer::Signal() {
-  // The objects were checked when the mutex was taken; a lost channel is
+  // The objects were checked when the mutex was taken; a cut channel is
   // not touched again.
-  if (IsLost()) return;
+  if (IsCut()) return;
   signals_sent_.fetch_add(1, std::memory_order_relaxed);
   event_.Set();
 }

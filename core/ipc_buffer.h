@@ -60,7 +60,7 @@ class IpcBuffer {
     kAppended,
     kDropped,  // no room: counted in the header's overflow
     kBusy,     // HUD side: the mutex stayed taken for kLockSlice; nothing written
-    kLost,     // HUD side: the tracker removed or cut the channel's objects
+    kLost,     // HUD side: the tracker cut the channel's objects short
     kFailed,   // not open, or the wait for the mutex failed
   };
 
@@ -90,9 +90,11 @@ class IpcBuffer {
 
   // HUD side: false once one of the channel's objects was removed (its link
   // count fell to 0) or cut shorter than its mapping; the first such finding
-  // is kept in LostReason(). Always true on the tracker side.
+  // is kept in LostReason(). Always true on the tracker side. A removed
+  // channel can still be read; a cut one is never touched again (IsCut).
   bool CheckIntact();
   bool IsLost() const { return lost_.load(std::memory_order_acquire); }
+  bool IsCut() const { return cut_.load(std::memory_order_acquire); }
   std::string LostReason() const;
 
   // Writing half: append one command. Waits for the mutex (tracker side
@@ -154,8 +156,9 @@ class IpcBuffer {
   bool Attach();
   // Under the mutex: fold records dropped before the channel into overflow.
   void AddPendingOverflow();
-  void MarkLost(const std::string& reason);
-  // False, and the channel marked lost, when the object is removed or cut.
+  void MarkLost(const std::string& reason, bool cut);
+  // Marks the channel lost when the object was removed or cut; false (do
+  // not touch) only when something was cut.
   bool CheckObject(platform::ObjectState state, const std::string& name);
 
   platform::ChannelMapping mapping_;
@@ -167,6 +170,7 @@ class IpcBuffer {
   std::atomic<uint64_t> signals_sent_{0};
   std::atomic<uint32_t> pending_overflow_{0};
   std::atomic<bool> lost_{false};
+  std::atomic<bool> cut_{false};
   mutable std::mutex lost_lock_;
   std::string lost_reason_;
 };
