@@ -15,11 +15,28 @@ namespace {
 std::atomic<XProblemSink> g_sink{nullptr};
 std::atomic<unsigned long> g_errors{0};
 
+// X calls and their handlers run on the GUI thread only.
+struct SerialRange {
+  unsigned long first = 1;
+  unsigned long last = 0;  // empty
+};
+constexpr size_t kIgnoredRanges = 64;
+SerialRange g_ignored[kIgnoredRanges];
+size_t g_nextIgnored = 0;
+
+bool Ignored(unsigned long serial) {
+  for (const SerialRange& range : g_ignored) {
+    if (serial >= range.first && serial <= range.last) return true;
+  }
+  return false;
+}
+
 void Report(const std::string& text) {
   if (XProblemSink sink = g_sink.load()) sink(text);
 }
 
 int OnXError(Display* display, XErrorEvent* error) {
+  if (Ignored(error->serial)) return 0;
   const unsigned long count = ++g_errors;
   if (count > static_cast<unsigned long>(kMaxReportedErrors) + 1) return 0;
   if (count == static_cast<unsigned long>(kMaxReportedErrors) + 1) {
@@ -56,5 +73,11 @@ bool InstallXErrorHandlers(XProblemSink sink) {
 }
 
 unsigned long XErrorCount() { return g_errors.load(); }
+
+void IgnoreXErrorsOf(unsigned long first, unsigned long last) {
+  if (last < first) return;
+  g_ignored[g_nextIgnored] = {first, last};
+  g_nextIgnored = (g_nextIgnored + 1) % kIgnoredRanges;
+}
 
 }  // namespace platform

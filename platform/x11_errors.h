@@ -27,4 +27,10 @@ bool InstallXErrorHandlers(XProblemSink sink);
 // Untrapped X errors seen so far (reported or not).
 unsigned long XErrorCount();
 
+// Requests first..last (serial numbers) were made under a trap that was
+// dropped without waiting for the server: their errors may arrive later,
+// when the trap is gone, and are then ignored rather than reported. The
+// last 64 such ranges are kept.
+void IgnoreXErrorsOf(unsigned long first, unsigned long last);
+
 }  // namespace platform

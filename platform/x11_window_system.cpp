@@ -15,6 +15,7 @@
 #include <glib.h>
 
 #include "platform/input_shape.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 
@@ -25,9 +26,16 @@ class X11WindowSystem;
 // Runs X calls whose errors (a window that went away) must not end the program.
 class ErrorTrap {
  public:
-  ErrorTrap() : display_(gdk_display_get_default()) { gdk_x11_display_error_trap_push(display_); }
+  ErrorTrap() : display_(gdk_display_get_default()) {
+    gdk_x11_display_error_trap_push(display_);
+    first_ = NextRequest(gdk_x11_display_get_xdisplay(display_));
+  }
   ~ErrorTrap() {
-    if (!checked_) gdk_x11_display_error_trap_pop_ignored(display_);
+    if (checked_) return;
+    // Not waited for: an error may come after the trap is gone, and then
+    // reaches the process-wide handler, which must let it pass.
+    gdk_x11_display_error_trap_pop_ignored(display_);
+    IgnoreXErrorsOf(first_, NextRequest(gdk_x11_display_get_xdisplay(display_)) - 1);
   }
   // Waits for the server's answer; true when no call failed.
   bool Ok() {
@@ -39,6 +47,7 @@ class ErrorTrap {
 
  private:
   GdkDisplay* display_;
+  unsigned long first_ = 0;  // serial of the first request under the trap
   bool checked_ = false;
 };
 

@@ -230,6 +230,9 @@ TEST(X11Errors, RefusedPicturesAndUntrappedErrorsDoNotEndTheProgram) {
   window->Show();  // not trapped: reported
   EXPECT_TRUE(xtest::PumpUntil([] { return !g_xProblems.empty(); }));
   ASSERT_FALSE(g_xProblems.empty());
+  // Only the untrapped call's error: those of the refused pictures' clean-up
+  // (not waited for) may arrive now too, and are let pass.
+  EXPECT_EQ(g_xProblems.size(), 1u) << g_xProblems.back();
   EXPECT_EQ(g_xProblems[0].rfind("X error: BadWindow", 0), 0u) << g_xProblems[0];
   window.reset();
   xtest::Pump(50);
