@@ -247,10 +247,7 @@ TEST_F(HudIpcClientThreaded, ConcurrentSendersLoseNothingAndKeepTheirOrder) {
 
 // A command whose wire record is exactly `length` bytes (at least 16).
 HudCommand IndexedCommandOfLength(uint32_t length, int32_t index) {
-  HudCommand command(HUD_CMD_TABLE_ACTION);
-  command.AddIntArg(index);
-  command.AddUtf8Arg(std::string(length - 16, 'x'));
-  return command;
+  return MakeHudCommand(HUD_CMD_TABLE_ACTION, index, std::string(length - 16, 'x'));
 }
 
 // Waits for a condition that must come true soon; false after 10 seconds.
@@ -305,9 +302,9 @@ TEST_F(HudIpcClientThreaded, CloseChannelsEndsWhileTheTrackerHoldsBothMutexes) {
   ASSERT_TRUE(sendMutex && receiveMutex);
   ASSERT_EQ(sendMutex.value().Lock(), platform::MutexWait::kAcquired);
   ASSERT_EQ(receiveMutex.value().Lock(), platform::MutexWait::kAcquired);
-  client_.SendCommand(Parse("cmd 11 y:1 u:1"));
+  client_.SendCommand(MakeHudCommand(HUD_CMD_TEXT_CLICKED, "seat 1"));
   receiveMutex.value().Unlock();
-  ASSERT_TRUE(tracker_.Send(Parse("cmd 1 d:3")));  // its reply waits for the send mutex
+  ASSERT_TRUE(tracker_.Send(MakeHudCommand(HUD_CMD_PING, 3.0)));  // its reply waits for the send mutex
   ASSERT_EQ(receiveMutex.value().Lock(), platform::MutexWait::kAcquired);
   auto closing = std::async(std::launch::async, [this] { client_.CloseChannels(); });
   const bool closed = closing.wait_for(20s) == std::future_status::ready;
