@@ -5,6 +5,7 @@
 #include <wx/cmdline.h>
 #include <wx/image.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/weakref.h>
 
 #include "app/hud_window_main.h"
 #include "app/program_steps.h"
@@ -19,6 +20,8 @@
 #include "core/process_clock.h"
 #include "core/tracker_options.h"
 #include "platform/process_setup.h"
+#include "platform/termination_signals.h"
+#include "platform/x11_errors.h"
 
 namespace {
 
@@ -32,6 +35,17 @@ std::string CrashApplicationName() {
 }
 
 void LogUnhandledException(const std::string& text) { Log("Exception", wxString::FromUTF8(text)); }
+
+void LogXProblem(const std::string& text) { Log("X11", wxString::FromUTF8(text)); }
+
+// Cleared by the library when the frame is destroyed.
+wxWeakRef<HudWindowMain> g_frame;
+
+// GUI thread, between events: the same way out as the tracker's stop.
+void OnTerminationSignal(int, const char* name) {
+  Log("System", wxString::Format("Received %s; shutting down", name));
+  if (g_frame) g_frame->RequestStop();
+}
 
 }  // namespace
 
@@ -49,6 +63,8 @@ bool HudApp::OnInit() {
     return false;
   }
 
+  // The toolkit's handlers would end the program on any X error, silently.
+  platform::InstallXErrorHandlers(LogXProblem);
   InstallCrashHandler(CrashApplicationName(), CurrentCrashDirectory());
   SetCrashNotification(OnCrashReport);
   SetUnhandledExceptionSink(LogUnhandledException);
@@ -61,10 +77,13 @@ bool HudApp::OnInit() {
   CreateItemTableStep();
 
   frame_ = new HudWindowMain();
+  g_frame = frame_;
+  platform::RouteTerminationSignals(OnTerminationSignal);
   return true;
 }
 
 int HudApp::OnExit() {
+  platform::StopRoutingTerminationSignals();
   Log("System", "Shutting down");
   ClearWindowUpdatersStep();
   ClearItemTableStep();

@@ -62,6 +62,8 @@ void HudWindowMain::OnClientSignal(gui_signal_e signal) {
   if (signal == GUI_SIGNAL_STOP) QueueToSelf(HUD_EVT_STOP, nullptr);
 }
 
+void HudWindowMain::RequestStop() { QueueToSelf(HUD_EVT_STOP, nullptr); }
+
 void HudWindowMain::OnMenuSignal(wxMenu* menu) { QueueToSelf(HUD_EVT_POPUP_MENU, static_cast<wxObject*>(menu)); }
 
 void HudWindowMain::OnHudCommand(const HudCommand& command) {

@@ -42,6 +42,8 @@ class HudWindowMain : public wxFrame {
   void OnClientSignal(gui_signal_e signal);
   void OnMenuSignal(wxMenu* menu);
   void OnHudCommand(const HudCommand& command);
+  // End the program as the tracker's stop does (queued; any thread).
+  void RequestStop();
 
  private:
   void OnStart(wxCommandEvent& event);

@@ -143,6 +143,14 @@ bool BitmapManager::LoadBitmap(const wxString& resolvedName) {
 wxBitmap BitmapManager::Load(const wxString& key) {
   const OpacitySuffix split = SplitOpacitySuffix(key);
   if (!wxFileExists(split.path)) return wxNullBitmap;
+  // A link inside Images/ may point anywhere; what is read must really lie
+  // in a data folder.
+  if (!ResolvesInsideFolders(split.path, {folders_.dataDirectory(), folders_.userDirectory()})) {
+    if (refusedNames_.Remember(key)) {
+      Log("BitmapManager", "Refused image outside the data folders: " + key);
+    }
+    return wxNullBitmap;
+  }
   // More than 100 % cannot make an image more opaque than its file.
   const double factor = std::min(split.percent * 0.01, 1.0);
   try {

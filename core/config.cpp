@@ -1,16 +1,47 @@
 #include "core/config.h"
 
+#include <mutex>
 #include <string>
 
+#include "core/log.h"
 #include "core/number_utils.h"
 #include "core/tracker_options.h"
 #include "core/utf8.h"
 #include "platform/ini_file.h"
 
+namespace {
+
+// Settings are read often (every menu, every drag): a refused file is said
+// once, and again only after another file was refused or it was read fine.
+void LogRefusedFile(const wxString& file, platform::IniReadStatus status) {
+  static std::mutex lock;
+  static wxString lastRefused;
+  if (status != platform::IniReadStatus::NotAFile && status != platform::IniReadStatus::TooLarge) {
+    if (status == platform::IniReadStatus::Read) {
+      std::lock_guard<std::mutex> hold(lock);
+      if (lastRefused == file) lastRefused.clear();
+    }
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (lastRefused == file) return;
+    lastRefused = file;
+  }
+  const wxString why = status == platform::IniReadStatus::NotAFile
+                           ? wxString("not a regular file")
+                           : wxString::Format("larger than %zu bytes", platform::kMaxIniFileBytes);
+  Log("Config", "(Error): settings file " + file + " refused (" + why + "); using defaults");
+}
+
+}  // namespace
+
 wxString ReadIniString(const wxString& section, const wxString& key, const wxString& fallback, const wxString& file) {
   if (file.empty()) return fallback;
+  platform::IniReadStatus status = platform::IniReadStatus::Read;
   std::optional<std::string> value =
-      platform::ReadIniFileValue(file.utf8_string(), section.utf8_string(), key.utf8_string());
+      platform::ReadIniFileValue(file.utf8_string(), section.utf8_string(), key.utf8_string(), &status);
+  LogRefusedFile(file, status);
   if (!value) return fallback;
   value->resize(Utf8PrefixLength(*value, kMaxIniValueBytes));
   return wxString::FromUTF8(*value);

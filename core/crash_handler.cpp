@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/user_folders.h"
+
 namespace {
 
 using platform::SafeFile;
@@ -176,6 +178,9 @@ const char* ExceptionCodeName(uint32_t code) {
 }
 
 std::string TemporaryDirectory() {
+  // Shared temporary folders let other users plant links where the report goes.
+  std::string folder = platform::PrivateTemporaryFolder();
+  if (!folder.empty()) return folder;
   const char* tmp = std::getenv("TMPDIR");
   if (tmp && tmp[0] == '/') return tmp;
   return "/tmp";

@@ -35,6 +35,8 @@ std::string GetCrashDirectory();
 // The per-user data folder when it exists, else the log file's folder, else
 // the temporary folder; never the file-system root by accident.
 std::string ChooseCrashDirectory(const std::string& userDataDirectory, const std::string& logFilePath);
+// A folder only this user may use (platform::PrivateTemporaryFolder), else
+// $TMPDIR or /tmp, where the crash log still refuses links and others' files.
 std::string TemporaryDirectory();
 
 void SetCrashNotification(CrashNotification callback);

@@ -2,6 +2,7 @@
 
 #include <wx/filefn.h>
 
+#include "core/image_path.h"
 #include "core/tracker_options.h"
 #include "platform/user_folders.h"
 
@@ -63,7 +64,10 @@ wxString ThemeFilePath(const wxString& file, const wxString& dataDirectory, cons
     }
   }
   const wxString path = folder + "/" + file;
-  if (wxFileExists(path) || wxDirExists(path)) return path;
+  // A theme, or a file in it, that is a link out of the data folders is
+  // passed over like a missing one.
+  if ((wxFileExists(path) || wxDirExists(path)) && ResolvesInsideFolders(path, {dataDirectory, userDirectory}))
+    return path;
   return defaultFolder + "/" + file;
 }
 

@@ -44,8 +44,9 @@ wxString GetUserDataSubdirectory();
 //   <data directory>/Themes/<deck> when that exists, else
 //   <data directory>/Themes/Default (also for an empty deck, or a deck name
 //   that is not a single folder name);
-//   when folder/file is neither a file nor a folder, the path in the Default
-//   theme is returned (whether or not it exists).
+//   when folder/file is neither a file nor a folder, or resolves (links
+//   followed) outside the data directory and the user folder, the path in
+//   the Default theme is returned (whether or not it exists).
 wxString ThemeFilePath(const wxString& file, const wxString& dataDirectory, const wxString& deck,
                        const wxString& userDirectory);
 

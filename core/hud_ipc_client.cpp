@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/command_sender.h"
 #include "core/crash_handler.h"
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
@@ -70,7 +71,14 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
   if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer", *send_);
   receive_ = std::make_unique<IpcBuffer>();
   if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer", *receive_);
+  sender_ = std::make_unique<CommandSender>(*send_);
+  if (!sender_->Start()) {
+    Log(kCategory, "(Error): unable to start the send thread");
+    sender_.reset();
+    return false;
+  }
   stop_.store(false);
+  stop_emitted_.store(false);
   thread_ = std::make_unique<worker_thread>(&RunReceiveLoop, this);
   if (!thread_->started()) {
     // Nothing would ever read the tracker's commands.
@@ -88,25 +96,60 @@ void HudIpcClient::CloseChannels() {
     thread_->Wait();
     thread_.reset();
   }
+  // The receive thread answered pings through the sender: it goes after it.
+  if (sender_) sender_->Stop();
+  sender_.reset();
   receive_.reset();
   send_.reset();
 }
 
 void HudIpcClient::SendCommand(const HudCommand& command) {
-  if (send_) send_->Append(command);
+  if (sender_) sender_->Send(command);
+}
+
+bool HudIpcClient::TrackerGone() {
+  // Every channel access checks what it touches; the full look at all six
+  // objects is needed only now and then, and at once after a lost access.
+  const auto now = std::chrono::steady_clock::now();
+  if (!receive_->IsLost() && !send_->IsLost() && now < nextHealthCheck_) return false;
+  nextHealthCheck_ = now + kHealthCheckInterval;
+  const bool receiveIntact = receive_->CheckIntact();
+  const bool sendIntact = send_->CheckIntact();
+  return !receiveIntact || !sendIntact;
+}
+
+void HudIpcClient::EndForLostTracker() {
+  // What the tracker wrote before it went is still handled (its stop among
+  // it, perhaps), unless it cut the channel short.
+  DispatchWaiting();
+  if (stop_emitted_.load()) return;
+  const std::string why = receive_->IsLost() ? receive_->LostReason() : send_->LostReason();
+  Log(kCategory, "(Error): the tracker is gone (" + wxString::FromUTF8(why) + "); shutting down");
+  EmitStop();
+}
+
+void HudIpcClient::DispatchWaiting() {
+  auto taken = receive_->TakeRecords(buffer_);
+  if (taken && *taken > 0) {
+    // Decoded outside the channel's mutex: the tracker may append
+    // while this batch is being handled.
+    DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
+                      [this](HudCommand& command) { thread_dispatch_command(command); });
+  }
 }
 
 void HudIpcClient::ReceiveLoop() {
   InstallThreadCrashGuard();
+  nextHealthCheck_ = std::chrono::steady_clock::now();
   while (!stop_.load()) {
-    auto taken = receive_->TakeRecords(buffer_);
-    if (taken && *taken > 0) {
-      // Decoded outside the channel's mutex: the tracker may append
-      // while this batch is being handled.
-      DecodeHudCommands(buffer_.data(), buffer_.data() + *taken,
-                        [this](HudCommand& command) { thread_dispatch_command(command); });
+    DispatchWaiting();
+    if (stop_.load()) return;
+    if (TrackerGone()) {
+      EndForLostTracker();
+      return;
     }
-    if (!receive_->WaitForRecords()) {
+    // Timed, so that a tracker that vanishes without a word is noticed.
+    if (receive_->WaitForEventFor(kHealthCheckInterval) == platform::EventWait::kFailed) {
       // A wait that keeps failing must not turn into a busy loop.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -161,4 +204,7 @@ void ApplyTrackerOption(const HudCommand& option) {
 
 void HudIpcClient::SetOption(const HudCommand& option) { ApplyTrackerOption(option); }
 
-void HudIpcClient::EmitStop() { stop_signal_.emit(GUI_SIGNAL_STOP); }
+void HudIpcClient::EmitStop() {
+  stop_emitted_.store(true);
+  stop_signal_.emit(GUI_SIGNAL_STOP);
+}

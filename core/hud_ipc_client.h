@@ -3,8 +3,14 @@
 //
 // It opens the two channels of the host mode (the HUD never creates them),
 // runs the receive thread, which takes the tracker's commands out of the
-// receive channel and dispatches each by its code, and appends the HUD's own
-// commands to the send channel from whatever thread sends them.
+// receive channel and dispatches each by its code, and queues the HUD's own
+// commands for the sending thread (core/command_sender.h), so that no thread
+// that sends ever waits on the tracker.
+//
+// The receive thread wakes at least every kHealthCheckInterval and checks
+// both channels' objects: when the tracker has removed one or cut one short
+// it handles what the tracker wrote before (unless it was cut), logs why and
+// emits the stop, as if the tracker had asked for it.
 //
 //   GUI thread:  HudIpcClient client;  client.StopSignal().connect(...);
 //                client.OpenChannels();   ...   client.CloseChannels();
@@ -21,6 +27,7 @@
 // is put before both names, so test runs can use channels of their own.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -28,6 +35,7 @@
 #include "core/receive_buffer.h"
 #include "core/signal.h"
 
+class CommandSender;
 class HudCommand;
 class worker_thread;
 
@@ -60,9 +68,13 @@ class HudIpcClient {
   // Stop and join the receive thread, then close both channels (GUI thread).
   void CloseChannels();
 
-  // Append a command to the send channel on the calling thread (any
-  // thread). A command that does not fit is dropped; nothing is reported.
+  // Queue a command for the send channel (any thread, never waits on the
+  // tracker). A command that does not fit in the queue or the channel is
+  // dropped and counted in the channel's overflow; nothing else is reported.
   void SendCommand(const HudCommand& command);
+
+  // Longest time the receive thread goes without looking at the channels' objects.
+  static constexpr std::chrono::milliseconds kHealthCheckInterval{250};
 
   // Emitted on the receive thread when the tracker asks the HUD to stop.
   Signal_1<gui_signal_e>& StopSignal() { return stop_signal_; }
@@ -74,6 +86,13 @@ class HudIpcClient {
   void ReplyPing(const HudCommand& ping);
   void SetOption(const HudCommand& option);
   void EmitStop();
+  // True when the tracker is gone: a channel object removed or cut short.
+  bool TrackerGone();
+  // Handle what is still waiting, then log why and emit the stop (unless
+  // the tracker's own stop came first).
+  void EndForLostTracker();
+  // Take and dispatch what waits in the receive channel.
+  void DispatchWaiting();
 
   // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
   static std::string SendChannelName();
@@ -81,9 +100,12 @@ class HudIpcClient {
 
  private:
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_emitted_{false};
   Signal_1<gui_signal_e> stop_signal_;
   std::unique_ptr<IpcBuffer> send_;
   std::unique_ptr<IpcBuffer> receive_;
+  std::unique_ptr<CommandSender> sender_;
   std::unique_ptr<worker_thread> thread_;
   ReceiveBuffer buffer_;
+  std::chrono::steady_clock::time_point nextHealthCheck_;  // receive thread only
 };

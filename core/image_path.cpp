@@ -1,5 +1,7 @@
 #include "core/image_path.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -72,4 +74,17 @@ bool IsInsideFolder(const wxString& path, const wxString& folder) {
   if (folder.empty() || folder[0] != '/' || path.empty() || path[0] != '/') return false;
   if (folder.length() == 1) return true;
   return path.StartsWith(folder) && (path.length() == folder.length() || path[folder.length()] == '/');
+}
+
+bool ResolvesInsideFolders(const wxString& path, std::initializer_list<wxString> folders) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(path.utf8_string(), error);
+  if (error) return false;
+  const wxString target = wxString::FromUTF8(resolved.string());
+  for (const wxString& folder : folders) {
+    if (folder.empty()) continue;
+    const std::filesystem::path root = std::filesystem::canonical(folder.utf8_string(), error);
+    if (!error && IsInsideFolder(target, wxString::FromUTF8(root.string()))) return true;
+  }
+  return false;
 }

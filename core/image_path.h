@@ -3,6 +3,8 @@
 // folder ("Icons/sml_check.png", "/" or "\" between folders) or an absolute
 // path, optionally followed by ":<percent>" to load the image faded.
 
+#include <initializer_list>
+
 #include <wx/string.h>
 
 // A name split into its path and its opacity suffix.
@@ -25,3 +27,9 @@ wxString NormalizeImagePath(const wxString& path);
 // True when the normalized absolute path lies inside the normalized absolute
 // folder (or is the folder). An empty folder holds nothing.
 bool IsInsideFolder(const wxString& path, const wxString& folder);
+
+// True when the file or folder at path exists and, with every symbolic link
+// resolved, lies inside one of the folders (each resolved too; empty or
+// missing folders hold nothing). The string checks above cannot see a link
+// inside a data folder that points out of it.
+bool ResolvesInsideFolders(const wxString& path, std::initializer_list<wxString> folders);

@@ -11,14 +11,23 @@
 // Header fields (see platform/channel_mapping.h) are touched only while the
 // channel's mutex is held. Shared mappings of one object are coherent between
 // processes and the mutex orders the accesses, so no flush is needed.
+//
+// The HUD's end never waits on the tracker without limit: each wait for the
+// mutex lasts at most kLockSlice (a tracker that stalls holding it makes the
+// call give up). Before it reads the mapping or waits on the event it checks
+// that the tracker has not cut that object short or removed it; CheckIntact
+// looks at all three (the receive thread does so every few hundred
+// milliseconds). Once lost, the end touches nothing any more.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/channel_mapping.h"
+#include "platform/channel_names.h"
 #include "platform/futex_event.h"
 #include "platform/robust_mutex.h"
 
@@ -41,6 +50,19 @@ class IpcBuffer {
   static constexpr uint32_t kAttachedFlag = 1;
   // What the HUD writes into the header's protocol field when it attaches.
   static constexpr uint32_t kProtocolVersion = 6;
+  // HUD side: the longest single wait for the channel's mutex.
+  static constexpr std::chrono::milliseconds kLockSlice{100};
+  // HUD side: how long Open waits for the mutex to attach.
+  static constexpr std::chrono::seconds kAttachPatience{5};
+
+  // What became of one AppendRecord.
+  enum class AppendResult {
+    kAppended,
+    kDropped,  // no room: counted in the header's overflow
+    kBusy,     // HUD side: the mutex stayed taken for kLockSlice; nothing written
+    kLost,     // HUD side: the tracker cut the channel's objects short
+    kFailed,   // not open, or the wait for the mutex failed
+  };
 
   IpcBuffer() = default;
   ~IpcBuffer() { Close(); }
@@ -66,8 +88,18 @@ class IpcBuffer {
   bool IsOpen() const { return mapping_.is_open(); }
   const std::string& LastError() const { return last_error_; }
 
-  // Writing half: append one command. Waits for the mutex without a time
-  // limit; a command that does not fit is dropped and its length added to
+  // HUD side: false once one of the channel's objects was removed (its link
+  // count fell to 0) or cut shorter than its mapping; the first such finding
+  // is kept in LostReason(). Always true on the tracker side. A removed
+  // channel can still be read; a cut one is never touched again (IsCut).
+  bool CheckIntact();
+  bool IsLost() const { return lost_.load(std::memory_order_acquire); }
+  bool IsCut() const { return cut_.load(std::memory_order_acquire); }
+  std::string LostReason() const;
+
+  // Writing half: append one command. Waits for the mutex (tracker side
+  // without a time limit, HUD side at most kLockSlice, a timeout counting as
+  // a drop); a command that does not fit is dropped and its length added to
   // the header's overflow. The event is signalled after every call (twice
   // when the area is left at least half full). Returns false when the
   // command was dropped; the HUD's sender ignores it.
@@ -80,6 +112,18 @@ class IpcBuffer {
   uint8_t* Reserve(uint32_t length);
   void Commit(uint32_t length);
 
+  // Append one record already in wire form. On the HUD side this waits at
+  // most kLockSlice for the mutex (kBusy: nothing written or counted, try
+  // again or drop it with NoteDropped).
+  AppendResult AppendRecord(const uint8_t* bytes, uint32_t length);
+  // As AppendRecord, but only when the mutex is free at once (HUD side;
+  // kBusy otherwise, with nothing written or counted).
+  AppendResult TryAppendRecord(const uint8_t* bytes, uint32_t length);
+  // Count a record of `length` bytes that never reached the channel (the
+  // HUD's send queue was full): added to the header's overflow at the next
+  // append, as if the channel itself had been full.
+  void NoteDropped(uint32_t length);
+
   // Reading half, one pass: copy every waiting record byte into `into` and
   // empty the area, all in one hold of the mutex, clearing overflow. Takes
   // nothing (returns nullopt, the channel untouched) when not open, when
@@ -91,6 +135,8 @@ class IpcBuffer {
   bool WaitForRecords();
   // As WaitForRecords, but give up after `timeout`; false when it timed out or failed.
   bool WaitForRecordsFor(std::chrono::nanoseconds timeout);
+  // As WaitForRecordsFor, saying which.
+  platform::EventWait WaitForEventFor(std::chrono::nanoseconds timeout);
   // Signal the channel's event.
   void Signal();
   // How often this endpoint has signalled its event since it was made.
@@ -101,13 +147,30 @@ class IpcBuffer {
   std::optional<IpcHeaderSnapshot> ReadHeader();
 
  private:
-  // Take the mutex; on anything but success report "WAIT FAILED".
-  bool LockChannel();
+  enum class LockResult { kHeld, kBusy, kLost, kAbandoned, kFailed };
+  // Take the mutex (HUD side: at most kLockSlice, objects checked before and
+  // after); on a failed wait (kFailed, or kAbandoned: its last owner died
+  // holding it) report "WAIT FAILED".
+  LockResult LockChannel(std::chrono::nanoseconds slice = kLockSlice);
+  AppendResult AppendLocked(LockResult lock, const uint8_t* bytes, uint32_t length);
   bool Attach();
+  // Under the mutex: fold records dropped before the channel into overflow.
+  void AddPendingOverflow();
+  void MarkLost(const std::string& reason, bool cut);
+  // Marks the channel lost when the object was removed or cut; false (do
+  // not touch) only when something was cut.
+  bool CheckObject(platform::ObjectState state, const std::string& name);
 
   platform::ChannelMapping mapping_;
   platform::FutexEvent event_;
   platform::RobustMutex mutex_;
+  platform::ChannelObjectNames names_;
+  bool opener_ = false;  // the HUD's end: opened, not created
   std::string last_error_;
   std::atomic<uint64_t> signals_sent_{0};
+  std::atomic<uint32_t> pending_overflow_{0};
+  std::atomic<bool> lost_{false};
+  std::atomic<bool> cut_{false};
+  mutable std::mutex lost_lock_;
+  std::string lost_reason_;
 };

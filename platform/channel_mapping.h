@@ -49,6 +49,8 @@ class ChannelMapping {
   // Start of the record area (offset 20).
   std::uint8_t* records() const { return bytes() + kHeaderSize; }
   std::size_t length() const { return object_.length(); }
+  // The object behind the mapping (see SharedMemoryObject::Check).
+  ObjectState Check() const { return object_.Check(); }
 
  private:
   explicit ChannelMapping(SharedMemoryObject object) : object_(std::move(object)) {}

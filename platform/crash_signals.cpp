@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -380,7 +381,17 @@ SafeText& SafeText::Dec(int64_t value, int digits) {
   return *this;
 }
 
-SafeFile::SafeFile(const char* path) { fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); }
+SafeFile::SafeFile(const char* path) {
+  // The folder may be shared: a planted link, FIFO or another user's file
+  // must not receive the report (nor block the dying process).
+  fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd_ < 0) return;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
 
 SafeFile::~SafeFile() {
   if (fd_ >= 0) close(fd_);

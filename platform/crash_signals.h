@@ -113,7 +113,10 @@ class SafeText {
 // Append-only file written with plain system calls.
 class SafeFile {
  public:
-  explicit SafeFile(const char* path);  // opens for appending, creates 0600
+  // Opens for appending, creates 0600. Refuses (IsOpen false) a symbolic
+  // link, anything but a regular file, a file of another user and a file
+  // with a second name (a hard link planted in a shared folder).
+  explicit SafeFile(const char* path);
   ~SafeFile();
   SafeFile(const SafeFile&) = delete;
   SafeFile& operator=(const SafeFile&) = delete;

@@ -27,6 +27,7 @@ bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int strid
       stride < width * 4)
     return false;
   ++pushCalls;
+  if (system_.refusePictures) return false;
   pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     std::memcpy(pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width),

@@ -90,6 +90,8 @@ class FakeWindowSystem final : public WindowSystem {
   std::map<uint32_t, Table> tables;
   // Refuse to create windows (to test failures).
   bool refuseWindows = false;
+  // Refuse pushed pictures, as an X server short of memory does.
+  bool refusePictures = false;
   // Count of table queries, so tests can see that closed tables are left alone.
   int tableQueries = 0;
 

@@ -31,6 +31,8 @@ class FutexEvent {
   EventWait Wait();
   // As Wait, but gives up after `timeout`.
   EventWait WaitFor(std::chrono::nanoseconds timeout);
+  // The object behind the event (see SharedMemoryObject::Check).
+  ObjectState Check() const { return object_.Check(); }
 
  private:
   explicit FutexEvent(SharedMemoryObject object) : object_(std::move(object)) {}

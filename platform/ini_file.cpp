@@ -13,25 +13,30 @@
 namespace platform {
 namespace {
 
-enum class ReadResult { Read, Missing, Failed };
-
 struct FileText {
-  ReadResult result = ReadResult::Missing;
+  IniReadStatus result = IniReadStatus::Missing;
   std::string text;
   mode_t mode = 0;
 };
 
 FileText ReadWholeFile(const std::string& path) {
   FileText file;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO or a device in the file's place would otherwise
+  // block open() until someone writes to it.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    file.result = errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    file.result = errno == ENOENT ? IniReadStatus::Missing : IniReadStatus::Unreadable;
     return file;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
-    file.result = ReadResult::Failed;
+    file.result = IniReadStatus::Unreadable;
+    return file;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxIniFileBytes)) {
+    close(fd);
+    file.result = S_ISREG(st.st_mode) ? IniReadStatus::TooLarge : IniReadStatus::NotAFile;
     return file;
   }
   file.mode = st.st_mode & 07777;
@@ -42,14 +47,21 @@ FileText ReadWholeFile(const std::string& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(fd);
-      file.result = ReadResult::Failed;
+      file.result = IniReadStatus::Unreadable;
       return file;
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (file.text.size() + static_cast<size_t>(n) > kMaxIniFileBytes) {
+      close(fd);
+      file.text.clear();
+      file.result = IniReadStatus::TooLarge;
+      return file;
+    }
     file.text.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  file.result = ReadResult::Read;
+  file.result = IniReadStatus::Read;
   return file;
 }
 
@@ -95,9 +107,11 @@ std::mutex& WriteLock() {
 
 }  // namespace
 
-std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key) {
+std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key,
+                                            IniReadStatus* status) {
   FileText file = ReadWholeFile(path);
-  if (file.result != ReadResult::Read) return std::nullopt;
+  if (status) *status = file.result;
+  if (file.result != IniReadStatus::Read) return std::nullopt;
   return FindIniValue(file.text, section, key);
 }
 
@@ -114,12 +128,14 @@ IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view secti
   std::lock_guard<std::mutex> hold(WriteLock());
   const std::string target = WriteTarget(path);
   FileText file = ReadWholeFile(target);
-  if (file.result == ReadResult::Failed) return IniWriteStatus::Unreadable;
+  // A file we would not read is not replaced either: a huge one is not the
+  // settings file it is named as, and a FIFO or device is not ours to swap.
+  if (file.result != IniReadStatus::Read && file.result != IniReadStatus::Missing) return IniWriteStatus::Unreadable;
 
   std::string updated = SetIniValue(file.text, section, key, value);
-  if (file.result == ReadResult::Read && updated == file.text) return IniWriteStatus::Written;
+  if (file.result == IniReadStatus::Read && updated == file.text) return IniWriteStatus::Written;
   std::optional<mode_t> mode;
-  if (file.result == ReadResult::Read) mode = file.mode;
+  if (file.result == IniReadStatus::Read) mode = file.mode;
   return ReplaceFile(target, updated, mode) ? IniWriteStatus::Written : IniWriteStatus::Unwritable;
 }
 

@@ -6,6 +6,7 @@
 // Writes within this process are serialised, so two threads never lose each
 // other's updates. Texts are UTF-8 bytes; see ini_text.h for the format.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,23 @@
 
 namespace platform {
 
+// Longer files are not read: a settings file is a few kilobytes, and the name
+// comes from outside.
+inline constexpr size_t kMaxIniFileBytes = 1u << 20;
+
+enum class IniReadStatus {
+  Read,
+  Missing,
+  Unreadable,  // exists but cannot be opened or read
+  NotAFile,    // a FIFO, device, socket or folder: never opened for reading
+  TooLarge,    // longer than kMaxIniFileBytes
+};
+
 // The value of key in section of the file at path; nothing when the file,
-// the section or the key is missing or the file cannot be read.
-std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key);
+// the section or the key is missing or the file cannot be read. Opening never
+// blocks. `status`, when given, says what became of the file.
+std::optional<std::string> ReadIniFileValue(const std::string& path, std::string_view section, std::string_view key,
+                                            IniReadStatus* status = nullptr);
 
 enum class IniWriteStatus {
   Written,
@@ -28,7 +43,8 @@ enum class IniWriteStatus {
 };
 
 // Sets key in section of the file at path, creating the file (not its folder)
-// when it is missing.
+// when it is missing. A file that cannot be read (see IniReadStatus) is left
+// alone.
 IniWriteStatus WriteIniFileValue(const std::string& path, std::string_view section, std::string_view key,
                                  std::string_view value);
 

@@ -1,7 +1,9 @@
 #include "platform/robust_mutex.h"
 
 #include <pthread.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,17 +38,43 @@ IpcResult<RobustMutex> RobustMutex::Open(const std::string& name) {
   return RobustMutex(std::move(object.value()));
 }
 
-MutexWait RobustMutex::Lock() {
-  if (!is_open()) return MutexWait::kFailed;
-  pthread_mutex_t* mutex = MutexIn(object_);
-  int rc = pthread_mutex_lock(mutex);
+namespace {
+
+MutexWait Result(pthread_mutex_t* mutex, int rc) {
   if (rc == 0) return MutexWait::kAcquired;
+  if (rc == ETIMEDOUT) return MutexWait::kTimedOut;
   if (rc == EOWNERDEAD) {
     pthread_mutex_consistent(mutex);
     pthread_mutex_unlock(mutex);
     return MutexWait::kAbandoned;
   }
   return MutexWait::kFailed;
+}
+
+}  // namespace
+
+MutexWait RobustMutex::Lock() {
+  if (!is_open()) return MutexWait::kFailed;
+  pthread_mutex_t* mutex = MutexIn(object_);
+  return Result(mutex, pthread_mutex_lock(mutex));
+}
+
+MutexWait RobustMutex::LockFor(std::chrono::nanoseconds timeout) {
+  if (!is_open()) return MutexWait::kFailed;
+  pthread_mutex_t* mutex = MutexIn(object_);
+  // The realtime clock, as pthread_mutex_timedlock wants it (the sanitizers
+  // know this call); callers wait in short slices, so a clock step changes
+  // one slice only.
+  timespec deadline{};
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  const auto ns = std::max<std::chrono::nanoseconds::rep>(timeout.count(), 0);
+  deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
+  deadline.tv_nsec += static_cast<long>(ns % 1000000000);
+  if (deadline.tv_nsec >= 1000000000) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000;
+  }
+  return Result(mutex, pthread_mutex_timedlock(mutex, &deadline));
 }
 
 void RobustMutex::Unlock() {

@@ -2,6 +2,7 @@
 // A process-shared, robust mutex living at offset 0 of a 64-byte named
 // shared-memory object: the lock that guards one tracker channel.
 
+#include <chrono>
 #include <string>
 
 #include "platform/ipc_result.h"
@@ -13,6 +14,7 @@ enum class MutexWait {
   kAcquired,   // the caller holds the mutex
   kAbandoned,  // its last owner died holding it; it was made consistent and released again
   kFailed,     // not acquired
+  kTimedOut,   // another holder kept it for the whole wait
 };
 
 class RobustMutex {
@@ -32,7 +34,12 @@ class RobustMutex {
   // an owner's death the protected data may be half written, so that wait
   // counts as failed, but the mutex is left usable for the next wait.
   MutexWait Lock();
+  // As Lock, but gives up after `timeout`: a holder that stalls (alive but
+  // never releasing) cannot keep the caller waiting.
+  MutexWait LockFor(std::chrono::nanoseconds timeout);
   void Unlock();
+  // The object behind the mutex (see SharedMemoryObject::Check).
+  ObjectState Check() const { return object_.Check(); }
 
  private:
   explicit RobustMutex(SharedMemoryObject object) : object_(std::move(object)) {}

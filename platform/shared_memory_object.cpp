@@ -42,13 +42,13 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Create(const std::string& name
     return SystemError(name, "cannot size", err);
   }
   void* data = MapWhole(fd, length);
-  int err = errno;
-  close(fd);
   if (data == nullptr) {
+    int err = errno;
+    close(fd);
     shm_unlink(name.c_str());
     return SystemError(name, "cannot map", err);
   }
-  return SharedMemoryObject(name, data, length, true);
+  return SharedMemoryObject(name, fd, data, length, true);
 }
 
 IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name, std::size_t min_length) {
@@ -66,8 +66,9 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name, 
   } else if (st.st_uid != geteuid()) {
     refused = Refusal(IpcError::Kind::kForeignOwner, name,
                       "not owned by the current user (owner uid " + std::to_string(st.st_uid) + ")");
-  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    refused = Refusal(IpcError::Kind::kOpenToOthers, name, "writable by group or others");
+  } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    // Readable is as bad as writable: the channels carry the user's notes and hands.
+    refused = Refusal(IpcError::Kind::kOpenToOthers, name, "readable or writable by group or others");
   } else if (st.st_size <= 0 || static_cast<std::size_t>(st.st_size) < min_length) {
     refused = Refusal(IpcError::Kind::kTooSmall, name,
                       "too small (" + std::to_string(st.st_size) + " bytes, need " + std::to_string(min_length) + ")");
@@ -78,19 +79,34 @@ IpcResult<SharedMemoryObject> SharedMemoryObject::Open(const std::string& name, 
   }
   auto length = static_cast<std::size_t>(st.st_size);
   void* data = MapWhole(fd, length);
-  int err = errno;
-  close(fd);
-  if (data == nullptr) return SystemError(name, "cannot map", err);
-  return SharedMemoryObject(name, data, length, false);
+  if (data == nullptr) {
+    int err = errno;
+    close(fd);
+    return SystemError(name, "cannot map", err);
+  }
+  return SharedMemoryObject(name, fd, data, length, false);
 }
 
 bool SharedMemoryObject::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
 
-SharedMemoryObject::SharedMemoryObject(std::string name, void* data, std::size_t length, bool creator)
-    : name_(std::move(name)), data_(data), length_(length), creator_(creator) {}
+ObjectState SharedMemoryObject::Check() const {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return ObjectState::kUnknown;
+  if (st.st_nlink == 0) return ObjectState::kUnlinked;
+  if (st.st_size < 0 || static_cast<std::size_t>(st.st_size) < length_) return ObjectState::kShrunk;
+  return ObjectState::kIntact;
+}
+
+SharedMemoryObject::SharedMemoryObject(std::string name, int fd, void* data, std::size_t length, bool creator)
+    : name_(std::move(name)), fd_(fd), data_(data), length_(length), creator_(creator) {}
 
 SharedMemoryObject::SharedMemoryObject(SharedMemoryObject&& other) noexcept
-    : name_(std::move(other.name_)), data_(other.data_), length_(other.length_), creator_(other.creator_) {
+    : name_(std::move(other.name_)),
+      fd_(other.fd_),
+      data_(other.data_),
+      length_(other.length_),
+      creator_(other.creator_) {
+  other.fd_ = -1;
   other.data_ = nullptr;
   other.length_ = 0;
   other.creator_ = false;
@@ -100,9 +116,11 @@ SharedMemoryObject& SharedMemoryObject::operator=(SharedMemoryObject&& other) no
   if (this != &other) {
     Release();
     name_ = std::move(other.name_);
+    fd_ = other.fd_;
     data_ = other.data_;
     length_ = other.length_;
     creator_ = other.creator_;
+    other.fd_ = -1;
     other.data_ = nullptr;
     other.length_ = 0;
     other.creator_ = false;
@@ -114,8 +132,10 @@ SharedMemoryObject::~SharedMemoryObject() { Release(); }
 
 void SharedMemoryObject::Release() {
   if (data_ != nullptr) munmap(data_, length_);
+  if (fd_ >= 0) close(fd_);
   // Only the creator removes the name; processes that still map it keep working.
   if (creator_) shm_unlink(name_.c_str());
+  fd_ = -1;
   data_ = nullptr;
   length_ = 0;
   creator_ = false;

@@ -4,8 +4,12 @@
 // Create is the tracker's side: it makes a new object (mode 0600) and unlinks
 // the name again when this wrapper is destroyed. Open is the HUD's side: it
 // never creates and never unlinks, and it refuses an object that another user
-// owns or that group or others may write, because such an object could be
-// used to feed the HUD forged commands.
+// owns or that group or others may read or write, because such an object could
+// be used to feed the HUD forged commands or to read what it sends.
+//
+// The object stays open while it is mapped, so Check can tell whether its
+// name was removed or it was cut shorter than the mapping (touching the cut
+// part would raise SIGBUS).
 
 #include <cstddef>
 #include <string>
@@ -13,6 +17,14 @@
 #include "platform/ipc_result.h"
 
 namespace platform {
+
+// What Check found.
+enum class ObjectState {
+  kIntact,    // still linked, at least as long as the mapping
+  kUnlinked,  // its name was removed: whoever made it is gone
+  kShrunk,    // cut shorter than the mapping
+  kUnknown,   // not open, or it cannot be inspected
+};
 
 class SharedMemoryObject {
  public:
@@ -34,12 +46,15 @@ class SharedMemoryObject {
   std::size_t length() const { return length_; }
   const std::string& name() const { return name_; }
   bool is_creator() const { return creator_; }
+  // One fstat: cheap enough to call before every access of the mapping.
+  ObjectState Check() const;
 
  private:
-  SharedMemoryObject(std::string name, void* data, std::size_t length, bool creator);
+  SharedMemoryObject(std::string name, int fd, void* data, std::size_t length, bool creator);
   void Release();
 
   std::string name_;
+  int fd_ = -1;
   void* data_ = nullptr;
   std::size_t length_ = 0;
   bool creator_ = false;

@@ -15,6 +15,7 @@
 #include <glib.h>
 
 #include "platform/input_shape.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 
@@ -25,9 +26,16 @@ class X11WindowSystem;
 // Runs X calls whose errors (a window that went away) must not end the program.
 class ErrorTrap {
  public:
-  ErrorTrap() : display_(gdk_display_get_default()) { gdk_x11_display_error_trap_push(display_); }
+  ErrorTrap() : display_(gdk_display_get_default()) {
+    gdk_x11_display_error_trap_push(display_);
+    first_ = NextRequest(gdk_x11_display_get_xdisplay(display_));
+  }
   ~ErrorTrap() {
-    if (!checked_) gdk_x11_display_error_trap_pop_ignored(display_);
+    if (checked_) return;
+    // Not waited for: an error may come after the trap is gone, and then
+    // reaches the process-wide handler, which must let it pass.
+    gdk_x11_display_error_trap_pop_ignored(display_);
+    IgnoreXErrorsOf(first_, NextRequest(gdk_x11_display_get_xdisplay(display_)) - 1);
   }
   // Waits for the server's answer; true when no call failed.
   bool Ok() {
@@ -39,6 +47,7 @@ class ErrorTrap {
 
  private:
   GdkDisplay* display_;
+  unsigned long first_ = 0;  // serial of the first request under the trap
   bool checked_ = false;
 };
 
@@ -162,6 +171,11 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
       stride < width * 4)
     return false;
 
+  // One trap for the whole picture: the server may refuse the pixmap
+  // (BadAlloc) or the window may be gone. A refused picture is dropped and
+  // the window keeps what it showed; the program goes on.
+  ErrorTrap trap;
+
   // Keep one pixmap of the picture's size as the window's background: the
   // server then repaints exposed parts itself.
   if (pixmap_ == 0 || pixmapWidth_ != width || pixmapHeight_ != height) {
@@ -206,8 +220,18 @@ bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride
   else
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
                             ShapeSet, YXBanded);
+  if (trap.Ok()) return true;
+  // The next picture starts from a fresh pixmap and GC; these may not exist
+  // (a GC made on a refused pixmap would fail every later push).
+  ErrorTrap cleanup;
+  if (pixmap_) XFreePixmap(display_, pixmap_);
+  if (gc_) XFreeGC(display_, gc_);
+  gc_ = nullptr;
+  pixmap_ = 0;
+  pixmapWidth_ = 0;
+  pixmapHeight_ = 0;
   XFlush(display_);
-  return true;
+  return false;
 }
 
 void X11OwnWindow::Show() {

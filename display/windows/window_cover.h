@@ -121,6 +121,7 @@ class WindowCover : private platform::OwnWindowListener {
   std::optional<platform::ScreenRect> lastTableRect_;
   CoverLayout layout_;
   bool hidden_ = true;
+  bool pushFailed_ = false;  // the last picture was refused (logged once)
   ClickRule clickRule_;
 
   std::mutex queueLock_;  // the event-queue lock; innermost of all

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -110,6 +112,29 @@ TEST_F(BitmapManagerTest, RefusedNamesGiveNoImageAndAreLoggedOnce) {
   EXPECT_EQ(LogLinesWith("[BitmapManager] Refused image outside the data folders: ../../outside.png"), 1u);
   EXPECT_EQ(LogLinesWith("Refused image outside the data folders: "), 2u);
   EXPECT_EQ(manager.LoadedCount(), 0u);
+}
+
+// A name that is inside Images/ as text but a link out of the data folders
+// loads nothing; a link that stays inside is fine.
+TEST_F(BitmapManagerTest, LinksAreFollowedBeforeTheContainmentCheck) {
+  tree_.MakeDir("elsewhere");
+  WritePng(tree_.Path("elsewhere/b.png"), 4, 2);
+  ASSERT_EQ(symlink(tree_.Path("outside.png").c_str(), tree_.Path("data/Images/Icons/out.png").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("elsewhere").c_str(), tree_.Path("data/Images/Linked").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("data/Images/Icons/a.png").c_str(), tree_.Path("data/Images/Icons/in.png").c_str()), 0);
+  struct Row {
+    const char* name;
+    bool loads;
+  };
+  const Row rows[] = {
+      {"Icons/out.png", false}, {"Linked/b.png", false}, {"Icons/out.png:50", false}, {"Icons/in.png", true}};
+  BitmapManager manager = MakeManager();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Row& r : rows) EXPECT_EQ(manager.Get(r.name).IsOk(), r.loads) << r.name;
+  }
+  EXPECT_EQ(LogLinesWith("Refused image outside the data folders: " + tree_.Path("data/Images/Icons/out.png")), 2u);
+  EXPECT_EQ(LogLinesWith("Refused image outside the data folders: " + tree_.Path("data/Images/Linked/b.png")), 1u);
+  EXPECT_EQ(manager.LoadedCount(), 1u);
 }
 
 TEST_F(BitmapManagerTest, NoDataDirectoryYetGivesNoImage) {

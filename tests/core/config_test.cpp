@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "core/log.h"
 #include "core/tracker_options.h"
 #include "support/temp_tree.h"
 
@@ -140,6 +143,25 @@ TEST_F(ConfigTest, KeysOfTheTableReadTheirDefaultAndWriteTheirSection) {
   EXPECT_FALSE(ReadConfigBool(kIniLocked));
   EXPECT_TRUE(ReadConfigBool(kIniLockedTableSelect));
   EXPECT_EQ(File(), "[HudMenu]\nLocked=N\nLockedTableSelect=Y\n");
+}
+
+// A FIFO named as the settings file reads as defaults at once, and the
+// refusal is logged once however often settings are read.
+TEST_F(ConfigTest, FifoGivesDefaultsAndIsLoggedOnce) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(wxString::FromUTF8(tree_.Path("hud.log")), "1.0");
+  EXPECT_TRUE(ReadConfigBool("HudMenu", "Locked", true));
+  EXPECT_EQ(ReadConfigInt("A", "n", 7), 7);
+  EXPECT_FALSE(WriteConfigBool("HudMenu", "Locked", false));
+  EXPECT_TRUE(ReadConfigBool("HudMenu", "Locked", true));
+  ResetLoggingForTests();
+  const std::string log = tree_.Read("hud.log");
+  const std::string line = "[Config] (Error): settings file " + path_ + " refused (not a regular file); using defaults";
+  const size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 TEST_F(ConfigTest, NamesTheOptionsHold) {

@@ -1,6 +1,7 @@
 #include "core/data_folders.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -77,6 +78,12 @@ class ThemeTest : public ::testing::Test {
     tree_.MakeDir("data/Themes/Green/cards");
     tree_.Write("user/Themes/Blue/card.png", "ub");
     tree_.MakeDir("user/Themes/Red");
+    // Themes that are links: one out of the data folders, one within them.
+    tree_.Write("elsewhere/Theme/card.png", "x");
+    EXPECT_EQ(symlink(tree_.Path("elsewhere/Theme").c_str(), tree_.Path("data/Themes/Away").c_str()), 0);
+    EXPECT_EQ(symlink(tree_.Path("data/Themes/Green").c_str(), tree_.Path("data/Themes/Alias").c_str()), 0);
+    EXPECT_EQ(symlink(tree_.Path("elsewhere/Theme/card.png").c_str(), tree_.Path("data/Themes/Blue/away.png").c_str()),
+              0);
     data_ = U(tree_.Path("data"));
     user_ = U(tree_.Path("user/"));
   }
@@ -108,6 +115,9 @@ TEST_F(ThemeTest, FallbackRows) {
       {"none.png", "Blue", true, "data/Themes/Default/none.png"},  // not tested further
       {"card.png", "../../user/Themes/Blue", true, "data/Themes/Default/card.png"},
       {"card.png", "..", true, "data/Themes/Default/card.png"},
+      {"card.png", "Away", true, "data/Themes/Default/card.png"},
+      {"away.png", "Blue", false, "data/Themes/Default/away.png"},
+      {"card.png", "Alias", true, "data/Themes/Alias/card.png"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(Theme(r.file, r.deck, r.withUser), data_.BeforeLast('/') + "/" + r.expected) << r.deck << " / " << r.file;

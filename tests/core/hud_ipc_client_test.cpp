@@ -6,14 +6,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/command_sender.h"
 #include "core/hud_command.h"
 #include "core/hud_command_handlers.h"
+#include "core/log.h"
 #include "core/thread_log.h"
 #include "core/tracker_options.h"
+#include "platform/channel_names.h"
+#include "platform/robust_mutex.h"
+#include "support/temp_tree.h"
 #include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
@@ -236,6 +243,124 @@ TEST_F(HudIpcClientThreaded, ConcurrentSendersLoseNothingAndKeepTheirOrder) {
     ++total;
   }
   EXPECT_EQ(tracker_.SendChannelHeader()->overflow, 0u);
+}
+
+// A command whose wire record is exactly `length` bytes (at least 16).
+HudCommand IndexedCommandOfLength(uint32_t length, int32_t index) {
+  return MakeHudCommand(HUD_CMD_TABLE_ACTION, index, std::string(length - 16, 'x'));
+}
+
+// Waits for a condition that must come true soon; false after 10 seconds.
+template <class F>
+bool Eventually(F condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A tracker that stalls holding the HUD's send mutex: senders (the GUI
+// thread among them) return at once, the queue holds what it can, the rest
+// is dropped and counted in the channel's overflow like a full channel's.
+TEST_F(HudIpcClientThreaded, StalledTrackerNeverBlocksASenderAndDropsAreCounted) {
+  tracker_.Close();
+  config_.area_size = 4u << 20;  // room for the whole queue
+  std::string error;
+  ASSERT_TRUE(tracker_.Create(config_, &error)) << error;
+  Open();
+  auto stalled = platform::RobustMutex::Open(platform::ChannelNamesFor(config_.send_base).mutex);
+  ASSERT_TRUE(stalled);
+  ASSERT_EQ(stalled.value().Lock(), platform::MutexWait::kAcquired);
+
+  constexpr uint32_t kRecord = 1024;
+  constexpr int kQueued = static_cast<int>(CommandSender::kQueueLimitBytes / kRecord);
+  constexpr int kSent = kQueued + 76;
+  auto sending = std::async(std::launch::async, [this] {
+    for (int i = 0; i < kSent; ++i) client_.SendCommand(IndexedCommandOfLength(kRecord, i));
+  });
+  const bool returned = sending.wait_for(20s) == std::future_status::ready;
+  stalled.value().Unlock();
+  ASSERT_TRUE(returned) << "a sender waited on the tracker's mutex";
+
+  ASSERT_TRUE(Eventually([&] { return tracker_.SendChannelHeader()->used == uint32_t{kQueued} * kRecord; }));
+  EXPECT_EQ(tracker_.SendChannelHeader()->overflow, uint32_t{kSent - kQueued} * kRecord);
+  for (int i = 0; i < kQueued; ++i) {
+    auto command = tracker_.WaitForCode(HUD_CMD_TABLE_ACTION, 5s);
+    ASSERT_TRUE(command) << i;
+    ASSERT_EQ(command->GetIntArg(0), i);
+  }
+}
+
+// Stopping never waits on a tracker that holds both mutexes for ever.
+TEST_F(HudIpcClientThreaded, CloseChannelsEndsWhileTheTrackerHoldsBothMutexes) {
+  Open();
+  Sync();
+  auto sendMutex = platform::RobustMutex::Open(platform::ChannelNamesFor(config_.send_base).mutex);
+  auto receiveMutex = platform::RobustMutex::Open(platform::ChannelNamesFor(config_.receive_base).mutex);
+  ASSERT_TRUE(sendMutex && receiveMutex);
+  ASSERT_EQ(sendMutex.value().Lock(), platform::MutexWait::kAcquired);
+  ASSERT_EQ(receiveMutex.value().Lock(), platform::MutexWait::kAcquired);
+  client_.SendCommand(MakeHudCommand(HUD_CMD_TEXT_CLICKED, "seat 1"));
+  receiveMutex.value().Unlock();
+  ASSERT_TRUE(tracker_.Send(MakeHudCommand(HUD_CMD_PING, 3.0)));  // its reply waits for the send mutex
+  ASSERT_EQ(receiveMutex.value().Lock(), platform::MutexWait::kAcquired);
+  auto closing = std::async(std::launch::async, [this] { client_.CloseChannels(); });
+  const bool closed = closing.wait_for(20s) == std::future_status::ready;
+  receiveMutex.value().Unlock();
+  sendMutex.value().Unlock();
+  EXPECT_TRUE(closed) << "closing waited on the tracker's mutex";
+}
+
+// A tracker that removes its channel objects, or cuts one short, is gone:
+// the link says why in the log and stops the HUD, without touching the cut
+// mapping (SIGBUS).
+TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
+  struct Row {
+    const char* what;
+    bool sendChannel;
+    const char* object;  // "map", "mutex" or "event"
+    bool cut;            // cut to 0 bytes, else removed
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"receive map removed", false, "map", false, "_map was removed"},
+      {"send mutex removed", true, "mutex", false, "_mutex was removed"},
+      {"receive map cut", false, "map", true, "_map was cut shorter than its mapping"},
+      {"send map cut", true, "map", true, "_map was cut shorter than its mapping"},
+  };
+  TempTree logs;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ResetLoggingForTests();
+    SetLoggingEnabled(true);
+    StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+    TrackerLink tracker;
+    TrackerLinkConfig config = TrackerLinkConfig::Unique();
+    std::string error;
+    ASSERT_TRUE(tracker.Create(config, &error)) << error;
+    HudIpcClient client;
+    std::atomic<int> stops{0};
+    Connection stop = client.StopSignal().connect([&](gui_signal_e) { ++stops; });
+    ASSERT_TRUE(client.OpenChannels(config.send_base, config.receive_base));
+    ASSERT_TRUE(tracker.Ping(1, "up", "", 5s));
+    const platform::ChannelObjectNames names =
+        platform::ChannelNamesFor(row.sendChannel ? config.send_base : config.receive_base);
+    const std::string object = std::string(row.object) == "map" ? names.map : names.mutex;
+    if (row.cut) {
+      std::filesystem::resize_file("/dev/shm" + object, 0);
+    } else {
+      ASSERT_TRUE(platform::SharedMemoryObject::Unlink(object));
+    }
+    EXPECT_TRUE(Eventually([&] { return stops.load() == 1; })) << "the HUD did not notice";
+    client.CloseChannels();
+    EXPECT_EQ(stops.load(), 1);
+    ResetLoggingForTests();
+    const std::string log = logs.Read("hud.log");
+    EXPECT_NE(log.find("[HudIpcClient] (Error): the tracker is gone (" + object), std::string::npos) << log;
+    EXPECT_NE(log.find(row.reason), std::string::npos) << log;
+  }
 }
 
 TEST(HudIpcClient, OpenFailsWhenTheTrackerHasNoChannels) {

@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "hud_process.h"
+#include "platform/channel_names.h"
+#include "platform/robust_mutex.h"
+#include "platform/shared_memory_object.h"
 #include "test_tracker.h"
+#include "tracker/tracker_link.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -242,6 +246,152 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
     EXPECT_LT(written, copy) << Dump(log);
     EXPECT_NE(copy, std::string::npos) << Dump(log);
   }
+}
+
+// The HUD ended the normal way: status 0 and the two last lines of a stop.
+void ExpectNormalExit(RunningHud& run, const std::string& cause) {
+  const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const std::vector<std::string> log = LogMessages(run.logPath);
+  const size_t said = FindMessage(log, cause);
+  EXPECT_NE(said, std::string::npos) << Dump(log);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_LT(said, log.size() - 2) << Dump(log);
+  EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
+  EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
+}
+
+// Terminal and session signals end the HUD as the tracker's stop does.
+TEST(HudProgram, TerminationSignalsEndTheHudTheNormalWay) {
+  const std::pair<int, const char*> rows[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [sig, name] : rows) {
+    SCOPED_TRACE(name);
+    struct sigaction inherited {};
+    sigaction(sig, nullptr, &inherited);
+    if (inherited.sa_handler == SIG_IGN) continue;  // ignored here, so ignored by the HUD too (nohup)
+    RunningHud run;
+    ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+    run.hud.Signal(sig);
+    ExpectNormalExit(run, std::string("[System] Received ") + name + "; shutting down");
+  }
+}
+
+// A tracker that is gone (its objects removed, or a channel cut short under
+// the HUD's mapping) ends the HUD cleanly instead of leaving it waiting, or
+// crashing on the cut mapping.
+TEST(HudProgram, LostTrackerEndsTheHud) {
+  struct Row {
+    const char* what;
+    bool cutReceiveMap;  // else every object is removed
+    std::string reason;
+  };
+  const Row rows[] = {{"objects removed", false, "was removed"},
+                      {"receive map cut", true, "_map was cut shorter than its mapping"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunningHud run;
+    ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+    const TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(false, run.sandbox.ChannelPrefix());
+    for (const std::string& base : {config.receive_base, config.send_base}) {
+      const platform::ChannelObjectNames names = platform::ChannelNamesFor(base);
+      if (row.cutReceiveMap) {
+        if (base == config.receive_base) fs::resize_file("/dev/shm" + names.map, 0);
+      } else {
+        for (const std::string& name : {names.map, names.mutex, names.event})
+          EXPECT_TRUE(platform::SharedMemoryObject::Unlink(name)) << name;
+      }
+    }
+    ExpectNormalExit(run, "[HudIpcClient] (Error): the tracker is gone (");
+    const std::vector<std::string> log = LogMessages(run.logPath);
+    const size_t gone = FindMessage(log, "[HudIpcClient] (Error): the tracker is gone (");
+    ASSERT_NE(gone, std::string::npos);
+    EXPECT_NE(log[gone].find(row.reason), std::string::npos) << log[gone];
+  }
+}
+
+// A tracker that stalls holding the mutex of the HUD's send channel holds
+// nothing up: a ping's answer waits in the queue, the stop is read and the
+// HUD ends the normal way.
+TEST(HudProgram, StalledTrackerDoesNotHoldTheHud) {
+  RunningHud run;
+  ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+  const TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(false, run.sandbox.ChannelPrefix());
+  auto stalled = platform::RobustMutex::Open(platform::ChannelNamesFor(config.send_base).mutex);
+  ASSERT_TRUE(stalled);
+  ASSERT_EQ(stalled.value().Lock(), platform::MutexWait::kAcquired);
+  run.tracker.SendPing(1.5, "stalled", "");
+  run.tracker.SendStop();
+  const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+  stalled.value().Unlock();
+  ASSERT_TRUE(status.has_value()) << "the HUD waited on the stalled tracker";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const std::vector<std::string> log = LogMessages(run.logPath);
+  ASSERT_GE(log.size(), 1u);
+  EXPECT_EQ(log.back(), "[System] Exiting Hud application") << Dump(log);
+}
+
+// A private X server for one HUD; killing it takes the display away.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char text[32] = {};
+    size_t got = 0;
+    // Xvfb writes the display number and a newline once it is ready.
+    while (got < sizeof text - 1) {
+      const ssize_t n = read(fds[0], text + got, sizeof text - 1 - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+      if (text[got - 1] == '\n') break;
+    }
+    close(fds[0]);
+    const std::string number(text, got > 0 && text[got - 1] == '\n' ? got - 1 : got);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() { Kill(); }
+  const std::string& display() const { return display_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Losing the display cannot end in the normal shutdown (that needs the
+// display), but it is said in the log before the HUD ends.
+TEST(HudProgram, LostDisplayIsLogged) {
+  PrivateXServer server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+  Sandbox sandbox;
+  const fs::path logPath = sandbox.Path("hud.log");
+  TestTracker tracker(sandbox.ChannelPrefix(), false);
+  HudProcess hud(sandbox, "ArdentviewHud", {}, {{"DISPLAY", server.display()}});
+  tracker.SendOption("Logging", logPath.string(), "7.1");
+  tracker.SendPing(2.5, "attach", "");
+  ASSERT_TRUE(tracker.WaitFor(RunningHud::kPingReplyCode, kStartTimeout)) << hud.Stderr();
+  server.Kill();
+  const std::optional<int> status = hud.WaitForExit(kStopTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running without a display";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  const std::vector<std::string> log = LogMessages(logPath);
+  EXPECT_NE(FindMessage(log, "[X11] Lost the connection to the X display " + server.display()), std::string::npos)
+      << Dump(log);
 }
 
 }  // namespace

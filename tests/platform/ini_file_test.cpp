@@ -98,6 +98,52 @@ TEST(IniFile, FolderInPlaceOfFileReadsNothing) {
   EXPECT_EQ(WriteIniFileValue(path, "A", "k", "v"), IniWriteStatus::Unreadable);
 }
 
+// The file is named from outside: what is not a settings file must neither
+// block the reader (a FIFO without a writer) nor exhaust memory (a huge
+// sparse file), and is never replaced by a write.
+TEST(IniFile, FifoAndHugeFilesAreRefusedWithoutBlocking) {
+  struct Case {
+    const char* what;
+    platform::IniReadStatus status;
+  };
+  using platform::IniReadStatus;
+  const Case cases[] = {
+      {"fifo", IniReadStatus::NotAFile},
+      {"sparse", IniReadStatus::TooLarge},
+      {"one byte too many", IniReadStatus::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    std::string path = tree.Path("hud.ini");
+    if (c.status == IniReadStatus::NotAFile) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+      std::string text = "[A]\nk=1\n";
+      tree.Write("hud.ini", text);
+      const off_t size = std::string(c.what) == "sparse" ? (off_t{8} << 30) : off_t(platform::kMaxIniFileBytes + 1);
+      ASSERT_EQ(truncate(path.c_str(), size), 0);
+    }
+    IniReadStatus status = IniReadStatus::Read;
+    EXPECT_EQ(ReadIniFileValue(path, "A", "k", &status), std::nullopt);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(WriteIniFileValue(path, "A", "k", "2"), IniWriteStatus::Unreadable);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), c.status == IniReadStatus::NotAFile);
+  }
+}
+
+TEST(IniFile, FileOfTheLargestSizeIsRead) {
+  TempTree tree;
+  std::string text = "[A]\nk=1\n";
+  text.resize(platform::kMaxIniFileBytes, ';');
+  const std::string path = tree.Write("hud.ini", text);
+  platform::IniReadStatus status = platform::IniReadStatus::Missing;
+  EXPECT_EQ(ReadIniFileValue(path, "A", "k", &status), "1");
+  EXPECT_EQ(status, platform::IniReadStatus::Read);
+}
+
 TEST(IniFileThreaded, ConcurrentWritersLoseNoUpdate) {
   TempTree tree;
   const std::string path = tree.Path("hud.ini");

@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "support/shm_names.h"
 
 namespace {
@@ -27,6 +31,31 @@ TEST(RobustMutex, LockAndUnlockThroughTwoMappings) {
   ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
   created.value().Unlock();
   ASSERT_EQ(opened.value().Lock(), platform::MutexWait::kAcquired);
+  opened.value().Unlock();
+}
+
+// A holder that never lets go (a stalled tracker) makes a timed wait give up;
+// once it lets go the same wait succeeds.
+TEST(RobustMutexThreaded, LockForGivesUpWhileAnotherHolds) {
+  std::string name = UniqueShmName("mutex");
+  auto created = platform::RobustMutex::Create(name);
+  ASSERT_TRUE(created);
+  auto opened = platform::RobustMutex::Open(name);
+  ASSERT_TRUE(opened);
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread holder([&] {
+    ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    created.value().Unlock();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kTimedOut);
+  EXPECT_EQ(opened.value().LockFor(std::chrono::nanoseconds(0)), platform::MutexWait::kTimedOut);
+  release = true;
+  holder.join();
+  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kAcquired);
   opened.value().Unlock();
 }
 

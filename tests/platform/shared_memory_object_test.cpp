@@ -62,6 +62,9 @@ TEST(SharedMemoryObject, OpenRefusesUnsafeOrShortObjects) {
   const Case cases[] = {
       {0620, 1, "writable by group or others", Kind::kOpenToOthers},
       {0602, 1, "writable by group or others", Kind::kOpenToOthers},
+      {0640, 1, "readable or writable by group or others", Kind::kOpenToOthers},
+      {0604, 1, "readable or writable by group or others", Kind::kOpenToOthers},
+      {0610, 1, "readable or writable by group or others", Kind::kOpenToOthers},
       {0600, 65, "too small", Kind::kTooSmall},
   };
   for (const Case& c : cases) {
@@ -87,6 +90,39 @@ TEST(SharedMemoryObject, OpenRefusesAnotherUsersObject) {
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.error().message.find("not owned by the current user"), std::string::npos);
   EXPECT_EQ(opened.error().kind, platform::IpcError::Kind::kForeignOwner);
+}
+
+// The opener notices a creator that went away or cut the object short,
+// without touching the mapping.
+TEST(SharedMemoryObject, CheckSeesAnUnlinkedOrShrunkObject) {
+  struct Case {
+    const char* what;
+    bool unlink;
+    off_t truncate_to;  // -1: leave the size
+    platform::ObjectState expected;
+  };
+  using State = platform::ObjectState;
+  const Case cases[] = {
+      {"untouched", false, -1, State::kIntact},     {"grown", false, 8192, State::kIntact},
+      {"unlinked", true, -1, State::kUnlinked},     {"cut to 100 bytes", false, 100, State::kShrunk},
+      {"cut to nothing", false, 0, State::kShrunk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = UniqueShmName("obj");
+    auto created = platform::SharedMemoryObject::Create(name, 4096);
+    ASSERT_TRUE(created);
+    auto opened = platform::SharedMemoryObject::Open(name, 4096);
+    ASSERT_TRUE(opened);
+    if (c.truncate_to >= 0) {
+      ASSERT_EQ(truncate(DevShmPath(name).c_str(), c.truncate_to), 0);
+    }
+    if (c.unlink) {
+      ASSERT_TRUE(platform::SharedMemoryObject::Unlink(name));
+    }
+    EXPECT_EQ(opened.value().Check(), c.expected);
+  }
+  EXPECT_EQ(platform::SharedMemoryObject().Check(), State::kUnknown);
 }
 
 TEST(SharedMemoryObject, MovedFromObjectReleasesNothing) {

@@ -7,8 +7,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/x11_errors.h"
 #include "support/x_test_server.h"
 
 namespace {
@@ -195,6 +197,46 @@ TEST(X11OwnWindows, TimersFireOnceUnlessStopped) {
   window.reset();
   xtest::Pump(60);
   EXPECT_EQ(listener.timers, std::vector<int>{7});
+}
+
+std::vector<std::string> g_xProblems;
+void NoteXProblem(const std::string& text) { g_xProblems.push_back(text); }
+
+// A window destroyed under us (as a refused pixmap would) makes X errors:
+// the picture is refused, errors no trap catches are reported, and the
+// program goes on instead of being ended by the toolkit's handler.
+TEST(X11Errors, RefusedPicturesAndUntrappedErrorsDoNotEndTheProgram) {
+  XTEST_REQUIRE_SERVER();
+  ASSERT_TRUE(platform::InstallXErrorHandlers(NoteXProblem));
+  auto system = MakeSystem();
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"t", "c", "", {0, 0, 40, 20}}, &listener);
+  ASSERT_NE(window, nullptr);
+  std::vector<uint32_t> small = HalfPicture(40, 20, 0xFF336699);
+  std::vector<uint32_t> large = HalfPicture(60, 30, 0xFF336699);
+  auto bytes = [](const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); };
+  ASSERT_TRUE(window->Push(bytes(small), 40, 20, 160));
+
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, window->Id());
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  EXPECT_FALSE(window->Push(bytes(large), 60, 30, 240));  // a new pixmap for a window that is gone
+  EXPECT_FALSE(window->Push(bytes(small), 40, 20, 160));
+  EXPECT_TRUE(g_xProblems.empty()) << "trapped errors reached the process handler";
+
+  window->Show();  // not trapped: reported
+  EXPECT_TRUE(xtest::PumpUntil([] { return !g_xProblems.empty(); }));
+  ASSERT_FALSE(g_xProblems.empty());
+  // Only the untrapped call's error: those of the refused pictures' clean-up
+  // (not waited for) may arrive now too, and are let pass.
+  EXPECT_EQ(g_xProblems.size(), 1u) << g_xProblems.back();
+  EXPECT_EQ(g_xProblems[0].rfind("X error: BadWindow", 0), 0u) << g_xProblems[0];
+  window.reset();
+  xtest::Pump(50);
+  EXPECT_GT(platform::XErrorCount(), 0u);
 }
 
 }  // namespace

@@ -416,6 +416,31 @@ TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
   EXPECT_EQ(CountLogLines(log, "[WindowCover] gui_destroy()"), 1);
 }
 
+// A server that refuses pictures (no memory for the pixmap) costs one log
+// line per run of refusals, not one per tick; the cover keeps its last
+// picture and takes the next one the server accepts.
+TEST_F(WindowCoverTest, RefusedPicturesAreLoggedOncePerRun) {
+  TempTree tree;
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(tree.Path("hud.log"), "");
+  auto cover = MakeCover();
+  ASSERT_TRUE(cover->Create());
+  const uint32_t pixel = 0xFF102030;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
+  system.refusePictures = true;
+  for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(cover->UpdateLayered(bytes, 1, 1, 4));
+  system.refusePictures = false;
+  EXPECT_TRUE(cover->UpdateLayered(bytes, 1, 1, 4));
+  EXPECT_EQ(Window(*cover)->PixelAt(0, 0), pixel);
+  system.refusePictures = true;
+  EXPECT_FALSE(cover->UpdateLayered(bytes, 1, 1, 4));
+  cover->gui_destroy();
+  ResetLoggingForTests();
+  EXPECT_EQ(CountLogLines(tree.Path("hud.log"), "[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)"),
+            2);
+}
+
 TEST(CoverSettings, TakeOverlapAndDpiFromTheProgramsState) {
   SetCoverOverlap(12);
   platform::DisplayDpiProbe probe;
