@@ -8,8 +8,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "core/global_signals.h"
-#include "core/gui_thread_executor.h"
+#include "core/fake_gui_executor.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
@@ -29,10 +28,6 @@ class Tables {
   Tables() {
     previous_ = SetTableWindowSystem(&windows_);
     InitItemTable();
-    connection_ = GuiExecutorSignal.connect([](GuiThreadExecutor* e) {
-      e->Execute();
-      delete e;
-    });
     for (int t = 0; t < kTables; ++t) {
       const uint32_t table = 0x600000 + t;
       platform::FakeWindowSystem::Table record;
@@ -43,13 +38,13 @@ class Tables {
       for (int g = 0; g < kGroupsPerTable; ++g) AddGroup(*u, t * 100 + g * 10, g);
       updaters_.push_back(u);
     }
+    gui_.RunAll();  // the covers' windows
     WindowUpdaterHud::UpdateAll();
   }
   ~Tables() {
     updaters_.clear();
     ClearWindowUpdaters();
     WindowUpdaterHud::UpdateAll();
-    connection_.release();
     ClearItemTable();
     SetTableWindowSystem(previous_);
   }
@@ -91,7 +86,7 @@ class Tables {
 
   platform::FakeWindowSystem windows_;
   platform::WindowSystem* previous_ = nullptr;
-  Connection connection_;
+  FakeGuiExecutor gui_;
   std::vector<WindowUpdaterHud::Ref> updaters_;
 };
 

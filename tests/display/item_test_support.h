@@ -1,12 +1,13 @@
 #pragma once
-// Helpers for item tests: an item table per test, a fake item host, a capture of emitted commands and of log
-// lines.
+// Helpers for item tests: an item table per test, a capture of emitted
+// commands and of log lines. The fake item host lives beside its interface
+// (display/items/fake_item_host.h).
 
 #include "core/global_signals.h"
 #include "core/hud_command.h"
 #include "core/log.h"
+#include "display/items/fake_item_host.h"
 #include "display/items/gui_delete_queue.h"
-#include "display/items/item_host.h"
 #include "display/items/item_table.h"
 #include "tracker/command_builder.h"
 
@@ -28,24 +29,6 @@ class ItemTableTest : public ::testing::Test {
     ClearItemTable();
     DeleteQueuedItems();
   }
-};
-
-class FakeHost : public ItemHost {
- public:
-  std::uint32_t HostKey() const override { return key; }
-  wxPoint PointerScreenPosition() const override { return pointer; }
-  void ShowGroupMenu(TableItemHudGroup&, const wxString& player, std::uint32_t flags) override {
-    menus.push_back(player);
-    menuFlags = flags;
-  }
-  void StepTableSelect(int step) override { steps.push_back(step); }
-  void SendTableChoice() override { ++tableChoices; }
-  std::uint32_t key = 77;
-  wxPoint pointer{640, 480};
-  std::vector<int> steps;
-  int tableChoices = 0;
-  std::vector<wxString> menus;
-  std::uint32_t menuFlags = 0;
 };
 
 // Commands emitted on the item and menu command signals while it lives.

@@ -149,7 +149,7 @@ TEST_F(GroupItem, GridCellColoursReplaceTextBackgrounds) {
 
 TEST_F(GroupItem, ClicksGoToTheClickableMemberUnderThePoint) {
   SentCommands sent;
-  FakeHost host;
+  FakeItemHost host;
   LogCapture log;
   TableItemHudGroup& group = TwoTexts(1);
   TableItemHud::command(ItemCommand(2, ITEM_CMD_TEXT, "{HANDNO:99}cdef"));
@@ -196,7 +196,7 @@ TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
 
 TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
   SentCommands sent;
-  FakeHost host;
+  FakeItemHost host;
   TableItemHudGroup& group = TwoTexts(1);
   EXPECT_TRUE(group.OnDoubleClick(host, {0, 0}));
   group.OnRightClick(host, {0, 0});

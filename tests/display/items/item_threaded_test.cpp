@@ -85,7 +85,7 @@ TEST(ItemTableThreaded, CommandsRaceWithMeasureDrawClickAndTooltips) {
     }
   });
 
-  FakeHost host;
+  FakeItemHost host;
   std::mt19937 rng(11);
   int rounds = 0;
   for (; rounds < 200; ++rounds) {

@@ -52,7 +52,7 @@ TEST_F(MenuItemTest, LeftHalfOfTheMainIconOpensTheFlagMenu) {
   EXPECT_EQ(menu->MenuAt(0), TableItemHudMenu::MenuKind::Table);
   std::vector<TableItemHudMenu::MenuKind> opened;
   TableItemHudMenu::SetMenuOpener([&](TableItemHudMenu&, TableItemHudMenu::MenuKind k) { opened.push_back(k); });
-  items_test::FakeHost host;
+  FakeItemHost host;
   EXPECT_TRUE(menu->OnClick(host, {0, 0}, 0));
   TableItemHudMenu::SetMenuOpener(nullptr);
   EXPECT_EQ(opened, std::vector<TableItemHudMenu::MenuKind>{TableItemHudMenu::MenuKind::Table});

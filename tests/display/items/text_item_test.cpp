@@ -30,7 +30,7 @@ bool Has(const RecordingPainter& p, const std::string& call) {
 
 TEST(TextItem, HandNumberMakesItClickableAndIsSentOnClick) {
   SentCommands sent;
-  FakeHost host;
+  FakeItemHost host;
   auto text = MakeText();
   text->SetText("{HANDNO:4711}Hand");
   EXPECT_TRUE(text->HasFlag(kItemFlagClickable));
@@ -47,7 +47,7 @@ TEST(TextItem, HandNumberMakesItClickableAndIsSentOnClick) {
 
 TEST(TextItem, NewTextDropsTheOldClickData) {
   SentCommands sent;
-  FakeHost host;
+  FakeItemHost host;
   auto text = MakeText();
   text->SetText("{HANDNO:4711}Hand");
   text->SetText("plain");
@@ -59,7 +59,7 @@ TEST(TextItem, NewTextDropsTheOldClickData) {
 
 TEST(TextItem, ImageCallbacksSendTheirNameAndThePointer) {
   SentCommands sent;
-  FakeHost host;
+  FakeItemHost host;
   auto text = MakeText();
   text->SetTooltipText("tip");
   text->SetText("{IMG:Icons/score.png|dpi=2} {CALLBACK:score:0,0,20,10}{CALLBACK:more:20,0,5,5}");

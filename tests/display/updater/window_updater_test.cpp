@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/gui_thread_executor.h"
+#include "core/fake_gui_executor.h"
 #include "core/hud_command_handlers.h"
 #include "core/make_hud_command.h"
 #include "core/process_clock.h"
@@ -77,36 +77,6 @@ HudCommand CreateCmd(uint32_t key, uint32_t flags = kCoverFitWidth | kCoverFitHe
                        .flags = flags};
 }
 
-// The cover's GUI-thread work runs when the test says so.
-class ExecutorQueue {
- public:
-  ExecutorQueue() {
-    connection_ = GuiExecutorSignal.connect([this](GuiThreadExecutor* e) {
-      std::lock_guard<std::mutex> lock(lock_);
-      pending_.emplace_back(e);
-    });
-  }
-  ~ExecutorQueue() { connection_.release(); }
-  // Runs what was posted, on the calling (GUI) thread.
-  void RunAll() {
-    std::vector<std::unique_ptr<GuiThreadExecutor>> work;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      work.swap(pending_);
-    }
-    for (auto& e : work) e->Execute();
-  }
-  size_t Pending() {
-    std::lock_guard<std::mutex> lock(lock_);
-    return pending_.size();
-  }
-
- private:
-  Connection connection_;
-  std::mutex lock_;
-  std::vector<std::unique_ptr<GuiThreadExecutor>> pending_;
-};
-
 class WindowUpdaterTest : public ItemTableTest {
  protected:
   void SetUp() override {
@@ -161,7 +131,7 @@ class WindowUpdaterTest : public ItemTableTest {
 
   platform::FakeWindowSystem windows;
   platform::WindowSystem* previous_ = nullptr;
-  ExecutorQueue gui;
+  FakeGuiExecutor gui;  // the cover's GUI-thread work runs when the test says so
   SentCommands sent;
   wxPoint pointer{0, 0};
   int64_t now = 10'000;
