@@ -53,7 +53,9 @@ TableItemHudText::TableItemHudText(int id, const TextItemSettings& s)
       drawBackground_(s.drawBackground),
       alignment_(s.alignment),
       columnSpan_(s.columnSpan),
-      fontRequest_(SanitiseFontRequest(s.font)) {}
+      fontRequest_(SanitiseFontRequest(s.font)) {
+  ParseRuns();
+}
 
 void TableItemHudText::SetText(const wxString& text) {
   const TargetSplit split = SplitTargetTag(text);
@@ -74,6 +76,7 @@ void TableItemHudText::SetText(const wxString& text) {
     flags_ |= kItemFlagClickable;
     handNumber_ = TextBetween(text_, "{HANDNO:", "}");
   }
+  ParseRuns();
 }
 
 void TableItemHudText::ParseImageText() {
@@ -126,24 +129,34 @@ void TableItemHudText::SetFontPointSize(int pointSize) {
 }
 
 void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
+  const bool recolour = textColour != textColour_;
   textColour_ = textColour;
   backgroundColour_ = backgroundColour;
+  if (recolour) ColourRuns();
 }
 
-std::vector<TextRun> TableItemHudText::VisibleRuns() const {
-  const VisibleText main = ParseVisibleText(text_);
+void TableItemHudText::ParseRuns() {
+  VisibleText main = ParseVisibleText(text_);
+  visibleText_ = std::move(main.text);
+  markupColour_ = main.colour;
+  visiblePrefix_ = StripMarkupPrefix(prefix_);
+  visibleSuffix_ = StripMarkupPrefix(suffix_);
+  visibleBracket_ = StripMarkupPrefix(bracket_);
+  ColourRuns();
+}
+
+void TableItemHudText::ColourRuns() {
   const std::uint8_t alpha = AlphaOf(textColour_);
-  const Argb mainColour = main.colour ? WithAlpha(*main.colour, alpha) : textColour_;
-  std::vector<TextRun> runs;
-  auto add = [&runs](const wxString& text, Argb colour) {
-    if (!text.empty()) runs.push_back({text, colour});
+  const Argb mainColour = markupColour_ ? WithAlpha(*markupColour_, alpha) : textColour_;
+  runs_.clear();
+  auto add = [this](const wxString& text, Argb colour) {
+    if (!text.empty()) runs_.push_back({text, colour});
   };
-  add(StripMarkupPrefix(prefix_), prefixColour_ ? WithAlpha(*prefixColour_, alpha) : mainColour);
-  add(main.text, mainColour);
-  add(StripMarkupPrefix(suffix_), suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour);
-  add(StripMarkupPrefix(bracket_), mainColour);
-  LimitShapedRuns(runs);
-  return runs;
+  add(visiblePrefix_, prefixColour_ ? WithAlpha(*prefixColour_, alpha) : mainColour);
+  add(visibleText_, mainColour);
+  add(visibleSuffix_, suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour);
+  add(visibleBracket_, mainColour);
+  LimitShapedRuns(runs_);
 }
 
 wxString TableItemHudText::GetTooltip(wxPoint point, wxRect* area) {
@@ -152,8 +165,8 @@ wxString TableItemHudText::GetTooltip(wxPoint point, wxRect* area) {
 }
 
 void TableItemHudText::SetAlpha(std::uint8_t alpha) {
-  textColour_ = WithAlpha(textColour_, alpha);
-  backgroundColour_ = WithAlpha(backgroundColour_, alpha);
+  // A group sets its members' alpha on every measure: only a change recolours.
+  SetColours(WithAlpha(textColour_, alpha), WithAlpha(backgroundColour_, alpha));
 }
 
 bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {

@@ -4,12 +4,14 @@
 // instead of text. Its markup colours the text, shows an image, makes the
 // text a clickable hand number or marks click regions (text_markup.h and
 // SetText). Measure and Draw share one list of visible runs, so the measured
-// text is the drawn text.
+// text is the drawn text; the markup is parsed when a text arrives, not on
+// every render tick.
 
 #include "display/items/argb.h"
 #include "display/items/font_spec.h"
 #include "display/items/table_item_hud.h"
 
+#include <optional>
 #include <vector>
 
 // A click region of an image text, in item pixels.
@@ -68,7 +70,7 @@ class TableItemHudText : public TableItemHud {
 
   // The texts Measure measures and Draw draws, in order, with their colours;
   // kMaxShapedChars characters at most.
-  std::vector<TextRun> VisibleRuns() const;
+  const std::vector<TextRun>& VisibleRuns() const { return runs_; }
 
   wxString GetTooltip(wxPoint point, wxRect* area) override;
   void SetAlpha(std::uint8_t alpha) override;
@@ -78,6 +80,11 @@ class TableItemHudText : public TableItemHud {
 
  private:
   void ParseImageText();
+  // After a text changed: the visible pieces of prefix, text, suffix and
+  // bracket text, then ColourRuns.
+  void ParseRuns();
+  // After the text colour changed: the runs from the pieces and the colours.
+  void ColourRuns();
 
   wxString text_;
   wxString prefix_;
@@ -100,6 +107,13 @@ class TableItemHudText : public TableItemHud {
   double imageDpi_ = 1.0;
   wxString handNumber_;
   std::vector<CallbackArea> callbackAreas_;
+  // The texts without their markup, and the colour of the text's last "{CLR:" tag.
+  wxString visiblePrefix_;
+  wxString visibleText_;
+  wxString visibleSuffix_;
+  wxString visibleBracket_;
+  std::optional<std::uint32_t> markupColour_;
+  std::vector<TextRun> runs_;
 };
 
 // Image dpi values outside [0.25, 8] (or not finite) count as 1.0.

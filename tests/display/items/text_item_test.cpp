@@ -244,6 +244,25 @@ TEST(TextItem, SetAlphaKeepsColours) {
   EXPECT_EQ(text->GetBackgroundColour(), 0x19000000u);
 }
 
+TEST(TextItem, KeptRunsFollowEveryNewTextAndColour) {
+  auto text = MakeText("{CLR:00FF00}VPIP", "{B}P ");
+  auto runs = [&] {
+    std::vector<std::pair<wxString, Argb>> out;
+    for (const TextRun& run : text->VisibleRuns()) out.emplace_back(run.text, run.colour);
+    return out;
+  };
+  using Runs = std::vector<std::pair<wxString, Argb>>;
+  EXPECT_EQ(runs(), (Runs{{"P ", 0xC000FF00}, {"VPIP", 0xC000FF00}}));
+  text->SetColours(0xFF0000FF, 0xFF000000);  // the tag's colour stays, with the new alpha
+  EXPECT_EQ(runs(), (Runs{{"P ", 0xFF00FF00}, {"VPIP", 0xFF00FF00}}));
+  text->SetAlpha(0x40);
+  EXPECT_EQ(runs(), (Runs{{"P ", 0x4000FF00}, {"VPIP", 0x4000FF00}}));
+  text->SetText("Hands 7");
+  EXPECT_EQ(runs(), (Runs{{"P ", 0x400000FF}, {"Hands 7", 0x400000FF}}));
+  text->SetText("");
+  EXPECT_EQ(runs(), (Runs{{"P ", 0x400000FF}}));
+}
+
 TEST(TextItem, ImageTextMeasuresAndDrawsTheImage) {
   auto text = MakeText();
   text->SetText("{IMG:Icons/a.png|dpi=2}");
