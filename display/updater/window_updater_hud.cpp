@@ -284,7 +284,7 @@ std::vector<uint32_t> WindowUpdaterHud::GetTableChoices() const {
 
 int WindowUpdaterHud::GetDragIndex() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return drag_.Index();
+  return drag_.index();
 }
 
 void WindowUpdaterHud::SetLocked(bool locked) {

@@ -25,7 +25,7 @@ class GroupHover {
   bool Settle(const std::function<wxPoint()>& pointerNow);
 
   // The groups lit now.
-  const ItemList& Lit() const { return lit_; }
+  const ItemList& lit() const { return lit_; }
   // Nothing lit and nothing to darken: a tick has nothing to settle.
   bool Idle() const { return lit_.empty() && left_.empty(); }
 

@@ -29,7 +29,7 @@ class ItemDrag {
 
   bool Active() const { return index_ >= 0; }
   // The dragged item's entry in the list when the drag started; -1 when none.
-  int Index() const { return index_; }
+  int index() const { return index_; }
 
  private:
   ItemRef item_;

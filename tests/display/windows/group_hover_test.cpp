@@ -59,7 +59,7 @@ TEST_P(GroupHoverSteps, LightsAndDarkensTheGroupsUnderThePointer) {
       if (static_cast<TableItemHudGroup&>(*items[name]).IsHovered()) lit += name;
     EXPECT_EQ(lit, step.lit);
   }
-  EXPECT_EQ(hover.Idle(), hover.Lit().empty());
+  EXPECT_EQ(hover.Idle(), hover.lit().empty());
 }
 
 void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }

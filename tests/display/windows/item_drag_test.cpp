@@ -54,7 +54,7 @@ TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
   const wxRect start = RectOf(*item);
   drag.Start(item, 2, start.GetTopLeft() + wxPoint(5, 3), start);
   EXPECT_TRUE(drag.Active());
-  EXPECT_EQ(drag.Index(), 2);
+  EXPECT_EQ(drag.index(), 2);
   ASSERT_TRUE(drag.MoveTo({105, 53}, layout));
   EXPECT_EQ(RectOf(*item).GetTopLeft(), wxPoint(100, 50));
   ASSERT_TRUE(drag.MoveTo({5000, -70}, layout));
@@ -62,7 +62,7 @@ TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
 
   EXPECT_EQ(drag.Finish().get(), item.get());
   EXPECT_FALSE(drag.Active());
-  EXPECT_EQ(drag.Index(), -1);
+  EXPECT_EQ(drag.index(), -1);
   EXPECT_EQ(drag.Finish().get(), nullptr) << "a drag ends once";
   EXPECT_FALSE(drag.MoveTo({0, 0}, layout));
 }
