@@ -2,8 +2,13 @@
 // statistics groups each; how long a cover takes to follow a table move; and
 // a burst of creates and destroys for one table key.
 // Uses the fake window system, so the figures are the HUD's own work without
-// the X server's. Needs a display for fonts (run under xvfb-run).
+// the X server's, beside a reference copy of the same number of pictures.
+// Needs a display for fonts (run under xvfb-run).
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -89,6 +94,21 @@ class Tables {
   FakeGuiExecutor gui_;
   std::vector<WindowUpdaterHud::Ref> updaters_;
 };
+
+// The reference of the run: copying ten cover-sized pictures (800 x 600
+// ARGB), the least that pushing ten redrawn covers moves. It does not depend
+// on the HUD's code, so it tells a slower machine from a slower tick.
+void BM_ReferenceCopyTenPictures(benchmark::State& state) {
+  const std::vector<uint32_t> from(800 * 600, 0x80202020u);
+  std::vector<uint32_t> to(from.size());
+  for (auto _ : state) {
+    for (int t = 0; t < kTables; ++t) {
+      std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(BM_ReferenceCopyTenPictures)->Unit(benchmark::kMillisecond);
 
 void BM_TickTenTablesIdle(benchmark::State& state) {
   Tables tables;
