@@ -54,7 +54,7 @@ void WindowUpdaterHud::OpenImagePopup(const Ref& updater, const wxString& image,
   if (auto opener = HookCopy(&Hooks::imagePopup)) opener(updater, image, screenPoint);
 }
 
-wxPoint WindowUpdaterHud::PointerScreenPosition() const { return sources_.pointer(); }
+wxPoint WindowUpdaterHud::PointerScreenPosition() const { return sources_.Pointer(); }
 
 wxPoint WindowUpdaterHud::ScreenToCover(wxPoint screen) const {
   if (cover_) cover_->ScreenToClient(screen.x, screen.y);
@@ -264,7 +264,7 @@ void WindowUpdaterHud::OnMouseMove(const MouseEventRecord& record) {
   }
   const wxPoint screen = PointerScreenPosition();
   const wxPoint p = ScreenToCover(screen);
-  const int64_t now = sources_.clock();
+  const int64_t now = sources_.NowMs();
   ItemList under;
   for (const ItemRef& item : items_) {
     if (!item || !item->IsShown()) continue;
@@ -296,7 +296,7 @@ void WindowUpdaterHud::TooltipStep() {
     overItem = ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
   }
   const wxString text = tooltip_.Text();
-  switch (tooltip_.Step(screen, overItem, sources_.clock())) {
+  switch (tooltip_.Step(screen, overItem, sources_.NowMs())) {
     case TooltipTimeline::Action::Show:
       if (auto shower = HookCopy(&Hooks::tooltip); shower && cover_) shower(*cover_, screen, text);
       break;

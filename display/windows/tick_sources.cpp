@@ -4,6 +4,6 @@
 
 #include "core/process_clock.h"
 
-TickSources TickSources::Real() {
-  return {[] { return ::wxGetMousePosition(); }, [] { return ElapsedMs(); }};
-}
+wxPoint TickSources::Pointer() const { return pointer ? pointer() : ::wxGetMousePosition(); }
+
+int64_t TickSources::NowMs() const { return clock ? clock() : ElapsedMs(); }

@@ -1,6 +1,7 @@
 // Where a cover's tick reads the pointer's screen position and the time. The
-// program uses the real ones; tests and benches hand their own to the updater
-// they make, so no process-wide state decides what a tick sees.
+// program leaves both empty, which means the real ones; tests and benches hand
+// their own to the updater they make, so no process-wide state decides what a
+// tick sees.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,11 @@
 #include <wx/gdicmn.h>
 
 struct TickSources {
-  // The pointer's screen position now.
+  // The pointer's screen position now; empty: the GUI library's.
   std::function<wxPoint()> pointer;
-  // Milliseconds of one steady clock.
+  // Milliseconds of one steady clock; empty: the process clock.
   std::function<int64_t()> clock;
 
-  // The GUI library's pointer position and the process clock.
-  static TickSources Real();
+  wxPoint Pointer() const;
+  int64_t NowMs() const;
 };
