@@ -21,6 +21,10 @@
 
 namespace items_test {
 
+// The name the item tests knew the fake host by, for tests written before it
+// moved beside its interface.
+using FakeHost = FakeItemHost;
+
 // A fresh item table for every test; queued deletions done at the end.
 class ItemTableTest : public ::testing::Test {
  protected:
