@@ -153,8 +153,7 @@ void BM_BurstOfCreatesForOneKey(benchmark::State& state) {
   record.client = {0, 0, 800, 600};
   record.window = {-5, -30, 810, 635};
   windows.tables[kTable] = record;
-  std::vector<GuiThreadExecutor*> pending;
-  Connection connection = GuiExecutorSignal.connect([&pending](GuiThreadExecutor* e) { pending.push_back(e); });
+  FakeGuiExecutor gui;
   const int creates = static_cast<int>(state.range(0));
   auto create = [] {
     WindowUpdaterHud::Create(1, kTable, "Default", SharedArray<wxString>(), wxSize(800, 600), 0,
@@ -166,16 +165,11 @@ void BM_BurstOfCreatesForOneKey(benchmark::State& state) {
       WindowUpdaterHud::QueueDestroy(1);
     }
     create();
-    for (GuiThreadExecutor* e : pending) {
-      e->Execute();
-      delete e;
-    }
-    pending.clear();
+    gui.RunAll();
     WindowUpdaterHud::UpdateAll();
   }
   state.SetItemsProcessed(state.iterations() * creates);
   state.counters["windows"] = static_cast<double>(windows.windows().size());
-  connection.release();
   ClearWindowUpdaters();
   WindowUpdaterHud::UpdateAll();
   ClearItemTable();
