@@ -28,6 +28,7 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/updater/window_updater_hud.h"
 #include "hud_process.h"
+#include "support/wx_pump.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 
@@ -42,16 +43,7 @@ namespace {
 constexpr uint32_t kKey = 0x51;
 
 bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  wxGUIEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    loop.DispatchTimeout(5);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-  return true;
+  return wxtest::PumpUntil(done, timeout);
 }
 
 std::string Hand(int number) {

@@ -24,6 +24,7 @@
 #include "core/hud_codes.h"
 #include "core/hud_command_handlers.h"
 #include "hud_process.h"
+#include "support/wx_pump.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 
@@ -54,16 +55,7 @@ class MainFrame : public ::testing::Test {
 
   // Runs the GUI thread's events until `done` holds or `timeout` passes.
   static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      loop.DispatchTimeout(5);
-      wxTheApp->ProcessPendingEvents();
-      wxTheApp->ProcessIdle();
-    }
-    return true;
+    return wxtest::PumpUntil(done, timeout);
   }
   static bool FrameGone() { return wxTopLevelWindows.IsEmpty(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/wx_pump.h"
 // The GUI library started once per test program on the private X server,
 // with the GUI-thread hand-off connected, and helpers to run the event loop,
 // read screen pixels and write solid-colour card images.
@@ -47,16 +48,7 @@ inline bool StartGui() {
 
 // Runs the GUI events until `done` holds or `ms` pass.
 inline bool PumpGui(const std::function<bool()>& done, int ms) {
-  wxGUIEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    loop.DispatchTimeout(5);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-  return true;
+  return wxtest::PumpUntil(done, std::chrono::milliseconds(ms));
 }
 inline void PumpGuiFor(int ms) {
   PumpGui([] { return false; }, ms);

@@ -21,6 +21,7 @@
 #include "dialogs/notes/note_editor_info.h"
 #include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
+#include "support/wx_pump.h"
 #include "support/x_test_server.h"
 
 namespace {
@@ -60,16 +61,7 @@ class NotesDialogTest : public ::testing::Test {
   }
 
   static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      loop.DispatchTimeout(5);
-      wxTheApp->ProcessPendingEvents();
-      wxTheApp->ProcessIdle();  // deletes the windows destroyed meanwhile
-    }
-    return true;
+    return wxtest::PumpUntil(done, std::chrono::milliseconds(timeoutMs));
   }
   static void PumpFor(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
