@@ -11,6 +11,7 @@
 #include "display/items/hand_viewer_link.h"
 #include "display/items/item_table.h"
 #include "display/items/notes_dialog_link.h"
+#include "display/menus/menu_openers.h"
 #include "display/paint/tinted_images.h"
 #include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
@@ -41,10 +42,15 @@ void CreateItemTableStep() {
   static const std::unique_ptr<platform::DialogStacking> stacking = platform::CreateX11DialogStacking();
   SetHandViewerOpener(
       [](const HandViewerRequest& request) -> HandViewerLink* { return ShowHandViewer(request, *stacking); });
+  // The menu icon's menus, the group menu and the hand tags (code 6).
+  InstallMenus();
 }
 void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
 void CloseNotesDialogsStep() { CloseAllNotesDialogs(); }
-void ClearWindowUpdatersStep() { ClearWindowUpdaters(); }
+void ClearWindowUpdatersStep() {
+  UninstallMenus();
+  ClearWindowUpdaters();
+}
 void ClearItemTableStep() {
   ClearItemTable();
   DeleteQueuedItems();
