@@ -109,6 +109,7 @@ void HudWindowMain::OnStop(wxCommandEvent&) {
     // Destroying the frame inside the menu's loop would pull it from under
     // that loop: the menu closes first, and the stop follows its return.
     stopAfterMenu_ = true;
+    Log("HudWindowMain", "Stop while a menu is open: the menu closes first");
     platform::CloseMenu(openMenu_->m_menu);
     return;
   }

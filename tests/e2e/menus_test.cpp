@@ -229,7 +229,10 @@ TEST_F(MenusEndToEnd, AStopWhileAMenuIsOpenClosesTheMenuThenEndsCleanly) {
   auto status = hud_->WaitForExit(10s);
   ASSERT_TRUE(status) << "the HUD did not stop while its menu was open";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  EXPECT_NE(ReadText(sandbox_.Path("hud.log")).find("Exiting Hud application"), std::string::npos);
+  const std::string log = ReadText(sandbox_.Path("hud.log"));
+  const size_t closed = log.find("Stop while a menu is open");
+  ASSERT_NE(closed, std::string::npos) << "the stop did not meet the open menu";
+  EXPECT_NE(log.find("Exiting Hud application", closed), std::string::npos);
   hud_.reset();
 }
 
