@@ -129,6 +129,9 @@ class MenusEndToEnd : public testing::Test {
 
   // Clicks (button 1, or 3) at the point and waits for a menu on the screen.
   void OpenMenuAt(int x, int y, int button = 1) {
+    // Away first: a synchronous move to where the pointer already is would
+    // wait for a motion that never comes.
+    ASSERT_TRUE(Xdotool("mousemove 1 1"));
     ASSERT_TRUE(xtest::Click(x, y, button));
     ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
   }
