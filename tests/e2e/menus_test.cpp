@@ -3,8 +3,6 @@
 // the keyboard with xdotool, the choices read from the tracker's channel.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "core/make_hud_command.h"
+#include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -41,17 +40,6 @@ HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
   c.AddUIntArg(kKey);
   for (const HudCommandArg& a : more) c.AddArg(a);
   return c;
-}
-
-void WritePng(const fs::path& path, int size, double r, double g, double b) {
-  fs::create_directories(path.parent_path());
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, r, g, b);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
 }
 
 // Mapped override-redirect windows that are not covers: the open menus.
@@ -102,8 +90,8 @@ class MenusEndToEnd : public testing::Test {
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
     hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
     const fs::path data = sandbox_.Path("data");
-    WritePng(data / "Images" / "Hud" / "hud_main.png", 24, 0.9, 0.8, 0.1);
-    WritePng(data / "Images" / "Tags" / "red.png", 16, 0.9, 0.1, 0.1);
+    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+    WriteSolidImage(data / "Images" / "Tags" / "red.png", 16, 16, 0.9, 0.1, 0.1);
     tracker_->SendOption("DataDirectory", data.string());
     tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
     tracker_->SendPing(1.0, "attach", "");
