@@ -139,7 +139,9 @@ void HudWindowMain::OnPopupMenu(wxCommandEvent& event) {
   if (!menu) return;
   if (openMenu_ || stopAfterMenu_ || menu->GetMenuItemCount() == 0) {
     // One menu at a time; a second one (or an empty one) is not shown.
-    Log("HudWindowMain", openMenu_ ? "A menu is open: the new menu is dropped" : "Empty menu dropped");
+    Log("HudWindowMain", openMenu_        ? "A menu is open: the new menu is dropped"
+                         : stopAfterMenu_ ? "Stopping: the new menu is dropped"
+                                          : "Empty menu dropped");
     delete menu;
     return;
   }
