@@ -12,6 +12,8 @@
 #include "display/items/item_table.h"
 #include "display/items/notes_dialog_link.h"
 #include "display/menus/menu_openers.h"
+#include "display/menus/tag_menu.h"
+#include "display/menus/wx_menu.h"
 #include "display/paint/tinted_images.h"
 #include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
@@ -44,11 +46,19 @@ void CreateItemTableStep() {
       [](const HandViewerRequest& request) -> HandViewerLink* { return ShowHandViewer(request, *stacking); });
   // The menu icon's menus, the group menu and the hand tags (code 6).
   InstallMenus();
+  // The viewer's tag button: the tags of its selected hand.
+  wdShowHand::SetTagMenuBuilder([](uint32_t tableId, const wxString& hand) {
+    TagMenuSpec spec;
+    spec.tableId = tableId;
+    spec.hand = hand;
+    return MakeMenu(BuildTagMenu(spec));
+  });
 }
 void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
 void CloseNotesDialogsStep() { CloseAllNotesDialogs(); }
 void ClearWindowUpdatersStep() {
   UninstallMenus();
+  wdShowHand::SetTagMenuBuilder(nullptr);
   ClearWindowUpdaters();
 }
 void ClearItemTableStep() {

@@ -53,6 +53,7 @@ void ShowHandHistory(const FlagMenuState& state, const wxString& hand) {
   } else if (!records.empty()) {
     HandViewerRequest request;
     request.handRecords = records;
+    request.tableId = state.key;
     request.tableWindow = state.tableWindow;
     request.tableRect = TableRect(state);
     std::weak_ptr<TableItemHudMenu> weakItem = item;

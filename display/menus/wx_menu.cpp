@@ -63,6 +63,11 @@ void ModelMenu::OnChoice(wxCommandEvent& event) {
   if (!model_->Choose(event.GetId())) event.Skip();
 }
 
+wxMenu* MakeMenu(MenuModel model) {
+  if (model.Empty()) return nullptr;
+  return new ModelMenu(std::make_shared<const MenuModel>(std::move(model)));
+}
+
 void PopUpMenuModel(MenuModel model) {
   // Nobody pops menus up before the link starts or after it stopped: the
   // menu would never be deleted.

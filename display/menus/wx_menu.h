@@ -21,6 +21,10 @@ class ModelMenu : public wxMenu {
   std::shared_ptr<const MenuModel> model_;
 };
 
+// The real menu of a model, or nullptr for an empty model (the caller pops
+// it up and deletes it).
+wxMenu* MakeMenu(MenuModel model);
+
 // Makes the menu of the model and emits it on PopupMenuSignal, which pops it
 // up at the pointer and deletes it after it closes (GUI thread). An empty
 // model pops up nothing.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/tracker_options.h"
 #include "core/make_hud_command.h"
+#include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/menus/menu_outline.h"
 #include "display/updater/window_updater_hud.h"
