@@ -73,16 +73,16 @@ void ShowHandHistory(const FlagMenuState& state, const wxString& hand) {
 
 MenuModel BuildFlagMenu(const FlagMenuState& state) {
   MenuModel menu;
-  if (state.updaterFlags & 0x40) {
+  if (state.updaterFlags & kUpdaterHandViewer) {
     menu.AddPlain(kIdHandHistoryViewer, "Hand History Viewer", [state] { ShowHandHistory(state, wxString()); });
     menu.AddSeparator();
   }
-  if (state.updaterFlags & 0x10) {
+  if (state.updaterFlags & kUpdaterLastHand) {
     const uint32_t key = state.key;
     menu.AddPlain(kIdDisplayLastHand, "Display Last Hand", [key] { SendTableAction(TABLE_ACTION_LAST_HAND, key); });
     menu.AddSeparator();
   }
-  if (!state.secondHost && (state.updaterFlags & 0x20)) {
+  if (!state.secondHost && (state.updaterFlags & kUpdaterTagHands)) {
     TagMenuIds ids;
     TagMenuSpec next;
     next.tableId = state.key;

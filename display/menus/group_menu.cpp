@@ -1,5 +1,6 @@
 #include "display/menus/group_menu.h"
 
+#include "core/hud_codes.h"
 #include "core/log.h"
 #include "display/menus/table_action.h"
 
@@ -7,8 +8,8 @@ MenuModel BuildGroupMenu(uint32_t key, const wxString& player, uint32_t playerFl
   MenuModel menu;
   menu.AddPlain(kIdGroupPlayer, player.empty() ? wxString("Player") : MenuLabelText(player), nullptr).enabled = false;
   menu.AddSeparator();
-  if (playerFlags & kPlayerNoEntries) return menu;
-  menu.AddCheck(kIdGroupSessionStats, "Session Stats", (playerFlags & kPlayerSessionView) != 0, [key, player] {
+  if (playerFlags & kPlayerNoMenuEntries) return menu;
+  menu.AddCheck(kIdGroupSessionStats, "Session Stats", (playerFlags & kPlayerSessionStats) != 0, [key, player] {
     Log("GroupMenu", "Session Stats: " + player);
     SendTableAction(TABLE_ACTION_SESSION_STATS, key, player);
   });

@@ -13,9 +13,4 @@ enum GroupMenuId : int {
   kIdGroupBuddy = 6067,
 };
 
-// Player flags the menu reads.
-constexpr uint32_t kPlayerSessionView = 0x1;
-constexpr uint32_t kPlayerBuddy = 0x40000000;
-constexpr uint32_t kPlayerNoEntries = 0x80000000;
-
 MenuModel BuildGroupMenu(uint32_t key, const wxString& player, uint32_t playerFlags, bool secondHost);

@@ -21,8 +21,9 @@ struct SizeChoice {
   uint32_t sent;
 };
 constexpr SizeChoice kSizes[] = {
-    {0x2, 10, 6046, 10}, {0x4, 9, 6047, 9},  {0x8, 8, 6048, 8},   {0x10, 7, 6049, 6},  {0x20, 6, 6049, 6},
-    {0x40, 5, 6050, 5},  {0x80, 4, 6051, 4}, {0x100, 3, 6051, 4}, {0x200, 2, 6052, 2},
+    {kMenuBit10Max, 10, 6046, 10}, {kMenuBit9Max, 9, 6047, 9}, {kMenuBit8Max, 8, 6048, 8},
+    {kMenuBit7Max, 7, 6049, 6},    {kMenuBit6Max, 6, 6049, 6}, {kMenuBit5Max, 5, 6050, 5},
+    {kMenuBit4Max, 4, 6051, 4},    {kMenuBit3Max, 3, 6051, 4}, {kMenuBit2Max, 2, 6052, 2},
 };
 
 // Runs `change` on the updater when it still lives, under its lock.
@@ -50,7 +51,7 @@ void OnShowHud(const TableMenuState& state) {
     shown = !updater.IsHudShown();
     updater.SetHudShown(shown);
   });
-  if (!(state.updaterFlags & kFlagTableSelect)) SendTableAction(TABLE_ACTION_SHOW_HUD, state.key, shown);
+  if (!(state.updaterFlags & kUpdaterTableSelect)) SendTableAction(TABLE_ACTION_SHOW_HUD, state.key, shown);
   Log(kCategory, wxString("menuEnable: ") + (shown ? "ENABLE" : "DISABLE"));
 }
 
@@ -145,13 +146,13 @@ void AppendTableSelectItems(MenuModel& menu, const TableMenuState& state) {
 void AppendTreatAsItems(MenuModel& menu, const TableMenuState& state) {
   AddLockEntries(menu, state, "Unlock Layout");
   menu.AddSeparator();
-  if (!(state.updaterFlags & kFlagNoSessionStats)) {
+  if (!(state.updaterFlags & kUpdaterNoSessionStats)) {
     AddSessionEntries(menu, state);
     menu.AddSeparator();
   }
   AddAction(menu, state, kIdSaveLayout, "Save Layout", TABLE_ACTION_SAVE_LAYOUT, "menuSave");
   AddAction(menu, state, kIdResetPositions, "Reset", TABLE_ACTION_RESET_POSITIONS);
-  if (state.updaterFlags & kFlagReselect)
+  if (state.updaterFlags & kUpdaterReselectTable)
     AddAction(menu, state, kIdReselectTable, "Reselect Table", TABLE_ACTION_RESELECT_TABLE);
   AddMucked(menu, state);
   if (state.profiles.size() > 1) {
@@ -174,7 +175,7 @@ void AppendSetAsItems(MenuModel& menu, const TableMenuState& state) {
   AddAction(menu, state, kIdResetPositions, "Reset HUD Positions", TABLE_ACTION_RESET_POSITIONS);
   AddMucked(menu, state);
   menu.AddSeparator();
-  const bool session = !(state.updaterFlags & kFlagNoSessionStats);
+  const bool session = !(state.updaterFlags & kUpdaterNoSessionStats);
   if (session) {
     MenuModel sub;
     AddSessionEntries(sub, state);
@@ -189,7 +190,7 @@ void AppendSetAsItems(MenuModel& menu, const TableMenuState& state) {
   AddShowHud(menu, state, "Hide HUD");
   AddShowAll(menu, state, kIdHideAllTables);
   AddShowAll(menu, state, kIdShowAllTables);
-  if (state.updaterFlags & kFlagReselect)
+  if (state.updaterFlags & kUpdaterReselectTable)
     AddAction(menu, state, kIdReselectTable, "Reselect Table", TABLE_ACTION_RESELECT_TABLE);
   menu.AddSeparator();
   wxString title = state.profile;
@@ -201,7 +202,7 @@ void AppendSetAsItems(MenuModel& menu, const TableMenuState& state) {
 
 MenuModel BuildTableMenu(const TableMenuState& state) {
   MenuModel menu;
-  if (state.updaterFlags & kFlagTableSelect) {
+  if (state.updaterFlags & kUpdaterTableSelect) {
     AppendTableSelectItems(menu, state);
   } else if (state.hudShown) {
     if (state.secondHost)

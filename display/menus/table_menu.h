@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/hud_codes.h"
 #include "core/shared_array.h"
 #include "display/menus/menu_model.h"
 
@@ -35,14 +36,6 @@ enum TableMenuId : int {
 };
 
 constexpr int kMaxMenuProfiles = 30;
-
-// Updater flags the menus read.
-constexpr uint32_t kFlagHandViewer = 0x40;
-constexpr uint32_t kFlagLastHand = 0x10;
-constexpr uint32_t kFlagTags = 0x20;
-constexpr uint32_t kFlagNoSessionStats = 0x80;
-constexpr uint32_t kFlagTableSelect = 0x100;
-constexpr uint32_t kFlagReselect = 0x200;
 
 // What the menu shows, taken when it is built.
 struct TableMenuState {
