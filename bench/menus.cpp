@@ -54,7 +54,7 @@ unsigned long Pixel(Display* d, int x, int y) {
   return pixel;
 }
 
-// Mapped override-redirect windows that are not covers: the open menus.
+// Mapped override-redirect windows that are not the HUD's own: the open menus.
 int MenuWindows(Display* d) {
   int menus = 0;
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
@@ -63,13 +63,16 @@ int MenuWindows(Display* d) {
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
-    char* name = nullptr;
-    bool cover = false;
-    if (XFetchName(d, children[i], &name) && name) {
-      cover = std::string(name) == "avTableCover";
-      XFree(name);
+    // Covers, popups and tooltips are ours (window class "avTable..."); the
+    // rest are the toolkit's menus.
+    XClassHint hint{};
+    bool ours = false;
+    if (XGetClassHint(d, children[i], &hint)) {
+      ours = hint.res_class && std::string(hint.res_class).rfind("avTable", 0) == 0;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
     }
-    if (!cover && a.width > 8 && a.height > 8) ++menus;
+    if (!ours && a.width > 8 && a.height > 8) ++menus;
   }
   if (children) XFree(children);
   return menus;

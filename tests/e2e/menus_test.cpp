@@ -42,7 +42,7 @@ HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
   return c;
 }
 
-// Mapped override-redirect windows that are not covers: the open menus.
+// Mapped override-redirect windows that are not the HUD's own: the open menus.
 int MenuWindows() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 0;
@@ -54,13 +54,16 @@ int MenuWindows() {
       XWindowAttributes a;
       if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
         continue;
-      char* name = nullptr;
-      bool cover = false;
-      if (XFetchName(display, children[i], &name) && name) {
-        cover = std::string(name) == "avTableCover";
-        XFree(name);
+      // Covers, popups and tooltips are ours (window class "avTable..."); the
+      // rest are the toolkit's menus.
+      XClassHint hint{};
+      bool ours = false;
+      if (XGetClassHint(display, children[i], &hint)) {
+        ours = hint.res_class && std::string(hint.res_class).rfind("avTable", 0) == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
       }
-      if (!cover && a.width > 8 && a.height > 8) ++menus;
+      if (!ours && a.width > 8 && a.height > 8) ++menus;
     }
     if (children) XFree(children);
   }
@@ -122,6 +125,9 @@ class MenusEndToEnd : public testing::Test {
     ASSERT_TRUE(Xdotool("mousemove 1 1"));
     ASSERT_TRUE(xtest::Click(x, y, button));
     ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
+    // GTK takes the keyboard a moment after the menu maps: a key pressed
+    // before that goes elsewhere.
+    xtest::Pump(250);
   }
 
   std::optional<HudCommand> NextTableAction() { return tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s); }
