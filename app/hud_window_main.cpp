@@ -10,6 +10,7 @@
 #include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "core/log.h"
+#include "platform/gtk_menu.h"
 
 wxDEFINE_EVENT(HUD_EVT_START, wxCommandEvent);
 wxDEFINE_EVENT(HUD_EVT_STOP, wxCommandEvent);
@@ -104,6 +105,18 @@ void HudWindowMain::OnStart(wxCommandEvent&) {
 }
 
 void HudWindowMain::OnStop(wxCommandEvent&) {
+  if (openMenu_) {
+    // Destroying the frame inside the menu's loop would pull it from under
+    // that loop: the menu closes first, and the stop follows its return.
+    stopAfterMenu_ = true;
+    Log("HudWindowMain", "Stop while a menu is open: the menu closes first");
+    platform::CloseMenu(openMenu_->m_menu);
+    return;
+  }
+  Stop();
+}
+
+void HudWindowMain::Stop() {
   CloseNotesDialogsStep();
   std::unique_ptr<HudIpcClient> client;
   {
@@ -124,8 +137,19 @@ void HudWindowMain::OnPopupMenu(wxCommandEvent& event) {
   auto* object = static_cast<wxObject*>(event.GetClientData());
   wxMenu* menu = wxDynamicCast(object, wxMenu);
   if (!menu) return;
-  PopupMenu(menu);  // returns once the menu is dismissed
+  if (openMenu_ || stopAfterMenu_ || menu->GetMenuItemCount() == 0) {
+    // One menu at a time; a second one (or an empty one) is not shown.
+    Log("HudWindowMain", openMenu_        ? "A menu is open: the new menu is dropped"
+                         : stopAfterMenu_ ? "Stopping: the new menu is dropped"
+                                          : "Empty menu dropped");
+    delete menu;
+    return;
+  }
+  openMenu_ = menu;
+  PopupMenu(menu);  // returns once the menu is dismissed; choices run inside
+  openMenu_ = nullptr;
   delete menu;
+  if (stopAfterMenu_) Stop();
 }
 
 void HudWindowMain::OnTimer(wxTimerEvent&) {

@@ -53,6 +53,13 @@ class HudWindowMain : public wxFrame {
   void OnTimer(wxTimerEvent& event);
 
   void QueueToSelf(const wxEventType& type, void* clientData);
+  // Closes the link and the frame.
+  void Stop();
+
+  // The menu popped up now (its pop-up loop runs), or none. A stop that comes
+  // meanwhile closes it first and is carried out once the loop has returned.
+  wxMenu* openMenu_ = nullptr;
+  bool stopAfterMenu_ = false;
 
   std::unique_ptr<ConnectionList> connections_;
   std::mutex clientLock_;  // guards client_ against senders on other threads

@@ -11,6 +11,9 @@
 #include "display/items/hand_viewer_link.h"
 #include "display/items/item_table.h"
 #include "display/items/notes_dialog_link.h"
+#include "display/menus/menu_openers.h"
+#include "display/menus/tag_menu.h"
+#include "display/menus/wx_menu.h"
 #include "display/paint/tinted_images.h"
 #include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
@@ -41,10 +44,23 @@ void CreateItemTableStep() {
   static const std::unique_ptr<platform::DialogStacking> stacking = platform::CreateX11DialogStacking();
   SetHandViewerOpener(
       [](const HandViewerRequest& request) -> HandViewerLink* { return ShowHandViewer(request, *stacking); });
+  // The menu icon's menus, the group menu and the hand tags (code 6).
+  InstallMenus();
+  // The viewer's tag button: the tags of its selected hand.
+  wdShowHand::SetTagMenuBuilder([](uint32_t tableId, const wxString& hand) {
+    TagMenuSpec spec;
+    spec.tableId = tableId;
+    spec.hand = hand;
+    return MakeMenu(BuildTagMenu(spec));
+  });
 }
 void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
 void CloseNotesDialogsStep() { CloseAllNotesDialogs(); }
-void ClearWindowUpdatersStep() { ClearWindowUpdaters(); }
+void ClearWindowUpdatersStep() {
+  UninstallMenus();
+  wdShowHand::SetTagMenuBuilder(nullptr);
+  ClearWindowUpdaters();
+}
 void ClearItemTableStep() {
   ClearItemTable();
   DeleteQueuedItems();

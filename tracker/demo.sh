@@ -23,7 +23,8 @@ rm -f "$LOG"
 PREFIX="demo$$_"
 SCRIPT=$OUT/demo-script.txt
 SHOT=$ROOT/demo.png
-rm -f "$SHOT"
+MENU_SHOT=$ROOT/demo-menu.png
+rm -f "$SHOT" "$MENU_SHOT"
 source "$ROOT/tracker/demo_hud.sh"
 
 # A compositing manager, when installed, so transparency looks as on a desktop.
@@ -63,6 +64,13 @@ echo "# demo table window $DEMO_TABLE_ID"
     sleep 1
   fi
   import -window root -crop 1040x720+80+40 +repage "$SHOT" 2>/dev/null || true
+  # The flag menu of the icon's left half, with the last hand's tags.
+  if command -v xdotool >/dev/null 2>&1; then
+    xdotool mousemove 1 1 mousemove --sync 593 103 click 1 sleep 0.4 key --delay 80 Down Down Right >/dev/null 2>&1 || true
+    sleep 0.5
+    import -window root -crop 1040x720+80+40 +repage "$MENU_SHOT" 2>/dev/null || true
+    xdotool key Escape sleep 0.1 key Escape >/dev/null 2>&1 || true
+  fi
 ) &
 SHOOTER=$!
 
@@ -83,5 +91,6 @@ else
 fi
 echo
 echo "HUD log: $LOG"
+[ -f "$MENU_SHOT" ] && echo "Screenshot of the flag menu: $MENU_SHOT"
 if [ -f "$SHOT" ]; then echo "Screenshot: $SHOT"; else echo "No screenshot was saved" >&2; status=1; fi
 exit "$status"

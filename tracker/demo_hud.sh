@@ -29,6 +29,9 @@ demo_table_stop() {
 }
 
 demo_icon() {
+  mkdir -p "$1/Images/Tags"
+  convert -size 16x16 xc:none -fill '#E53935' -draw 'circle 8,8 8,2' "$1/Images/Tags/bluff.png"
+  convert -size 16x16 xc:none -fill '#43A047' -draw 'circle 8,8 8,2' "$1/Images/Tags/value.png"
   local dir=$1/Images/Hud
   mkdir -p "$dir"
   convert -size 28x28 xc:none -fill '#F2C230' -stroke '#5D4300' -strokewidth 2 \
@@ -65,7 +68,8 @@ demo_text() { # id text colour
 demo_hud_script() {
   local table=$1 data=$2 key=1
   echo "option DataDirectory s:\"$data\""
-  echo "create updater $key tableWindow=$table profiles=\"Default|Tight|Loose\" baseWidth=960 baseHeight=640 flags=3"
+  # Flags 51 (0x33): fitted cover (3), "Display Last Hand" (0x10) and hand tags (0x20).
+  echo "create updater $key tableWindow=$table profiles=\"Default|Tight|Loose\" baseWidth=960 baseHeight=640 flags=51"
   local -a names=("Alice" "Bob" "Chen" "Dana" "Emil" "Fatima")
   local -a xs=("-0.62" "0.0" "0.62" "0.62" "0.0" "-0.62")
   local -a ys=("-0.55" "-0.72" "-0.55" "0.45" "0.62" "0.45")
@@ -106,5 +110,9 @@ demo_hud_script() {
   echo "updater $key msgtext s:\"Demo HUD: six players, statistics from the stand-in\""
   echo "updater $key msgpos d:0.0 d:0.05"
   echo "updater $key msgcolours u:0xFFFFFFFF u:0xC0303A80"
+  # Two hand tags and two finished hands for the flag menu.
+  echo "cmd 6 y:53 i:2 s:\"Bluff\" s:\"bluff.png\" s:\"Value bet\" s:\"value.png\""
+  echo "cmd 4 y:11 u:$key s:\"4711\" s:\"Ah Kd 7s 2c 9h\" s:\"Jc Jd\" s:\"Alice:12.50:two pair\" s:\"<hand no=4711/>\""
+  echo "cmd 4 y:11 u:$key s:\"4712\" s:\"Qs Qh 3d\" s:\"\" s:\"Bob:3\" s:\"<hand no=4712/>\""
   echo "updater $key redraw"
 }

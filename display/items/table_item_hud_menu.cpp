@@ -6,7 +6,6 @@
 #include "core/string_tokenizer.h"
 #include "core/thread_log.h"
 #include "display/items/item_table.h"
-#include "display/updater/window_updater_hud.h"
 #include "display/windows/cover_layout.h"
 
 namespace {
@@ -52,10 +51,10 @@ wxString BuildHandLabel(const wxString& heroCards, const wxString& winners) {
   return label;
 }
 
-TableItemHudMenu::TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile, SharedArray<wxString> profiles,
+TableItemHudMenu::TableItemHudMenu(uint32_t updaterKey, const wxString& profile, SharedArray<wxString> profiles,
                                    uint32_t menuBits, uint32_t updaterFlags)
     : TableItemHud(-1, kItemMenu, "Menu", kItemFlagDrawn | kItemFlagDraggable),
-      updater_(updater),
+      updaterKey_(updaterKey),
       menuBits_(menuBits),
       updaterFlags_(updaterFlags),
       profile_(profile),
@@ -138,7 +137,7 @@ void TableItemHudMenu::BuildLastHandLabel(const wxString& handNumber, const wxSt
       std::lock_guard<std::mutex> hookLock(HookMutex());
       toggler = TagTogglerHook();
     }
-    if (toggler) toggler(updater_ ? updater_->GetKey() : 0, handNumber, pendingTag_);
+    if (toggler) toggler(updaterKey_, handNumber, pendingTag_);
     pendingTag_.clear();
   }
   if (viewer_) viewer_->AddHand(handRecord);

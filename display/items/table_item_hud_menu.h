@@ -15,8 +15,6 @@
 #include "display/items/hand_viewer_link.h"
 #include "display/items/table_item_hud.h"
 
-class WindowUpdaterHud;
-
 struct RecentHandEntry {
   wxString handNumber;
   wxString label;
@@ -35,8 +33,11 @@ class TableItemHudMenu : public TableItemHud {
 
   enum class MenuKind { Flag, Table };
 
-  TableItemHudMenu(WindowUpdaterHud* updater, const wxString& profile, SharedArray<wxString> profiles,
-                   uint32_t menuBits, uint32_t updaterFlags);
+  // The updater key is all the item keeps of its table: the table id of the
+  // commands its menus send. A menu that outlives the updater finds it by the
+  // key, or finds nothing.
+  TableItemHudMenu(uint32_t updaterKey, const wxString& profile, SharedArray<wxString> profiles, uint32_t menuBits,
+                   uint32_t updaterFlags);
   ~TableItemHudMenu() override;
 
   void setProfile(const wxString& profile, uint32_t iconState);
@@ -53,7 +54,7 @@ class TableItemHudMenu : public TableItemHud {
   static wxString IconImageName(int iconState);
 
   // Accessors for the menus and the viewer; each takes the item's lock.
-  WindowUpdaterHud* GetUpdater() const { return updater_; }
+  uint32_t GetUpdaterKey() const { return updaterKey_; }
   uint32_t GetUpdaterFlags() const { return updaterFlags_; }
   uint32_t GetMenuBits() const { return menuBits_; }
   wxString GetProfile() const;
@@ -77,7 +78,7 @@ class TableItemHudMenu : public TableItemHud {
   static void SetTagToggler(TagToggler toggler);
 
  private:
-  WindowUpdaterHud* const updater_;
+  const uint32_t updaterKey_;
   const uint32_t menuBits_;
   const uint32_t updaterFlags_;
   mutable std::recursive_mutex lock_;

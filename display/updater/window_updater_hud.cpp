@@ -51,7 +51,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   cover_ =
       std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
 
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(this, profile, profiles_, menuBits, flags);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(key, profile, profiles_, menuBits, flags);
   menu->SetPosition(0.0, -0.95);
   menu->SetShown(true);
   menuItem_ = menu;

@@ -24,6 +24,7 @@
 #include "core/hud_codes.h"
 #include "core/hud_command_handlers.h"
 #include "hud_process.h"
+#include "platform/gtk_menu.h"
 #include "support/wx_pump.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
@@ -155,6 +156,53 @@ TEST_F(MainFrame, MissingChannelsCloseTheFrame) {
   ASSERT_TRUE(Pump(FrameGone, 10s));
   EXPECT_TRUE(HudWindowMain::ConnectionFailed());
   EXPECT_EQ(MenuCommandSignal.slot_count(), 0);
+}
+
+// A menu that notes its deletion.
+struct ProbeMenu : wxMenu {
+  ProbeMenu(bool* deleted, bool withEntry) : deleted_(deleted) {
+    if (withEntry) Append(wxID_HIGHEST + 1, "entry");
+  }
+  ~ProbeMenu() override { *deleted_ = true; }
+  bool* deleted_;
+};
+
+struct RunOnce : GuiThreadExecutor {
+  explicit RunOnce(std::function<void()> work) : work_(std::move(work)) {}
+  void Execute() override { work_(); }
+  std::function<void()> work_;
+};
+
+TEST_F(MainFrame, AMenuArrivingWhileOneIsOpenAndAnEmptyMenuAreDroppedUnshown) {
+  TestTracker tracker(sandbox_.ChannelPrefix(), false);
+  StartedFrame(tracker);
+  bool openDeleted = false, secondDeleted = false, emptyDeleted = false;
+  bool droppedWhileOpen = false;
+  auto* open = new ProbeMenu(&openDeleted, true);
+  PopupMenuSignal.emit(open);
+  // Runs from inside the open menu's loop: two more menus arrive, and once
+  // the frame has handled them the open menu is closed.
+  PostGuiExecutor(new RunOnce([&] {
+    PopupMenuSignal.emit(new ProbeMenu(&secondDeleted, true));
+    PopupMenuSignal.emit(new ProbeMenu(&emptyDeleted, false));
+    PostGuiExecutor(new RunOnce([&] {
+      droppedWhileOpen = secondDeleted && emptyDeleted && !openDeleted;
+      platform::CloseMenu(open->m_menu);
+    }));
+  }));
+  ASSERT_TRUE(Pump([&] { return openDeleted; }, 10s)) << "the open menu was not closed and deleted";
+  EXPECT_TRUE(droppedWhileOpen);
+  // One at a time, but not one forever: the next menu is shown again.
+  bool nextDeleted = false;
+  auto* next = new ProbeMenu(&nextDeleted, true);
+  PopupMenuSignal.emit(next);
+  bool nextShown = false;
+  PostGuiExecutor(new RunOnce([&] {
+    nextShown = !nextDeleted;
+    platform::CloseMenu(next->m_menu);
+  }));
+  ASSERT_TRUE(Pump([&] { return nextDeleted; }, 10s));
+  EXPECT_TRUE(nextShown);
 }
 
 // The receive thread's handlers run outside any event handler: an exception

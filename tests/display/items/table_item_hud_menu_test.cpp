@@ -29,7 +29,7 @@ TEST(BuildHandLabel, FormatsWinners) {
 
 class MenuItemTest : public items_test::ItemTableTest {
  protected:
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(nullptr, "", SharedArray<wxString>(), 0u, 0u);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(0u, "", SharedArray<wxString>(), 0u, 0u);
 };
 
 TEST_F(MenuItemTest, KeepsFiveRecentHandsAndEveryRecord) {

@@ -1,0 +1,237 @@
+// The HUD's menus as a user meets them: the program on a private X server
+// over a hud-testtable window, real GTK menus opened by clicks and driven by
+// the keyboard with xdotool, the choices read from the tracker's channel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "core/make_hud_command.h"
+#include "data_images.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+// Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/x_test_server.h"
+#undef Bool
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kKey = 1;
+constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
+constexpr unsigned long kTableColour = 0x2E7D32;
+// The icon's centre: menu position (0, -0.5) on the 600 x 400 table.
+constexpr int kIconX = kTableX + 300, kIconY = kTableY + 100;
+// Updater flags: fitted cover (3), "Display Last Hand" (0x10), tags (0x20).
+constexpr uint32_t kFlags = 0x33;
+
+HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
+  HudCommand c(HUD_CMD_UPDATER);
+  c.AddByteArg(sub);
+  c.AddUIntArg(kKey);
+  for (const HudCommandArg& a : more) c.AddArg(a);
+  return c;
+}
+
+// Mapped override-redirect windows that are not the HUD's own: the open menus.
+int MenuWindows() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  int menus = 0;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+        continue;
+      // Covers, popups and tooltips are ours (window class "avTable..."); the
+      // rest are the toolkit's menus.
+      XClassHint hint{};
+      bool ours = false;
+      if (XGetClassHint(display, children[i], &hint)) {
+        ours = hint.res_class && std::string(hint.res_class).rfind("avTable", 0) == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+      }
+      if (!ours && a.width > 8 && a.height > 8) ++menus;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return menus;
+}
+
+bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Presses Down `downs` times, then Return.
+bool ChooseBy(int downs, const std::string& before = "") {
+  std::string keys = before;
+  for (int i = 0; i < downs; ++i) keys += " Down";
+  return Xdotool("key --delay 40" + keys + " Return");
+}
+
+class MenusEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    table_ = std::make_unique<xtest::TestTable>(
+        std::vector<std::string>{"--geometry",
+                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
+                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
+                                 "--colour", "2E7D32"});
+    ASSERT_NE(table_->id(), 0u);
+    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
+    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    const fs::path data = sandbox_.Path("data");
+    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+    WriteSolidImage(data / "Images" / "Tags" / "red.png", 16, 16, 0.9, 0.1, 0.1);
+    tracker_->SendOption("DataDirectory", data.string());
+    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
+    tracker_->SendPing(1.0, "attach", "");
+    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    tracker_->Send(Wup(0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"),
+                           HudCommandArg::Utf8("Default"), HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH),
+                           HudCommandArg::UInt(0), HudCommandArg::UInt(kFlags)}));
+    tracker_->Send(Wup(8, {HudCommandArg::Utf8("Default"), HudCommandArg::UInt(0)}));
+    tracker_->Send(Wup(9, {HudCommandArg::Double(0.0), HudCommandArg::Double(-0.5)}));
+    tracker_->Send(Wup(2));
+    ASSERT_TRUE(xtest::PumpUntil([] { return xtest::ScreenPixel(kIconX, kIconY) != kTableColour; }, 10000))
+        << "no menu icon";
+  }
+  void TearDown() override {
+    Xdotool("key Escape");
+    if (tracker_) tracker_->SendStop();
+    if (hud_) {
+      auto status = hud_->WaitForExit(10s);
+      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the HUD did not end cleanly";
+    }
+    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+  }
+
+  // Clicks (button 1, or 3) at the point and waits for a menu on the screen.
+  void OpenMenuAt(int x, int y, int button = 1) {
+    // Away first: a synchronous move to where the pointer already is would
+    // wait for a motion that never comes.
+    ASSERT_TRUE(Xdotool("mousemove 1 1"));
+    ASSERT_TRUE(xtest::Click(x, y, button));
+    ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
+    // GTK takes the keyboard a moment after the menu maps: a key pressed
+    // before that goes elsewhere.
+    xtest::Pump(250);
+  }
+
+  std::optional<HudCommand> NextTableAction() { return tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s); }
+
+  Sandbox sandbox_;
+  std::unique_ptr<xtest::TestTable> table_;
+  std::unique_ptr<TestTracker> tracker_;
+  std::unique_ptr<HudProcess> hud_;
+};
+
+TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsAction20) {
+  OpenMenuAt(kIconX + 6, kIconY);
+  // Unlock Layout, three session entries, Save Layout.
+  ASSERT_TRUE(ChooseBy(5));
+  auto action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{20}, kKey));
+  EXPECT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "the menu stayed open";
+}
+
+TEST_F(MenusEndToEnd, EscapeClosesTheMenuWithoutSending) {
+  OpenMenuAt(kIconX + 6, kIconY);
+  ASSERT_TRUE(Xdotool("key Escape"));
+  ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "Escape left the menu open";
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 500ms));
+  // The next click opens a menu again.
+  OpenMenuAt(kIconX + 6, kIconY);
+}
+
+TEST_F(MenusEndToEnd, LeftHalfOfTheIconOpensTheFlagMenuAndDisplayLastHandSendsAction33) {
+  OpenMenuAt(kIconX - 6, kIconY);
+  ASSERT_TRUE(ChooseBy(1));
+  auto action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{33}, kKey));
+}
+
+TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAction27) {
+  // A group of one text in the table's centre, with a player.
+  HudCommand text = MakeHudCommand(HUD_CMD_ITEM, ')', 10u, uint8_t{4}, "", "", 0xFFFF0000u, 0xFF000000u, true,
+                                   int32_t{28}, int32_t{70}, int32_t{90}, int32_t{92}, false, "DejaVu Sans", "VPIP 23",
+                                   true, 0u, "stat", true, 0u, int32_t{0}, int32_t{1});
+  tracker_->Send(text);
+  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, ')', 20u, uint8_t{9}, "grp", int32_t{1}, int32_t{1}, 1.0, 0xFF203040u, "",
+                                0xFFFFFFFFu, 0u, int32_t{1}, 10u));
+  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '0', 20u, "Ann & Bob", 0u));
+  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '+', 20u, 0.0, 0.3));
+  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
+  tracker_->Send(Wup(2));
+  const int gx = kTableX + 300, gy = kTableY + 260;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(gx, gy) != kTableColour; }, 10000)) << "no group";
+  OpenMenuAt(gx, gy, 3);
+  // The player's name is a disabled heading: the first Down reaches "Session Stats".
+  ASSERT_TRUE(ChooseBy(1));
+  auto action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{27}, kKey, "Ann & Bob"));
+}
+
+TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {
+  tracker_->Send(MakeHudCommand(HUD_CMD_TAGS, uint8_t{53}, int32_t{2}, "Bluff", "red.png", "Value", "missing.png"));
+  tracker_->Send(Wup(11, {HudCommandArg::Utf8("4711"), HudCommandArg::Utf8("Ah Kd Qs"), HudCommandArg::Utf8("Jc Jd"),
+                          HudCommandArg::Utf8("Ann:5"), HudCommandArg::Utf8("<hand/>")}));
+  for (bool expected : {true, false}) {
+    // Display Last Hand, Tag Hand In Progress, then the hand: into its
+    // submenu, past "View Hand History" to the first tag.
+    OpenMenuAt(kIconX - 6, kIconY);
+    ASSERT_TRUE(Xdotool("key --delay 60 Down Down Down Right Down Return"));
+    auto action = NextTableAction();
+    ASSERT_TRUE(action) << "no table action";
+    EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{39}, kKey, "4711", "Bluff", expected));
+    ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000));
+  }
+}
+
+TEST_F(MenusEndToEnd, DestroyingTheUpdaterWhileItsMenuIsOpenThenChoosingDoesNoHarm) {
+  OpenMenuAt(kIconX + 6, kIconY);
+  tracker_->Send(Wup(1));
+  // The ticks run on while the menu is open: the cover goes.
+  tracker_->SendPing(2.0, "after destroy", "");
+  ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 5s));
+  xtest::Pump(300);
+  // "Hide HUD on this Table" changes the gone updater and tells the tracker.
+  ASSERT_TRUE(ChooseBy(8));
+  auto action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{23}, kKey, false));
+  tracker_->SendPing(3.0, "still alive", "");
+  EXPECT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 5s)) << "the HUD died";
+}
+
+TEST_F(MenusEndToEnd, AStopWhileAMenuIsOpenClosesTheMenuThenEndsCleanly) {
+  OpenMenuAt(kIconX + 6, kIconY);
+  tracker_->SendStop();
+  auto status = hud_->WaitForExit(10s);
+  ASSERT_TRUE(status) << "the HUD did not stop while its menu was open";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  const std::string log = ReadText(sandbox_.Path("hud.log"));
+  const size_t closed = log.find("Stop while a menu is open");
+  ASSERT_NE(closed, std::string::npos) << "the stop did not meet the open menu";
+  EXPECT_NE(log.find("Exiting Hud application", closed), std::string::npos);
+  hud_.reset();
+}
+
+}  // namespace
+}  // namespace e2e
