@@ -128,6 +128,10 @@ void HudWindowMain::Stop() {
     client.reset();
   }
   renderTimer_.Stop();
+  // On X11 any top-level window left open (a hand history viewer) would keep
+  // the program running after the tracker stopped it: they go with the HUD.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window != this) window->Destroy();
   Close(true);
 }
 

@@ -101,7 +101,7 @@ class MenusEndToEnd : public testing::Test {
     ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
     tracker_->Send(Wup(0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"),
                            HudCommandArg::Utf8("Default"), HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH),
-                           HudCommandArg::UInt(0), HudCommandArg::UInt(kFlags)}));
+                           HudCommandArg::UInt(0), HudCommandArg::UInt(flags_)}));
     tracker_->Send(Wup(8, {HudCommandArg::Utf8("Default"), HudCommandArg::UInt(0)}));
     tracker_->Send(Wup(9, {HudCommandArg::Double(0.0), HudCommandArg::Double(-0.5)}));
     tracker_->Send(Wup(2));
@@ -132,10 +132,17 @@ class MenusEndToEnd : public testing::Test {
 
   std::optional<HudCommand> NextTableAction() { return tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s); }
 
+  uint32_t flags_ = kFlags;
   Sandbox sandbox_;
   std::unique_ptr<xtest::TestTable> table_;
   std::unique_ptr<TestTracker> tracker_;
   std::unique_ptr<HudProcess> hud_;
+};
+
+// The same table with the hand history viewer offered in the flag menu.
+class MenusWithViewerEndToEnd : public MenusEndToEnd {
+ protected:
+  MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
 };
 
 TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsAction20) {
@@ -186,6 +193,46 @@ TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAc
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
   EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{27}, kKey, "Ann & Bob"));
+}
+
+// Ids of the visible windows named exactly `title`, one per line.
+std::string VisibleWindowsNamed(const std::string& title) {
+  std::string ids;
+  if (FILE* pipe = popen(("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r")) {
+    char chunk[256];
+    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) ids.append(chunk, n);
+    pclose(pipe);
+  }
+  return ids;
+}
+
+TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTable) {
+  for (int hand = 101; hand <= 103; ++hand) {
+    const std::string number = std::to_string(hand);
+    const std::string record = "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" + number +
+                               "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" "
+                               "position=\"0\" winner=\"true\"/>\n<Winner player=\"Ann\" amount=\"3\"/>\n</AV3Hand>";
+    tracker_->Send(Wup(11, {HudCommandArg::Utf8(number), HudCommandArg::Utf8(""), HudCommandArg::Utf8(""),
+                            HudCommandArg::Utf8("Ann:3"), HudCommandArg::Utf8(record)}));
+  }
+  OpenMenuAt(kIconX - 6, kIconY);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ChooseBy(1));  // "Hand History Viewer"
+  std::string viewer;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return !(viewer = VisibleWindowsNamed("Hands for Corvina II")).empty(); }, 10000))
+      << "no hand history viewer";
+  // Beside the table, not over it.
+  int x = 0, width = 0;
+  if (FILE* pipe = popen(("xdotool getwindowgeometry --shell " + viewer.substr(0, viewer.find('\n'))).c_str(), "r")) {
+    char line[128];
+    while (fgets(line, sizeof line, pipe)) {
+      std::sscanf(line, "X=%d", &x);
+      std::sscanf(line, "WIDTH=%d", &width);
+    }
+    pclose(pipe);
+  }
+  ASSERT_GT(width, 0);
+  EXPECT_TRUE(x >= kTableX + kTableW || x + width <= kTableX) << "viewer at x " << x << ", width " << width;
 }
 
 TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {
