@@ -16,6 +16,7 @@
 #include "data_images.h"
 #include "hud_process.h"
 #include "test_tracker.h"
+#include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "support/x_test_server.h"
 #undef Bool
@@ -33,14 +34,6 @@ constexpr unsigned long kTableColour = 0x2E7D32;
 constexpr int kIconX = kTableX + 300, kIconY = kTableY + 100;
 // Updater flags: fitted cover (3), "Display Last Hand" (0x10), tags (0x20).
 constexpr uint32_t kFlags = 0x33;
-
-HudCommand Wup(uint8_t sub, std::initializer_list<HudCommandArg> more = {}) {
-  HudCommand c(HUD_CMD_UPDATER);
-  c.AddByteArg(sub);
-  c.AddUIntArg(kKey);
-  for (const HudCommandArg& a : more) c.AddArg(a);
-  return c;
-}
 
 // Mapped override-redirect windows that are not the HUD's own: the open menus.
 int MenuWindows() {
@@ -99,12 +92,11 @@ class MenusEndToEnd : public testing::Test {
     tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
     tracker_->SendPing(1.0, "attach", "");
     ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
-    tracker_->Send(Wup(0, {HudCommandArg::UInt(table_->id()), HudCommandArg::Utf8("Default"),
-                           HudCommandArg::Utf8("Default"), HudCommandArg::Int(kTableW), HudCommandArg::Int(kTableH),
-                           HudCommandArg::UInt(0), HudCommandArg::UInt(flags_)}));
-    tracker_->Send(Wup(8, {HudCommandArg::Utf8("Default"), HudCommandArg::UInt(0)}));
-    tracker_->Send(Wup(9, {HudCommandArg::Double(0.0), HudCommandArg::Double(-0.5)}));
-    tracker_->Send(Wup(2));
+    tracker_->Send(CreateUpdater{
+        .key = kKey, .tableWindow = table_->id(), .baseWidth = kTableW, .baseHeight = kTableH, .flags = flags_});
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Default", uint32_t{kIconMain}));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.0, -0.5));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
     ASSERT_TRUE(xtest::PumpUntil([] { return xtest::ScreenPixel(kIconX, kIconY) != kTableColour; }, 10000))
         << "no menu icon";
   }
@@ -151,7 +143,7 @@ TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsActio
   ASSERT_TRUE(ChooseBy(5));
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
-  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{20}, kKey));
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SAVE_LAYOUT));
   EXPECT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "the menu stayed open";
 }
 
@@ -169,22 +161,18 @@ TEST_F(MenusEndToEnd, LeftHalfOfTheIconOpensTheFlagMenuAndDisplayLastHandSendsAc
   ASSERT_TRUE(ChooseBy(1));
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
-  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{33}, kKey));
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_LAST_HAND));
 }
 
 TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAction27) {
   // A group of one text in the table's centre, with a player.
-  HudCommand text = MakeHudCommand(HUD_CMD_ITEM, ')', 10u, uint8_t{4}, "", "", 0xFFFF0000u, 0xFF000000u, true,
-                                   int32_t{28}, int32_t{70}, int32_t{90}, int32_t{92}, false, "DejaVu Sans", "VPIP 23",
-                                   true, 0u, "stat", true, 0u, int32_t{0}, int32_t{1});
-  tracker_->Send(text);
-  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, ')', 20u, uint8_t{9}, "grp", int32_t{1}, int32_t{1}, 1.0, 0xFF203040u, "",
-                                0xFFFFFFFFu, 0u, int32_t{1}, 10u));
-  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '0', 20u, "Ann & Bob", 0u));
-  tracker_->Send(MakeHudCommand(HUD_CMD_ITEM, '+', 20u, 0.0, 0.3));
-  tracker_->Send(Wup(3, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(5, {HudCommandArg::UInt(20)}));
-  tracker_->Send(Wup(2));
+  tracker_->Send(CreateText{.id = 10, .textColour = 0xFFFF0000, .pointSize = 28, .text = "VPIP 23"});
+  tracker_->Send(CreateGroup{.id = 20, .name = "grp", .backgroundColour = 0xFF203040, .members = {10}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann & Bob", 0u));
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.3));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
   const int gx = kTableX + 300, gy = kTableY + 260;
   ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(gx, gy) != kTableColour; }, 10000)) << "no group";
   OpenMenuAt(gx, gy, 3);
@@ -192,7 +180,7 @@ TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAc
   ASSERT_TRUE(ChooseBy(1));
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
-  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{27}, kKey, "Ann & Bob"));
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SESSION_STATS, "Ann & Bob"));
 }
 
 // Ids of the visible windows named exactly `title`, one per line.
@@ -212,8 +200,7 @@ TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTab
     const std::string record = "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" + number +
                                "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" "
                                "position=\"0\" winner=\"true\"/>\n<Winner player=\"Ann\" amount=\"3\"/>\n</AV3Hand>";
-    tracker_->Send(Wup(11, {HudCommandArg::Utf8(number), HudCommandArg::Utf8(""), HudCommandArg::Utf8(""),
-                            HudCommandArg::Utf8("Ann:3"), HudCommandArg::Utf8(record)}));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, number, "", "", "Ann:3", record));
   }
   OpenMenuAt(kIconX - 6, kIconY);
   ASSERT_FALSE(HasFatalFailure());
@@ -236,9 +223,8 @@ TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTab
 }
 
 TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {
-  tracker_->Send(MakeHudCommand(HUD_CMD_TAGS, uint8_t{53}, int32_t{2}, "Bluff", "red.png", "Value", "missing.png"));
-  tracker_->Send(Wup(11, {HudCommandArg::Utf8("4711"), HudCommandArg::Utf8("Ah Kd Qs"), HudCommandArg::Utf8("Jc Jd"),
-                          HudCommandArg::Utf8("Ann:5"), HudCommandArg::Utf8("<hand/>")}));
+  tracker_->Send(MakeHudCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, int32_t{2}, "Bluff", "red.png", "Value", "missing.png"));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, "4711", "Ah Kd Qs", "Jc Jd", "Ann:5", "<hand/>"));
   for (bool expected : {true, false}) {
     // Display Last Hand, Tag Hand In Progress, then the hand: into its
     // submenu, past "View Hand History" to the first tag.
@@ -246,14 +232,14 @@ TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {
     ASSERT_TRUE(Xdotool("key --delay 60 Down Down Down Right Down Return"));
     auto action = NextTableAction();
     ASSERT_TRUE(action) << "no table action";
-    EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{39}, kKey, "4711", "Bluff", expected));
+    EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_HAND_TAGGED, "4711", "Bluff", expected));
     ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000));
   }
 }
 
 TEST_F(MenusEndToEnd, DestroyingTheUpdaterWhileItsMenuIsOpenThenChoosingDoesNoHarm) {
   OpenMenuAt(kIconX + 6, kIconY);
-  tracker_->Send(Wup(1));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   // The ticks run on while the menu is open: the cover goes.
   tracker_->SendPing(2.0, "after destroy", "");
   ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 5s));
@@ -262,7 +248,7 @@ TEST_F(MenusEndToEnd, DestroyingTheUpdaterWhileItsMenuIsOpenThenChoosingDoesNoHa
   ASSERT_TRUE(ChooseBy(8));
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
-  EXPECT_EQ(*action, MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{23}, kKey, false));
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SHOW_HUD, false));
   tracker_->SendPing(3.0, "still alive", "");
   EXPECT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 5s)) << "the HUD died";
 }
