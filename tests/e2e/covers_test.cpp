@@ -17,8 +17,7 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "support/x_test_server.h"
-#undef Bool
+#include "test_table_screen.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,39 +26,8 @@ namespace e2e {
 namespace {
 
 constexpr uint32_t kKey = 1;
-// The table: 600 x 400 at (100, 100), dark green.
-constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
-constexpr unsigned long kTableColour = 0x2E7D32;
-
-struct CoverWindow {
-  Window id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-  bool mapped = false;
-};
-
-// Our cover windows on the screen (children of the root named "avTableCover").
-std::vector<CoverWindow> Covers() {
-  std::vector<CoverWindow> covers;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return covers;
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (!XFetchName(display, children[i], &name) || !name) continue;
-      const bool cover = std::string(name) == "avTableCover";
-      XFree(name);
-      XWindowAttributes a;
-      if (cover && XGetWindowAttributes(display, children[i], &a))
-        covers.push_back({children[i], a.x, a.y, a.width, a.height, a.map_state == IsViewable});
-    }
-    if (children) XFree(children);
-  }
-  XCloseDisplay(display);
-  return covers;
-}
+// Our cover windows on the screen.
+std::vector<TopWindow> Covers() { return WindowsNamed("avTableCover"); }
 
 bool OneMappedCoverAt(int x, int y, int w, int h) {
   auto covers = Covers();
@@ -76,11 +44,7 @@ class CoversEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", "2E7D32"});
+    table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
     hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");

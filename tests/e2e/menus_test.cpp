@@ -18,8 +18,7 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "support/x_test_server.h"
-#undef Bool
+#include "test_table_screen.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,8 +27,6 @@ namespace e2e {
 namespace {
 
 constexpr uint32_t kKey = 1;
-constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
-constexpr unsigned long kTableColour = 0x2E7D32;
 // The icon's centre: menu position (0, -0.5) on the 600 x 400 table.
 constexpr int kIconX = kTableX + 300, kIconY = kTableY + 100;
 // Updater flags: fitted cover (3), "Display Last Hand" (0x10), tags (0x20).
@@ -37,34 +34,15 @@ constexpr uint32_t kFlags = 0x33;
 
 // Mapped override-redirect windows that are not the HUD's own: the open menus.
 int MenuWindows() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return 0;
   int menus = 0;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-        continue;
-      // Covers, popups and tooltips are ours (window class "avTable..."); the
-      // rest are the toolkit's menus.
-      XClassHint hint{};
-      bool ours = false;
-      if (XGetClassHint(display, children[i], &hint)) {
-        ours = hint.res_class && std::string(hint.res_class).rfind("avTable", 0) == 0;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-      }
-      if (!ours && a.width > 8 && a.height > 8) ++menus;
-    }
-    if (children) XFree(children);
+  for (const TopWindow& w : TopWindows()) {
+    // Covers, popups and tooltips are ours (window class "avTable..."); the
+    // rest are the toolkit's menus.
+    const bool ours = w.className.rfind("avTable", 0) == 0;
+    if (w.mapped && w.overrideRedirect && !ours && w.width > 8 && w.height > 8) ++menus;
   }
-  XCloseDisplay(display);
   return menus;
 }
-
-bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Presses Down `downs` times, then Return.
 bool ChooseBy(int downs, const std::string& before = "") {
@@ -77,11 +55,7 @@ class MenusEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", "2E7D32"});
+    table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
     hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
@@ -183,17 +157,6 @@ TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAc
   EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SESSION_STATS, "Ann & Bob"));
 }
 
-// Ids of the visible windows named exactly `title`, one per line.
-std::string VisibleWindowsNamed(const std::string& title) {
-  std::string ids;
-  if (FILE* pipe = popen(("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r")) {
-    char chunk[256];
-    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) ids.append(chunk, n);
-    pclose(pipe);
-  }
-  return ids;
-}
-
 TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTable) {
   for (int hand = 101; hand <= 103; ++hand) {
     const std::string number = std::to_string(hand);
@@ -206,7 +169,7 @@ TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTab
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(ChooseBy(1));  // "Hand History Viewer"
   std::string viewer;
-  ASSERT_TRUE(xtest::PumpUntil([&] { return !(viewer = VisibleWindowsNamed("Hands for Corvina II")).empty(); }, 10000))
+  ASSERT_TRUE(xtest::PumpUntil([&] { return !(viewer = VisibleWindowIds("Hands for Corvina II")).empty(); }, 10000))
       << "no hand history viewer";
   // Beside the table, not over it.
   int x = 0, width = 0;

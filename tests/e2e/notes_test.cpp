@@ -15,8 +15,7 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "support/x_test_server.h"
-#undef Bool
+#include "test_table_screen.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,27 +26,8 @@ namespace {
 constexpr uint32_t kKey = 1;
 constexpr uint32_t kNoteId = 30;
 constexpr uint32_t kGroupId = 31;
-constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
-constexpr unsigned long kTableColour = 0x2E7D32;
 // The note icon sits at the table's centre.
 constexpr int kIconX = kTableX + kTableW / 2, kIconY = kTableY + kTableH / 2;
-
-// Output of a shell command, trailing line end removed.
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[256];
-    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-// Ids of the visible windows whose name is exactly `title`, one per line.
-std::string WindowsNamed(const std::string& title) {
-  return Run("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-}
 
 int CountLines(const std::string& text) {
   if (text.empty()) return 0;
@@ -60,11 +40,7 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
 
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", "2E7D32"});
+    table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), SecondHost());
     hud_ = std::make_unique<HudProcess>(sandbox_, SecondHost() ? "BrightledgerHud" : "ArdentviewHud");
@@ -109,7 +85,7 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
   std::string ClickIconForDialog() {
     EXPECT_TRUE(xtest::Click(kIconX, kIconY));
     std::string id;
-    xtest::PumpUntil([&] { return !(id = WindowsNamed("Notes for Ann")).empty(); }, 5000);
+    xtest::PumpUntil([&] { return !(id = VisibleWindowIds("Notes for Ann")).empty(); }, 5000);
     return id;
   }
 
@@ -134,7 +110,7 @@ TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
   // A second click brings the same dialog up instead of opening another.
   ASSERT_TRUE(xtest::Click(kIconX, kIconY));
   xtest::Pump(300);
-  EXPECT_EQ(CountLines(WindowsNamed("Notes for Ann")), 1);
+  EXPECT_EQ(CountLines(VisibleWindowIds("Notes for Ann")), 1);
 
   Keys(dialog, "key ctrl+End type --delay 20 ' and tilts'");
   Keys(dialog, "key ctrl+Return");
@@ -147,7 +123,7 @@ TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
   EXPECT_EQ(note.rfind("<?xml", 0), 0u) << note;
   EXPECT_NE(note.find("old note and tilts"), std::string::npos) << note;
   EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 1s)) << "one save sent the note twice";
-  EXPECT_TRUE(xtest::PumpUntil([] { return WindowsNamed("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
+  EXPECT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
 }
 
 TEST_P(FirstHostNotes, EscapeClosesWithoutSending) {
@@ -155,7 +131,7 @@ TEST_P(FirstHostNotes, EscapeClosesWithoutSending) {
   ASSERT_FALSE(dialog.empty());
   Keys(dialog, "type --delay 20 'never sent'");
   Keys(dialog, "key Escape");
-  EXPECT_TRUE(xtest::PumpUntil([] { return WindowsNamed("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
+  EXPECT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
   EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 1s));
 }
 
@@ -165,7 +141,7 @@ TEST_P(FirstHostNotes, TrackerStopClosesOpenDialogs) {
   exitStatus_ = hud_->WaitForExit(10s);
   ASSERT_TRUE(exitStatus_);
   EXPECT_EQ(*exitStatus_, 0);
-  EXPECT_TRUE(WindowsNamed("Notes for Ann").empty());
+  EXPECT_TRUE(VisibleWindowIds("Notes for Ann").empty());
   tracker_.reset();
 }
 
@@ -178,7 +154,7 @@ TEST_P(SecondHostNotes, ClickAsksTheTrackerWithThePointerPosition) {
   EXPECT_EQ(open->GetIntArg(2), kIconX);
   EXPECT_EQ(open->GetIntArg(3), kIconY);
   xtest::Pump(300);
-  EXPECT_TRUE(WindowsNamed("Notes for Ann").empty()) << "the second host opens no dialog of ours";
+  EXPECT_TRUE(VisibleWindowIds("Notes for Ann").empty()) << "the second host opens no dialog of ours";
 }
 
 INSTANTIATE_TEST_SUITE_P(HostMode0, FirstHostNotes, testing::Values(false));

@@ -14,8 +14,7 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "support/x_test_server.h"
-#undef Bool
+#include "test_table_screen.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -24,57 +23,17 @@ namespace e2e {
 namespace {
 
 constexpr uint32_t kKey = 1;
-constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
-constexpr unsigned long kTableColour = 0x2E7D32;
-
-struct OurWindow {
-  Window id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-  bool mapped = false;
-  int stackIndex = 0;  // among the root's children, bottom first
-};
-
-// Our windows of one title, children of the root, with their stacking places.
-std::vector<OurWindow> WindowsNamed(const std::string& title) {
-  std::vector<OurWindow> found;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return found;
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (!XFetchName(display, children[i], &name) || !name) continue;
-      const bool match = title == name;
-      XFree(name);
-      XWindowAttributes a;
-      if (match && XGetWindowAttributes(display, children[i], &a))
-        found.push_back({children[i], a.x, a.y, a.width, a.height, a.map_state == IsViewable, int(i)});
-    }
-    if (children) XFree(children);
-  }
-  XCloseDisplay(display);
-  return found;
-}
-
-std::optional<OurWindow> MappedWindow(const std::string& title) {
-  for (const OurWindow& w : WindowsNamed(title))
+std::optional<TopWindow> MappedWindow(const std::string& title) {
+  for (const TopWindow& w : WindowsNamed(title))
     if (w.mapped) return w;
   return std::nullopt;
 }
-
-bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
 class PopupsEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", "2E7D32"});
+    table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
     tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
     hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
@@ -147,10 +106,10 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
   EXPECT_EQ(action->GetUIntArg(1), kKey);
   EXPECT_EQ(action->GetUtf8Arg(2), "Ann");
 
-  std::optional<OurWindow> popup;
+  std::optional<TopWindow> popup;
   ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
       << "no popup window";
-  const std::optional<OurWindow> cover = MappedWindow("avTableCover");
+  const std::optional<TopWindow> cover = MappedWindow("avTableCover");
   ASSERT_TRUE(cover);
   EXPECT_GT(popup->stackIndex, cover->stackIndex) << "the popup lies below the cover";
   EXPECT_EQ(popup->x, px_);
@@ -191,7 +150,7 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
 
 TEST_F(PopupsEndToEnd, SubCommand19OpensAnImagePopupAtThePoint) {
   tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "450,320", "Popups/chart.png"));
-  std::optional<OurWindow> popup;
+  std::optional<TopWindow> popup;
   ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
       << "no image popup";
   EXPECT_EQ(popup->x, 450);
@@ -206,7 +165,7 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
   ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 10) + " " + std::to_string(kCy)));
   ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kCx) + " " + std::to_string(kCy)));
   const auto arrived = std::chrono::steady_clock::now();
-  std::optional<OurWindow> tooltip;
+  std::optional<TopWindow> tooltip;
   ASSERT_TRUE(xtest::PumpUntil([&] { return (tooltip = MappedWindow("Ardentview3TableTooltip")).has_value(); }, 5000))
       << "no tooltip";
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived).count();
