@@ -124,7 +124,7 @@ bool TableItemHudNoteEditor::OnClick(ItemHost& host, wxPoint, int) {
   request.displayName = displayName_;
   request.colourId = colourId_;
   request.noteText = noteText_;
-  request.autoNotes = autoNotes_.clone();
+  request.autoNotes = autoNotes_;  // the automatic-notes panel keeps a copy of its own
   request.buddy = buddy_;
   if (!OpenNotesDialogFor(request)) Log(kCategory, "(Warning) No notes dialog to open for " + player_);
   return true;
