@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/screen_rect.h"
@@ -64,6 +65,15 @@ class OwnWindow {
   // `stride` bytes per row) and make the window its size. Only pixels with
   // alpha > 0 take the mouse; the rest let it through to what lies below.
   virtual bool Push(const uint8_t* pixels, int width, int height, int stride) = 0;
+  // The same picture, when only the pixels inside `damage` (window
+  // coordinates) differ from the picture pushed last: the window may send
+  // only those, and change its input shape only there. A picture of another
+  // size than the last, or an empty `damage`, is taken whole.
+  virtual bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
+                          std::span<const ScreenRect> damage) {
+    (void)damage;
+    return Push(pixels, width, height, stride);
+  }
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void Move(int x, int y) = 0;
