@@ -1,0 +1,92 @@
+#pragma once
+// The scene of the performance figures, as the tracker builds it: ten tables,
+// each with ten statistics groups of three rows of five texts (fifteen texts
+// with separators between them), and the batch of text changes that changes every text of
+// every table. bench_perf_render applies these commands in-process, and
+// bench_perf_hud sends them to the HUD program, so both draw the same thing.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "tracker/command_builder.h"
+
+namespace perf {
+
+inline constexpr int kTables = 10;
+inline constexpr int kGroups = 10;
+inline constexpr int kRows = 3;
+inline constexpr int kTextsPerRow = 5;
+inline constexpr int kTexts = kRows * kTextsPerRow;
+inline constexpr int kTableWidth = 800;
+inline constexpr int kTableHeight = 550;
+
+inline uint32_t UpdaterKey(int table) { return static_cast<uint32_t>(table + 1); }
+inline uint32_t GroupId(int table, int group) { return static_cast<uint32_t>(1000 + table * 1000 + group * 100); }
+inline uint32_t TextId(int table, int group, int text) {
+  return GroupId(table, group) + 1 + static_cast<uint32_t>(text);
+}
+inline uint32_t NewLineId(int table, int group, int row) {
+  return GroupId(table, group) + 50 + static_cast<uint32_t>(row);
+}
+// Where a group's centre is, from -1 to 1 across the table: two columns of
+// five, the panels of a ten-seat table.
+inline double GroupX(int group) { return group % 2 ? 0.5 : -0.5; }
+inline double GroupY(int group) { return -0.8 + 0.4 * (group / 2); }
+// Ids no item of the scene uses (a text change to them applies nothing).
+inline uint32_t UnusedId(int table, int group, int text) { return 500000 + TextId(table, group, text); }
+
+// A statistic's text for a tick: the value changes, the label stays.
+inline std::string StatText(int text, long tick) {
+  static const char* const labels[kTextsPerRow] = {"VPIP", "PFR", "3B", "AF", "WTSD"};
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%s %ld.%ld", labels[text % kTextsPerRow], (tick * 7 + text * 13) % 100,
+                (tick + text) % 10);
+  return buffer;
+}
+
+// The commands that make table `table`'s HUD over `window` and show its groups.
+inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
+  std::vector<HudCommand> commands;
+  const uint32_t key = UpdaterKey(table);
+  commands.push_back(CreateUpdater{.key = key,
+                                   .tableWindow = window,
+                                   .baseWidth = kTableWidth,
+                                   .baseHeight = kTableHeight,
+                                   .flags = kCoverFitWidth | kCoverFitHeight});
+  for (int g = 0; g < kGroups; ++g) {
+    const uint32_t group = GroupId(table, g);
+    for (int i = 0; i < kTexts; ++i)
+      commands.push_back(
+          CreateText{.id = TextId(table, g, i), .pointSize = 9, .weight = kFontWeightNormal, .text = StatText(i, 0)});
+    // Three rows of five, broken by new-line items.
+    std::vector<uint32_t> members;
+    for (int i = 0; i < kTexts; ++i) {
+      if (i > 0 && i % kTextsPerRow == 0) {
+        const uint32_t newLine = NewLineId(table, g, i / kTextsPerRow);
+        commands.push_back(ItemCommand(newLine, ITEM_CMD_CREATE, kItemNewLine));
+        members.push_back(newLine);
+      }
+      members.push_back(TextId(table, g, i));
+    }
+    commands.push_back(CreateGroup{.id = group, .separator = " | ", .members = members});
+    commands.push_back(ItemCommand(group, ITEM_CMD_POSITION, GroupX(g), GroupY(g)));
+    commands.push_back(UpdaterCommand(key, HCMD_WUP_ADDITEM, group));
+    commands.push_back(UpdaterCommand(key, HCMD_WUP_SHOWITEM, group));
+  }
+  commands.push_back(UpdaterCommand(key, HCMD_WUP_REDRAW));
+  return commands;
+}
+
+// Every text of table `table` changed for `tick`, then its redraw.
+inline void AppendChanges(std::vector<HudCommand>& commands, int table, long tick) {
+  for (int g = 0; g < kGroups; ++g)
+    for (int i = 0; i < kTexts; ++i)
+      commands.push_back(ItemCommand(TextId(table, g, i), ITEM_CMD_TEXT, StatText(i, tick)));
+  commands.push_back(UpdaterCommand(UpdaterKey(table), HCMD_WUP_REDRAW));
+}
+
+}  // namespace perf
