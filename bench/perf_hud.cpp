@@ -4,6 +4,8 @@
 //
 //   receive rate   text changes to existing items applied per second, beside
 //                  the same records sent to ids that apply nothing
+//   full frame     from every text of every table changed to every cover
+//                  pushed (bench_perf_render has the render alone)
 //   ping           round trip idle, and while ten tables redraw 5 and 30 times
 //                  a second (with the ticks drawn, counted from the X
 //                  server's damage events on the covers, and whether a
@@ -238,6 +240,7 @@ class Bench {
     double changesPerSecond = 0;
     double ticksPerSecond = 0;  // per cover
     double lastSecondP99 = 0;
+    long unanswered = 0;         // pings without a reply within 10 s
     std::vector<double> sendMs;  // the time to send each change batch
   };
   // Every text of every table changed `rate` times a second for `seconds`,
@@ -267,7 +270,10 @@ class Bench {
       }
       // A ping every two milliseconds, as a tracker that keeps watch does;
       // a flood would weight the quiet moments between redraws.
-      if (auto t = Sync(10s)) timed.emplace_back(Clock::now(), *t);
+      if (auto t = Sync(10s))
+        timed.emplace_back(Clock::now(), *t);
+      else
+        ++load.unanswered;
       std::this_thread::sleep_until(std::min(next, Clock::now() + 2ms));
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -411,8 +417,8 @@ int main(int argc, char** argv) {
     Figure(what, Quantile(load->pings, 0.5), "us", "idle ping median", Quantile(idle, 0.5));
     std::snprintf(what, sizeof what, "ping round trip while 10 tables redraw %.0f/s, p99", rate);
     Figure(what, Quantile(load->pings, 0.99) / 1000, "ms", "idle ping p99", Quantile(idle, 0.99) / 1000);
-    std::printf("ping round trip while 10 tables redraw %.0f/s, max: %.3g ms (%zu pings)\n", rate,
-                Quantile(load->pings, 1.0) / 1000, load->pings.size());
+    std::printf("ping round trip while 10 tables redraw %.0f/s, max: %.3g ms (%zu pings, %ld unanswered in 10 s)\n",
+                rate, Quantile(load->pings, 1.0) / 1000, load->pings.size(), load->unanswered);
     std::printf(
         "ticks drawn per cover while the tracker changes every text %.0f/s: %.1f ticks/s (reference, changes "
         "sent: %.1f/s, ratio %.2f)\n",
