@@ -71,6 +71,13 @@ void Figure(const char* what, double value, const char* unit, const char* refere
               referenceValue != 0 ? value / referenceValue : 0.0);
 }
 
+// What the program's main loop does between ticks (X events included), kept
+// out of the timed part as the ticks' own work is what is measured.
+void PumpEvents() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
 void Apply(std::vector<HudCommand>& commands) {
   for (HudCommand& c : commands)
     if (HudCommandHandler handler = GetHudCommandHandler(c.Code())) handler(c);
@@ -200,6 +207,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 3; ++i) {  // the covers' windows, then their first pictures
     gui.RunAll();
+    PumpEvents();
     WindowUpdaterHud::UpdateAll();
   }
   if (!WindowUpdaterHud::Find(perf::UpdaterKey(0))) {
@@ -216,13 +224,13 @@ int main(int argc, char** argv) {
         ++tick;
         for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(changes, t, tick);
         Apply(changes);
+        PumpEvents();
       },
       [&] {
         WindowUpdaterHud::UpdateAll();
         gdk_display_sync(gdk_display_get_default());
       });
-  const double idle = MedianMs(
-      5, 50, [] {}, [] { WindowUpdaterHud::UpdateAll(); });
+  const double idle = MedianMs(5, 50, PumpEvents, [] { WindowUpdaterHud::UpdateAll(); });
 
   double direct = 0, roundTrips = 0;
   {
