@@ -1,0 +1,278 @@
+// Covers on real desktops: the HUD program on a private X server with a real
+// reparenting window manager (openbox, fluxbox) and a compositor, driven by
+// the tracker stand-in over hud-testtable windows, watched through
+// screenshots as the user sees it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "hud_process.h"
+#include "test_tracker.h"
+#include "tracker/command_builder.h"
+// Last: Xlib defines Bool, which the command arguments use as a name.
+#include "test_table_screen.h"
+#include "window_manager.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+// The statistics panel's colour, and another window's.
+constexpr uint32_t kPanelColour = 0x203040;
+constexpr uint32_t kOtherColour = 0x8E24AA;
+
+std::vector<TopWindow> Covers() { return WindowsNamed("avTableCover"); }
+
+std::optional<Area> OneMappedCover() {
+  auto covers = Covers();
+  if (covers.size() != 1 || !covers[0].mapped) return std::nullopt;
+  return Area{covers[0].x, covers[0].y, covers[0].width, covers[0].height};
+}
+
+class DesktopFixture : public testing::Test {
+ protected:
+  // Starts the window manager, then the stand-in and the HUD.
+  void StartDesktop(WmKind kind) {
+    XTEST_REQUIRE_SERVER();
+    wm_ = std::make_unique<WindowManager>(kind);
+    ASSERT_EQ(wm_->error(), "");
+    // On the private server, which the line above started.
+    grabber_ = std::make_unique<ScreenGrabber>();
+    ASSERT_NE(grabber_->display(), nullptr);
+    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
+    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    tracker_->SendOption("DataDirectory", sandbox_.Path("data").string());
+    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
+    tracker_->SendPing(1.0, "attach", "");
+    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+  }
+  void TearDown() override {
+    if (tracker_) tracker_->SendStop();
+    if (hud_) hud_->WaitForExit(10s);
+    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+  }
+
+  std::unique_ptr<xtest::TestTable> StartTable(uint32_t colour) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", colour);
+    return std::make_unique<xtest::TestTable>(
+        std::vector<std::string>{"--geometry",
+                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
+                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
+                                 "--colour", hex});
+  }
+
+  Area Client(Window table) {
+    auto area = ClientArea(grabber_->display(), table);
+    return area ? *area : Area{};
+  }
+
+  // A HUD on the table, with one opaque statistics panel at the client area's centre.
+  void ShowStatistics(uint32_t key, Window table) {
+    tracker_->Send(CreateUpdater{.key = key,
+                                 .tableWindow = static_cast<uint32_t>(table),
+                                 .baseWidth = kTableW,
+                                 .baseHeight = kTableH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
+    // Text in the panel's own colour: every pixel of the panel is that colour.
+    tracker_->Send(CreateText{.id = 10, .textColour = 0xFF000000 | kPanelColour, .pointSize = 28, .text = "Stats"});
+    tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF000000 | kPanelColour, .members = {10}});
+    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_ADDITEM, 20u));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_SHOWITEM, 20u));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_REDRAW));
+    const Area client = Client(table);
+    ASSERT_TRUE(
+        xtest::PumpUntil([&] { return StatisticsVisible(grabber_->Grab(PanelArea(client)), kPanelColour); }, 10000))
+        << "no statistics on the table at " << ToString(client);
+  }
+
+  // Shades the table with the statistics shown, then unshades it.
+  void ShadeAndUnshade() {
+    auto table = StartTable(kTableColour);
+    ASSERT_NE(table->id(), 0u);
+    ShowStatistics(1, table->id());
+    if (HasFatalFailure()) return;
+    const Area panel = PanelArea(Client(table->id()));
+    ASSERT_TRUE(ToggleShaded(table->id()));
+    EXPECT_TRUE(xtest::PumpUntil([&] { return !StatisticsVisible(grabber_->Grab(panel), kPanelColour, 1); }, 1000))
+        << "statistics float over a shaded table";
+    ASSERT_TRUE(ToggleShaded(table->id()));
+    EXPECT_TRUE(xtest::PumpUntil([&] { return StatisticsVisible(grabber_->Grab(panel), kPanelColour); }, 2000))
+        << "the statistics did not come back after unshading";
+  }
+
+  // Around the panel's place: the client area's centre.
+  static Area PanelArea(const Area& client) {
+    return {client.x + client.width / 2 - 20, client.y + client.height / 2 - 5, 40, 10};
+  }
+  // A point of the client area far from the panel, where the cover is transparent.
+  static std::pair<int, int> BarePoint(const Area& client) { return {client.x + 20, client.y + client.height - 20}; }
+
+  Sandbox sandbox_;
+  std::unique_ptr<WindowManager> wm_;
+  std::unique_ptr<ScreenGrabber> grabber_;
+  std::unique_ptr<TestTracker> tracker_;
+  std::unique_ptr<HudProcess> hud_;
+};
+
+class OpenboxDesktop : public DesktopFixture {
+ protected:
+  void SetUp() override { StartDesktop(WmKind::kOpenbox); }
+};
+
+class FluxboxDesktop : public DesktopFixture {
+ protected:
+  void SetUp() override { StartDesktop(WmKind::kFluxbox); }
+};
+
+class EachDesktop : public DesktopFixture, public testing::WithParamInterface<WmKind> {
+ protected:
+  void SetUp() override { StartDesktop(GetParam()); }
+};
+
+std::string DesktopName(const testing::TestParamInfo<WmKind>& info) { return WmName(info.param); }
+
+// Fault: the bounding shape is chosen only when a picture is pushed, so a
+// compositor that stops leaves the cover's transparent pixels black.
+TEST_F(OpenboxDesktop, DISABLED_TableShowsThroughWhenTheCompositorStopsAndStarts) {
+  auto table = StartTable(kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  Compositor compositor;
+  ASSERT_TRUE(compositor.Start());
+  ShowStatistics(1, table->id());
+  if (HasFatalFailure()) return;
+  const Area client = Client(table->id());
+  const auto [bx, by] = BarePoint(client);
+  auto bareShowsTable = [&] { return grabber_->Grab({bx, by, 1, 1}).At(bx, by) == kTableColour; };
+  ASSERT_TRUE(xtest::PumpUntil(bareShowsTable, 5000)) << "the table does not show through the cover";
+
+  // Within about a tick of each change, and never a black rectangle after it.
+  for (const bool start : {false, true}) {
+    SCOPED_TRACE(start ? "compositor started" : "compositor stopped");
+    ASSERT_TRUE(start ? compositor.Start() : compositor.Stop());
+    const auto changed = std::chrono::steady_clock::now();
+    const bool through = xtest::PumpUntil(bareShowsTable, 200);
+    std::printf("table shows through %.0f ms after the compositor %s\n", MsSince(changed),
+                start ? "started" : "stopped");
+    EXPECT_TRUE(through) << "the table stayed hidden under the cover";
+    xtest::Pump(150);
+    const Shot shot = grabber_->Grab(client);
+    EXPECT_EQ(shot.Count(0x000000), 0) << "black pixels over the table";
+    EXPECT_TRUE(StatisticsVisible(grabber_->Grab(PanelArea(client)), kPanelColour)) << "the statistics went";
+  }
+}
+
+// Fault: the cover follows the frame rectangle alone, sampled apart from the
+// client's, so a cover made while the table is being framed stays off it.
+TEST_P(EachDesktop, DISABLED_CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) {
+  Display* display = grabber_->display();
+  constexpr int kRuns = 24;
+  int misplaced = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const uint32_t key = static_cast<uint32_t>(run + 1);
+    // As a poker client makes its tables: at the screen's corner, placed by the window manager.
+    const Window table =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kTableW, kTableH, 0, 0, kTableColour);
+    XStoreName(display, table, "framing race");
+    // The cover is asked for at different moments of the framing: just
+    // before the map request, or 0 to 9 ms after it.
+    const int phase = run % 5;
+    auto askForCover = [&] {
+      tracker_->Send(CreateUpdater{.key = key,
+                                   .tableWindow = static_cast<uint32_t>(table),
+                                   .baseWidth = kTableW,
+                                   .baseHeight = kTableH,
+                                   .flags = kCoverFitWidth | kCoverFitHeight});
+    };
+    if (phase == 0) {
+      XSync(display, False);
+      askForCover();
+    }
+    XMapWindow(display, table);
+    XFlush(display);
+    if (phase > 1) usleep(static_cast<useconds_t>(phase - 1) * 3000);
+    if (phase != 0) askForCover();
+    ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCover().has_value(); }, 5000)) << "no cover, run " << run;
+    // Settled: the client area kept still for a few ticks.
+    Area client = Client(table), last{};
+    auto stillSince = std::chrono::steady_clock::now();
+    xtest::PumpUntil(
+        [&] {
+          client = Client(table);
+          if (!(client == last)) {
+            last = client;
+            stillSince = std::chrono::steady_clock::now();
+          }
+          return MsSince(stillSince) > 200;
+        },
+        5000);
+    const auto cover = OneMappedCover();
+    if (!cover || !(*cover == client)) {
+      ++misplaced;
+      ADD_FAILURE() << "run " << run << " (phase " << phase << "): cover " << (cover ? ToString(*cover) : "none")
+                    << ", client area " << ToString(client);
+    }
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_DESTROY));
+    XDestroyWindow(display, table);
+    XSync(display, False);
+    ASSERT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "the cover stayed, run " << run;
+  }
+  EXPECT_EQ(misplaced, 0) << "of " << kRuns << " runs";
+}
+
+// Fault: the cover is restacked above a raised table only at the next tick,
+// so the statistics blink off at every activation.
+TEST_P(EachDesktop, DISABLED_RaisedTableShowsItsStatisticsInEveryFrame) {
+  auto table = StartTable(kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  ShowStatistics(1, table->id());
+  if (HasFatalFailure()) return;
+  // Another window over the table, active.
+  auto other = StartTable(kOtherColour);
+  ASSERT_NE(other->id(), 0u);
+  const Area client = Client(table->id());
+  // One row from a bare point of the table to the panel: one request, so one moment.
+  const int row = client.y + client.height / 2;
+  const Area strip{client.x + 5, row, client.width / 2 - 5 + 10, 1};
+  int raisedFrames = 0, blankFrames = 0;
+  for (int raise = 0; raise < 8; ++raise) {
+    ASSERT_TRUE(ActivateWindow(other->id()));
+    ASSERT_TRUE(xtest::PumpUntil([&] { return grabber_->Grab(strip).At(strip.x, row) == kOtherColour; }, 5000))
+        << "the other window did not come up";
+    xtest::Pump(100);
+    ChildProgram activate = WmctrlAsync({"-i", "-a", WindowArg(table->id())});
+    const auto start = std::chrono::steady_clock::now();
+    while (MsSince(start) < 250) {
+      const Shot shot = grabber_->Grab(strip);
+      if (shot.At(strip.x, row) != kTableColour) continue;
+      ++raisedFrames;
+      if (shot.Count(kPanelColour) < 3) ++blankFrames;
+    }
+    EXPECT_EQ(activate.Wait(), 0);
+  }
+  EXPECT_GT(raisedFrames, 0) << "the table never came up";
+  EXPECT_EQ(blankFrames, 0) << "of " << raisedFrames << " frames with the table up showed no statistics";
+}
+
+// Shading rolls the table up to its title bar: the statistics go with it and
+// come back when it is rolled down.
+TEST_F(OpenboxDesktop, ShadedTableHidesItsStatistics) { ShadeAndUnshade(); }
+
+// Fault: fluxbox keeps a shaded client mapped and only clips it, and the
+// cover takes that for a shown table: the statistics float below the title bar.
+TEST_F(FluxboxDesktop, DISABLED_ShadedTableHidesItsStatistics) { ShadeAndUnshade(); }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EachDesktop, testing::Values(WmKind::kOpenbox, WmKind::kFluxbox), DesktopName);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,337 @@
+// A real desktop inside the test program's private Xvfb: a reparenting
+// window manager (openbox or fluxbox), a compositor that can be stopped and
+// started, wmctrl to drive the window manager as a user or a pager would, and
+// quick screenshots of the root to see what the user sees.
+// Include after the headers that use Bool as a name (as test_table_screen.h).
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "support/x_test_server.h"
+#undef Bool
+
+extern char** environ;
+
+namespace e2e {
+
+// A program started on the private server; stopped (SIGTERM, then waited
+// for) when this goes.
+class ChildProgram {
+ public:
+  ChildProgram() = default;
+  ChildProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp, args;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (std::string& a : argCopy) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Window managers and compositors talk a lot; the test's output stays readable.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ChildProgram() { Stop(); }
+  ChildProgram(ChildProgram&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+  ChildProgram& operator=(ChildProgram&& other) noexcept {
+    if (this != &other) {
+      Stop();
+      pid_ = other.pid_;
+      other.pid_ = -1;
+    }
+    return *this;
+  }
+
+  bool Started() const { return pid_ > 0; }
+  // Still running (not exited).
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  // Ends the program with `sig` and waits for it.
+  void Stop(int sig = SIGTERM) {
+    if (pid_ <= 0) return;
+    kill(pid_, sig);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // Waits for a program that ends by itself; its exit code, or -1.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The owner of a selection on the default display, None when unowned.
+inline Window SelectionOwner(Display* display, const char* selection) {
+  return XGetSelectionOwner(display, XInternAtom(display, selection, False));
+}
+
+// A window manager holds the root's SubstructureRedirect and has announced
+// itself with _NET_SUPPORTING_WM_CHECK: from now on it frames new windows.
+inline bool WindowManagerManages(Display* display) {
+  XSync(display, False);
+  static bool refused;
+  refused = false;
+  auto old = XSetErrorHandler([](Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) refused = true;
+    return 0;
+  });
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XSelectInput(display, root, SubstructureRedirectMask);
+  XSync(display, False);
+  // Nobody held it: give it back at once.
+  if (!refused) XSelectInput(display, root, attributes.your_event_mask);
+  XSync(display, False);
+  XSetErrorHandler(old);
+  if (!refused) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const bool announced = XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                            1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                         count == 1;
+  if (data) XFree(data);
+  return announced;
+}
+
+enum class WmKind { kOpenbox, kFluxbox };
+
+inline const char* WmName(WmKind kind) { return kind == WmKind::kOpenbox ? "openbox" : "fluxbox"; }
+
+// A window manager on the private server, with its own HOME (fluxbox writes
+// its settings there on first start). Stopped when this goes; the windows it
+// framed go back to the root.
+class WindowManager {
+ public:
+  explicit WindowManager(WmKind kind) : kind_(kind) {
+    char pattern[] = "/tmp/hud_wm_XXXXXX";
+    if (mkdtemp(pattern)) home_ = pattern;
+    const std::vector<std::string> env = {"HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                                          "XDG_CACHE_HOME=" + (home_ / "cache").string()};
+    if (kind == WmKind::kOpenbox)
+      program_ = ChildProgram({"openbox", "--sm-disable"}, env);
+    else
+      program_ = ChildProgram({"fluxbox", "-no-slit", "-no-toolbar"}, env);
+    display_ = XOpenDisplay(nullptr);
+    if (!program_.Started() || !display_) {
+      error_ = std::string("cannot start ") + WmName(kind);
+      return;
+    }
+    if (!xtest::PumpUntil([&] { return !program_.Running() || WindowManagerManages(display_); }, 15000) ||
+        !program_.Running())
+      error_ = std::string(WmName(kind)) + " did not take the screen";
+  }
+  ~WindowManager() {
+    Stop();
+    if (display_) XCloseDisplay(display_);
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // Empty when the window manager manages the screen.
+  const std::string& error() const { return error_; }
+  WmKind kind() const { return kind_; }
+  void Stop() {
+    program_.Stop();
+    if (display_) xtest::PumpUntil([&] { return !WindowManagerManages(display_); }, 5000);
+  }
+
+ private:
+  WmKind kind_;
+  std::filesystem::path home_;
+  ChildProgram program_;
+  Display* display_ = nullptr;
+  std::string error_;
+};
+
+// xcompmgr on the private server: started and stopped at will, as a user
+// switches compositing on and off (or the compositor crashes).
+class Compositor {
+ public:
+  explicit Compositor(bool shadows = false) : shadows_(shadows), display_(XOpenDisplay(nullptr)) {}
+  ~Compositor() {
+    Stop();
+    if (display_) XCloseDisplay(display_);
+  }
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  // Starts it and waits until it owns the compositing selection.
+  bool Start() {
+    if (!display_) return false;
+    std::vector<std::string> argv = {"xcompmgr"};
+    if (shadows_) argv.push_back("-c");
+    program_ = ChildProgram(argv);
+    return program_.Started() && xtest::PumpUntil([&] { return Running(); }, 5000);
+  }
+  // Ends it with `sig` (SIGKILL for a crash) and waits until the selection is free.
+  bool Stop(int sig = SIGTERM) {
+    program_.Stop(sig);
+    return !display_ || xtest::PumpUntil([&] { return !Running(); }, 5000);
+  }
+  // Someone owns _NET_WM_CM_S<screen>.
+  bool Running() {
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    return SelectionOwner(display_, selection.c_str()) != None;
+  }
+
+ private:
+  bool shadows_;
+  Display* display_;
+  ChildProgram program_;
+};
+
+// Runs wmctrl with the arguments and waits for it; true when it succeeded.
+inline bool Wmctrl(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"wmctrl"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ChildProgram(argv).Wait() == 0;
+}
+// Starts wmctrl without waiting, to watch the screen while the window manager acts.
+inline ChildProgram WmctrlAsync(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"wmctrl"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ChildProgram(argv);
+}
+inline std::string WindowArg(Window window) { return std::to_string(window); }
+// Activates (raises and focuses) a window, as a taskbar click does.
+inline bool ActivateWindow(Window window) { return Wmctrl({"-i", "-a", WindowArg(window)}); }
+// Rolls a window up to its title bar, or back down.
+inline bool ToggleShaded(Window window) { return Wmctrl({"-i", "-r", WindowArg(window), "-b", "toggle,shaded"}); }
+// Moves a window's frame to (x, y), size unchanged.
+inline bool MoveWindowTo(Window window, int x, int y) {
+  return Wmctrl({"-i", "-r", WindowArg(window), "-e", "0," + std::to_string(x) + "," + std::to_string(y) + ",-1,-1"});
+}
+
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Area&) const = default;
+};
+
+inline std::string ToString(const Area& a) {
+  return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
+         std::to_string(a.y);
+}
+
+// Where a window's inside lies on the screen (for a table: its client area,
+// wherever the window manager framed it); nullopt when it is gone.
+inline std::optional<Area> ClientArea(Display* display, Window window) {
+  auto old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  std::optional<Area> area;
+  XWindowAttributes attributes;
+  Window child;
+  int x = 0, y = 0;
+  if (XGetWindowAttributes(display, window, &attributes) &&
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+    area = Area{x, y, attributes.width, attributes.height};
+  XSync(display, False);
+  XSetErrorHandler(old);
+  return area;
+}
+
+// One picture of part of the screen, as the user sees it.
+class Shot {
+ public:
+  Shot() = default;
+  Shot(Area area, std::vector<uint32_t> pixels) : area_(area), pixels_(std::move(pixels)) {}
+  bool empty() const { return pixels_.empty(); }
+  const Area& area() const { return area_; }
+  // The RGB colour at a screen point inside the area; kNone outside it.
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+  uint32_t At(int screenX, int screenY) const {
+    const int x = screenX - area_.x, y = screenY - area_.y;
+    if (empty() || x < 0 || y < 0 || x >= area_.width || y >= area_.height) return kNone;
+    return pixels_[static_cast<size_t>(y * area_.width + x)];
+  }
+  // How many pixels have exactly the colour `rgb`.
+  int Count(uint32_t rgb) const {
+    int n = 0;
+    for (uint32_t p : pixels_) n += p == rgb;
+    return n;
+  }
+
+ private:
+  Area area_;
+  std::vector<uint32_t> pixels_;
+};
+
+// Takes screenshots of the root over one connection kept open: a small area
+// costs a fraction of a millisecond, so a loop catches what lasts a few.
+class ScreenGrabber {
+ public:
+  ScreenGrabber() : display_(XOpenDisplay(nullptr)) {}
+  ~ScreenGrabber() {
+    if (display_) XCloseDisplay(display_);
+  }
+  ScreenGrabber(const ScreenGrabber&) = delete;
+  ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+
+  Display* display() const { return display_; }
+  Shot Grab(const Area& area) const {
+    if (!display_) return {};
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x)
+        pixels[static_cast<size_t>(y * area.width + x)] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return Shot(area, std::move(pixels));
+  }
+
+ private:
+  Display* display_;
+};
+
+// The statistics show: at least `minPixels` of the panel's colour in the shot.
+inline bool StatisticsVisible(const Shot& shot, uint32_t panelColour, int minPixels = 20) {
+  return !shot.empty() && shot.Count(panelColour) >= minPixels;
+}
+
+// Milliseconds since `start`.
+inline double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace e2e
