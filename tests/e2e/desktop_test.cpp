@@ -176,7 +176,7 @@ TEST_F(OpenboxDesktop, DISABLED_TableShowsThroughWhenTheCompositorStopsAndStarts
 // client's, so a cover made while the table is being framed stays off it.
 TEST_P(EachDesktop, DISABLED_CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) {
   Display* display = grabber_->display();
-  constexpr int kRuns = 24;
+  constexpr int kRuns = 40;
   int misplaced = 0;
   for (int run = 0; run < kRuns; ++run) {
     const uint32_t key = static_cast<uint32_t>(run + 1);
@@ -185,8 +185,9 @@ TEST_P(EachDesktop, DISABLED_CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) 
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kTableW, kTableH, 0, 0, kTableColour);
     XStoreName(display, table, "framing race");
     // The cover is asked for at different moments of the framing: just
-    // before the map request, or 0 to 9 ms after it.
-    const int phase = run % 5;
+    // before the map request, or 0 to 6 ms after it.
+    const int phase = run % 6;
+    constexpr useconds_t kDelayUs[] = {0, 0, 1000, 2000, 4000, 6000};
     auto askForCover = [&] {
       tracker_->Send(CreateUpdater{.key = key,
                                    .tableWindow = static_cast<uint32_t>(table),
@@ -200,7 +201,7 @@ TEST_P(EachDesktop, DISABLED_CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) 
     }
     XMapWindow(display, table);
     XFlush(display);
-    if (phase > 1) usleep(static_cast<useconds_t>(phase - 1) * 3000);
+    if (phase > 1) usleep(kDelayUs[phase]);
     if (phase != 0) askForCover();
     ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCover().has_value(); }, 5000)) << "no cover, run " << run;
     // Settled: the client area kept still for a few ticks.
@@ -213,7 +214,7 @@ TEST_P(EachDesktop, DISABLED_CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) 
             last = client;
             stillSince = std::chrono::steady_clock::now();
           }
-          return MsSince(stillSince) > 200;
+          return MsSince(stillSince) > 150;
         },
         5000);
     const auto cover = OneMappedCover();
