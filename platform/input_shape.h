@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/screen_rect.h"
@@ -15,5 +16,13 @@ namespace platform {
 // solid block becomes one rectangle. `stride` is the distance between rows in
 // bytes; pixels are native-endian uint32 values with alpha in the top byte.
 std::vector<ScreenRect> InputShapeFromAlpha(const uint8_t* pixels, int width, int height, int stride);
+
+// The same shape for a picture of which only the pixels inside `damage`
+// changed since the picture whose shape is `previous` (a result of either
+// function for a picture of the same size): the old shape is kept outside the
+// damage and only the damaged pixels are scanned. Damage outside the picture
+// is ignored. The result equals InputShapeFromAlpha of the new picture.
+std::vector<ScreenRect> UpdateInputShape(std::span<const ScreenRect> previous, const uint8_t* pixels, int width,
+                                         int height, int stride, std::span<const ScreenRect> damage);
 
 }  // namespace platform

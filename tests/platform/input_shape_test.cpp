@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace {
 
 using platform::InputShapeFromAlpha;
 using platform::ScreenRect;
+using platform::UpdateInputShape;
 
 // A picture drawn as text: '#' opaque, '+' half transparent, '.' transparent.
 struct Picture {
@@ -68,6 +70,74 @@ TEST(InputShape, RefusesImpossibleInput) {
   EXPECT_TRUE(InputShapeFromAlpha(data, 0, 1, 4).empty());
   EXPECT_TRUE(InputShapeFromAlpha(data, 1, -1, 4).empty());
   EXPECT_TRUE(InputShapeFromAlpha(data, 2, 1, 4).empty());  // stride shorter than a row
+}
+
+struct UpdateCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+  std::vector<ScreenRect> damage;
+};
+
+class UpdateInputShapeCases : public testing::TestWithParam<UpdateCase> {};
+
+// The merged shape is the one a full scan of the new picture gives.
+TEST_P(UpdateInputShapeCases, EqualsAFullScan) {
+  const UpdateCase& c = GetParam();
+  const Picture before(c.before);
+  const Picture after(c.after);
+  const auto previous = InputShapeFromAlpha(before.data(), before.width, before.height, before.width * 4);
+  EXPECT_EQ(UpdateInputShape(previous, after.data(), after.width, after.height, after.width * 4, c.damage),
+            InputShapeFromAlpha(after.data(), after.width, after.height, after.width * 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UpdateInputShapeCases,
+    testing::Values(UpdateCase{"GrowsIntoANeighbourRun", {"##....", "##...."}, {"####..", "##...."}, {{2, 0, 2, 1}}},
+                    UpdateCase{"SplitsABand", {"####", "####", "####"}, {"####", "#..#", "####"}, {{1, 1, 2, 1}}},
+                    UpdateCase{"RejoinsABand", {"####", "#..#", "####"}, {"####", "####", "####"}, {{1, 1, 2, 1}}},
+                    UpdateCase{"ClearsEverything", {"#.#", "###"}, {"...", "..."}, {{0, 0, 3, 2}}},
+                    UpdateCase{
+                        "OverlappingDamage", {"......", "......"}, {".####.", "..##.."}, {{1, 0, 3, 2}, {2, 0, 3, 2}}},
+                    UpdateCase{"DamagePastTheEdges", {"#..", "..."}, {"..#", "..#"}, {{-5, -5, 100, 100}}},
+                    UpdateCase{"DamageOutsideThePicture", {"#.", ".#"}, {"#.", ".#"}, {{5, 5, 2, 2}, {0, 0, 0, 2}}},
+                    UpdateCase{"TwoRectsInOneRow", {"#.#.#.#"}, {"###.###"}, {{1, 0, 1, 1}, {4, 0, 2, 1}}}),
+    [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
+
+// Pixels outside the damage are not looked at: the old shape stands there.
+TEST(UpdateInputShape, KeepsTheOldShapeOutsideTheDamage) {
+  const Picture after({"####", "####"});
+  const std::vector<ScreenRect> previous{{0, 0, 1, 2}};
+  const std::vector<ScreenRect> damage{{3, 0, 1, 2}};
+  EXPECT_EQ(UpdateInputShape(previous, after.data(), 4, 2, 16, damage),
+            (std::vector<ScreenRect>{{0, 0, 1, 2}, {3, 0, 1, 2}}));
+}
+
+// Random pictures of blocks and random damage, many rounds over one shape
+// that is only ever merged, never rescanned whole.
+TEST(UpdateInputShape, FollowsManyRandomChanges) {
+  std::mt19937 random(1234);
+  const int width = 37, height = 29;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0);
+  const auto* data = reinterpret_cast<const uint8_t*>(pixels.data());
+  std::vector<ScreenRect> shape = InputShapeFromAlpha(data, width, height, width * 4);
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ScreenRect> damage;
+    for (int n = pick(4) + 1; n > 0; --n) {
+      const ScreenRect d{pick(width + 4) - 2, pick(height + 4) - 2, pick(14), pick(10)};
+      damage.push_back(d);
+      // Inside a damaged rectangle: a solid block, a hole or noise.
+      const int kind = pick(3);
+      for (int y = std::max(d.y, 0); y < std::min(d.y + d.height, height); ++y)
+        for (int x = std::max(d.x, 0); x < std::min(d.x + d.width, width); ++x)
+          pixels[static_cast<size_t>(y * width + x)] = kind == 0   ? 0xFF000000u
+                                                       : kind == 1 ? 0x00FFFFFFu
+                                                                   : (pick(2) ? 0x80000000u : 0u);
+    }
+    shape = UpdateInputShape(shape, data, width, height, width * 4, damage);
+    ASSERT_EQ(shape, InputShapeFromAlpha(data, width, height, width * 4)) << "round " << round;
+  }
 }
 
 }  // namespace
