@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/windows/table_window_classes.h"
@@ -67,6 +69,110 @@ void BM_X11Push(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_X11Push)->Unit(benchmark::kMicrosecond);
+
+// Ten covers of 800 x 550, as ten tables show them: pushed whole, or with a
+// few changed texts (damage), through shared memory or XPutImage; beside
+// the bare reference of one XPutImage of each whole picture into a pixmap.
+constexpr int kCovers = 10;
+constexpr int kCoverWidth = 800;
+constexpr int kCoverHeight = 550;
+
+// The rectangles of four changed statistics texts.
+const std::vector<platform::ScreenRect> kTextDamage{
+    {30, 70, 120, 18}, {200, 90, 90, 18}, {500, 380, 120, 18}, {650, 400, 100, 18}};
+
+// Two pictures of a cover that differ only inside kTextDamage: ten opaque
+// panels, and in the damage a text whose pixels alternate.
+std::vector<uint32_t> CoverPicture(int variant) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(kCoverWidth) * kCoverHeight, 0);
+  for (int panel = 0; panel < 10; ++panel) {
+    const int left = 20 + (panel % 5) * 155;
+    const int top = 60 + (panel / 5) * 300;
+    for (int y = top; y < top + 90; ++y)
+      for (int x = left; x < left + 140; ++x) pixels[static_cast<size_t>(y * kCoverWidth + x)] = 0xE0202020u;
+  }
+  for (const platform::ScreenRect& r : kTextDamage)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        if ((x / 3 + y + variant) % 4 == 0) pixels[static_cast<size_t>(y * kCoverWidth + x)] = 0xFFFFFFFFu;
+  return pixels;
+}
+
+void BM_X11PushTenCovers(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  const bool sharedMemory = state.range(0) != 0;
+  const bool damaged = state.range(1) != 0;
+  std::unique_ptr<platform::WindowSystem> system =
+      gtk ? platform::CreateX11WindowSystemWithOptions({.sharedMemory = sharedMemory}, nullptr) : nullptr;
+  if (!system) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  if (sharedMemory && !platform::X11PushesThroughSharedMemory(*system)) {
+    state.SkipWithError("the server offers no shared memory");
+    return;
+  }
+  const std::vector<uint32_t> pictures[2] = {CoverPicture(0), CoverPicture(1)};
+  NoListener listener;
+  std::vector<std::unique_ptr<platform::OwnWindow>> covers;
+  for (int i = 0; i < kCovers; ++i) {
+    covers.push_back(system->CreateOwnWindow(
+        {"bench", "bench", "", {(i % 2) * 810, (i / 2) * 60, kCoverWidth, kCoverHeight}}, &listener));
+    covers.back()->Push(reinterpret_cast<const uint8_t*>(pictures[0].data()), kCoverWidth, kCoverHeight,
+                        kCoverWidth * 4);
+    covers.back()->Show();
+  }
+  int variant = 0;
+  for (auto _ : state) {
+    variant ^= 1;
+    const auto* pixels = reinterpret_cast<const uint8_t*>(pictures[variant].data());
+    for (auto& cover : covers) {
+      if (damaged)
+        cover->PushDamage(pixels, kCoverWidth, kCoverHeight, kCoverWidth * 4, kTextDamage);
+      else
+        cover->Push(pixels, kCoverWidth, kCoverHeight, kCoverWidth * 4);
+    }
+    // Wait for the server, so the figure includes its work.
+    gdk_display_sync(gdk_display_get_default());
+  }
+  state.SetLabel(std::string(sharedMemory ? "MIT-SHM" : "XPutImage") + (damaged ? ", 4 texts damaged" : ", whole"));
+}
+BENCHMARK(BM_X11PushTenCovers)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"shm", "damage"})
+    ->Unit(benchmark::kMillisecond);
+
+// Reference: one plain XPutImage of each whole picture into a pixmap, nothing else.
+void BM_BareXPutImageTenCovers(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  if (!gtk) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* display = gdk_x11_get_default_xdisplay();
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) {
+    state.SkipWithError("no 32-bit visual");
+    return;
+  }
+  auto picture = CoverPicture(0);
+  std::vector<Pixmap> pixmaps;
+  for (int i = 0; i < kCovers; ++i)
+    pixmaps.push_back(XCreatePixmap(display, DefaultRootWindow(display), kCoverWidth, kCoverHeight, 32));
+  GC gc = XCreateGC(display, pixmaps[0], 0, nullptr);
+  XImage* image = XCreateImage(display, info.visual, 32, ZPixmap, 0, reinterpret_cast<char*>(picture.data()),
+                               kCoverWidth, kCoverHeight, 32, kCoverWidth * 4);
+  for (auto _ : state) {
+    for (Pixmap pixmap : pixmaps) XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, kCoverWidth, kCoverHeight);
+    XSync(display, False);
+  }
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFreeGC(display, gc);
+  for (Pixmap pixmap : pixmaps) XFreePixmap(display, pixmap);
+  state.SetLabel("reference");
+}
+BENCHMARK(BM_BareXPutImageTenCovers)->Unit(benchmark::kMillisecond);
 
 // A plain mapped top-level window on GDK's display, standing in for a table.
 Window MakeTable(Display* display) {

@@ -1,6 +1,6 @@
 #include "platform/x11_window_system.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,13 +9,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <glib.h>
 
 #include "platform/input_shape.h"
+#include "platform/x11_error_trap.h"
 #include "platform/x11_errors.h"
+#include "platform/x11_picture_pixmap.h"
 
 namespace platform {
 
@@ -23,33 +26,14 @@ namespace {
 
 class X11WindowSystem;
 
-// Runs X calls whose errors (a window that went away) must not end the program.
-class ErrorTrap {
- public:
-  ErrorTrap() : display_(gdk_display_get_default()) {
-    gdk_x11_display_error_trap_push(display_);
-    first_ = NextRequest(gdk_x11_display_get_xdisplay(display_));
-  }
-  ~ErrorTrap() {
-    if (checked_) return;
-    // Not waited for: an error may come after the trap is gone, and then
-    // reaches the process-wide handler, which must let it pass.
-    gdk_x11_display_error_trap_pop_ignored(display_);
-    IgnoreXErrorsOf(first_, NextRequest(gdk_x11_display_get_xdisplay(display_)) - 1);
-  }
-  // Waits for the server's answer; true when no call failed.
-  bool Ok() {
-    checked_ = true;
-    return gdk_x11_display_error_trap_pop(display_) == 0;
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-
- private:
-  GdkDisplay* display_;
-  unsigned long first_ = 0;  // serial of the first request under the trap
-  bool checked_ = false;
-};
+std::vector<XRectangle> ToXRectangles(const std::vector<ScreenRect>& rects) {
+  std::vector<XRectangle> xrects;
+  xrects.reserve(rects.size());
+  for (const ScreenRect& r : rects)
+    xrects.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                      static_cast<unsigned short>(r.height)});
+  return xrects;
+}
 
 class X11OwnWindow final : public OwnWindow {
  public:
@@ -59,6 +43,8 @@ class X11OwnWindow final : public OwnWindow {
 
   uint32_t Id() const override { return static_cast<uint32_t>(window_); }
   bool Push(const uint8_t* pixels, int width, int height, int stride) override;
+  bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
+                  std::span<const ScreenRect> damage) override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -72,6 +58,11 @@ class X11OwnWindow final : public OwnWindow {
 
   OwnWindowListener* listener() const { return listener_; }
   void TimerFired(int timerId);
+  // Cuts the transparent pixels out of the window (no compositing manager)
+  // or shows it whole; the caller holds an error trap.
+  void CutToPicture(bool cut);
+  bool hasPicture() const { return hasPicture_; }
+  bool usedSharedMemory() const { return picture_.usedSharedMemory(); }
 
  private:
   struct TimerContext {
@@ -86,17 +77,19 @@ class X11OwnWindow final : public OwnWindow {
   Colormap colormap_;
   OwnWindowListener* listener_;
   ScreenRect rect_;
-  Pixmap pixmap_ = 0;
-  int pixmapWidth_ = 0;
-  int pixmapHeight_ = 0;
-  GC gc_ = nullptr;
+  X11PicturePixmap picture_;
+  bool hasPicture_ = false;  // the pixmap and shapes hold the last picture pushed
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  std::vector<ScreenRect> shape_;  // the visible pixels of the last picture, y-x banded
+  bool cut_ = false;               // the bounding shape is shape_
   bool grabbed_ = false;
   std::unordered_map<int, guint> timers_;  // timer id -> GLib source id
 };
 
 class X11WindowSystem final : public WindowSystem {
  public:
-  X11WindowSystem(Display* display, Visual* visual);
+  X11WindowSystem(Display* display, Visual* visual, const X11WindowSystemOptions& options);
   ~X11WindowSystem() override;
 
   std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) override;
@@ -116,18 +109,25 @@ class X11WindowSystem final : public WindowSystem {
   Visual* visual() const { return visual_; }
   Window root() const { return root_; }
   bool CompositorRunning();
+  X11SharedMemory& sharedMemory() { return sharedMemory_; }
   void Forget(Window window) { ownWindows_.erase(window); }
 
  private:
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
   GdkFilterReturn HandleEvent(XEvent& event);
   uint64_t ExtendTime(Time time);
+  void WatchCompositor();
+  void UnwatchCompositor();
+  void CompositorChanged(bool running);
   std::optional<std::vector<unsigned char>> ReadProperty(Window window, Atom property, Atom type, int format);
 
   Display* display_;
   Visual* visual_;
   Window root_;
   Atom compositorSelection_;
+  int fixesEventBase_ = -1;  // -1 while the compositor is not watched
+  bool compositorRunning_ = false;
+  X11SharedMemory sharedMemory_;
   Atom wmState_;
   Atom netWmState_;
   Atom netWmStateHidden_;
@@ -151,7 +151,8 @@ X11OwnWindow::X11OwnWindow(X11WindowSystem& system, Window window, Colormap colo
       window_(window),
       colormap_(colormap),
       listener_(listener),
-      rect_(rect) {
+      rect_(rect),
+      picture_(system.display(), system.visual(), system.sharedMemory()) {
   system_.ownWindows_[window_] = this;
 }
 
@@ -160,78 +161,100 @@ X11OwnWindow::~X11OwnWindow() {
   UngrabPointer();
   system_.Forget(window_);
   XDestroyWindow(display_, window_);
-  if (pixmap_) XFreePixmap(display_, pixmap_);
-  if (gc_) XFreeGC(display_, gc_);
   XFreeColormap(display_, colormap_);
   XFlush(display_);
+  // picture_ frees its pixmap and shared memory after the window.
 }
 
 bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride) {
+  return PushDamage(pixels, width, height, stride, {});
+}
+
+bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int stride,
+                              std::span<const ScreenRect> damage) {
   if (pixels == nullptr || width < 1 || height < 1 || width > kMaxWindowSize || height > kMaxWindowSize ||
       stride < width * 4)
     return false;
+
+  const bool whole = damage.empty() || !hasPicture_ || width != pictureWidth_ || height != pictureHeight_;
+  std::vector<ScreenRect> rects;
+  if (whole) {
+    rects.push_back({0, 0, width, height});
+  } else {
+    for (const ScreenRect& d : damage) {
+      const int left = std::max(d.x, 0);
+      const int top = std::max(d.y, 0);
+      const int right = std::min(d.x + std::max(d.width, 0), width);
+      const int bottom = std::min(d.y + std::max(d.height, 0), height);
+      if (left < right && top < bottom) rects.push_back({left, top, right - left, bottom - top});
+    }
+    if (rects.empty()) return true;  // nothing of the picture changed
+  }
 
   // One trap for the whole picture: the server may refuse the pixmap
   // (BadAlloc) or the window may be gone. A refused picture is dropped and
   // the window keeps what it showed; the program goes on.
   ErrorTrap trap;
 
-  // Keep one pixmap of the picture's size as the window's background: the
-  // server then repaints exposed parts itself.
-  if (pixmap_ == 0 || pixmapWidth_ != width || pixmapHeight_ != height) {
-    if (pixmap_) XFreePixmap(display_, pixmap_);
-    pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
-    pixmapWidth_ = width;
-    pixmapHeight_ = height;
-    if (gc_ == nullptr) gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
-  }
-
-  XImage* image =
-      XCreateImage(display_, system_.visual(), 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
-                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, stride);
-  if (image == nullptr) return false;
-  // The pixels are native-endian words; Xlib swaps them if the server differs.
-  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  XPutImage(display_, pixmap_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  image->data = nullptr;  // not ours to free
-  XDestroyImage(image);
-
+  // One pixmap of the picture's size is the window's background: the
+  // server then repaints exposed parts itself, and a picture of the same
+  // size only changes the damaged parts of it.
+  picture_.Fit(window_, width, height);
+  picture_.Put(pixels, stride, rects);
   if (rect_.width != width || rect_.height != height) {
     rect_.width = width;
     rect_.height = height;
     XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
-  XSetWindowBackgroundPixmap(display_, window_, pixmap_);
-  XClearWindow(display_, window_);
+  // Set again each time: the protocol leaves it open whether later changes
+  // of a background pixmap show.
+  XSetWindowBackgroundPixmap(display_, window_, picture_.pixmap());
+  if (whole) {
+    XClearWindow(display_, window_);
+  } else {
+    for (const ScreenRect& r : rects)
+      XClearArea(display_, window_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
+  }
 
-  // Only visible pixels take the mouse. Without a compositing manager the
-  // window's alpha means nothing on screen, so its shape must cut the
-  // transparent pixels out as well.
-  const std::vector<ScreenRect> runs = InputShapeFromAlpha(pixels, width, height, stride);
-  std::vector<XRectangle> rects;
-  rects.reserve(runs.size());
-  for (const ScreenRect& r : runs)
-    rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
-                     static_cast<unsigned short>(r.height)});
-  XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
-                          YXBanded);
-  if (system_.CompositorRunning())
-    XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
-  else
-    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+  // Only visible pixels take the mouse; alpha can only have changed inside
+  // the damage, so only those pixels are looked at again.
+  std::vector<ScreenRect> shape = whole ? InputShapeFromAlpha(pixels, width, height, stride)
+                                        : UpdateInputShape(shape_, pixels, width, height, stride, rects);
+  const bool compositor = system_.CompositorRunning();
+  if (whole || shape != shape_) {
+    shape_ = std::move(shape);
+    std::vector<XRectangle> xrects = ToXRectangles(shape_);
+    XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
                             ShapeSet, YXBanded);
-  if (trap.Ok()) return true;
-  // The next picture starts from a fresh pixmap and GC; these may not exist
-  // (a GC made on a refused pixmap would fail every later push).
-  ErrorTrap cleanup;
-  if (pixmap_) XFreePixmap(display_, pixmap_);
-  if (gc_) XFreeGC(display_, gc_);
-  gc_ = nullptr;
-  pixmap_ = 0;
-  pixmapWidth_ = 0;
-  pixmapHeight_ = 0;
-  XFlush(display_);
+    if (!compositor) cut_ = false;  // the cut must follow the new shape
+  }
+  CutToPicture(!compositor);
+  if (trap.Ok()) {
+    hasPicture_ = true;
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    return true;
+  }
+  // The next picture starts from a fresh pixmap and is taken whole.
+  hasPicture_ = false;
+  shape_.clear();
+  picture_.Drop();
   return false;
+}
+
+void X11OwnWindow::CutToPicture(bool cut) {
+  // Without a compositing manager the window's alpha means nothing on
+  // screen: the bounding shape cuts the transparent pixels out. With one,
+  // alpha blends and a cut would only lose the soft edges.
+  if (cut == cut_) return;
+  if (cut) {
+    std::vector<XRectangle> xrects = ToXRectangles(shape_);
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
+                            ShapeSet, YXBanded);
+  } else {
+    XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
+  }
+  cut_ = cut;
 }
 
 void X11OwnWindow::Show() {
@@ -326,8 +349,9 @@ void X11OwnWindow::TimerFired(int timerId) {
 
 // ---------------------------------------------------------------------------
 
-X11WindowSystem::X11WindowSystem(Display* display, Visual* visual)
+X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11WindowSystemOptions& options)
     : display_(display), visual_(visual), root_(DefaultRootWindow(display)) {
+  sharedMemory_.usable = options.sharedMemory && X11SharedMemoryOffered(display);
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
   compositorSelection_ = XInternAtom(display_, selection.c_str(), False);
   wmState_ = XInternAtom(display_, "WM_STATE", False);
@@ -336,10 +360,12 @@ X11WindowSystem::X11WindowSystem(Display* display, Visual* visual)
   netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
   utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
   gdk_window_add_filter(nullptr, &X11WindowSystem::Filter, this);
+  WatchCompositor();
 }
 
 X11WindowSystem::~X11WindowSystem() {
   gdk_window_remove_filter(nullptr, &X11WindowSystem::Filter, this);
+  UnwatchCompositor();
   for (Window table : followed_) {
     ErrorTrap trap;
     XSelectInput(display_, table, NoEventMask);
@@ -386,7 +412,47 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
   return std::make_unique<X11OwnWindow>(*this, window, attributes.colormap, listener, rect);
 }
 
-bool X11WindowSystem::CompositorRunning() { return XGetSelectionOwner(display_, compositorSelection_) != None; }
+// Window systems on the display that watch the compositor selection: the
+// selection input is one per connection and window, so the last one stops it.
+int g_compositorWatchers = 0;
+
+void X11WindowSystem::WatchCompositor() {
+  // Owner changes of the compositor's selection arrive as events: a
+  // compositing manager that stops (crashes, is switched off) or starts is
+  // followed at once, and a picture needs no round trip to ask.
+  int errorBase = 0;
+  if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase)) {
+    fixesEventBase_ = -1;
+    return;
+  }
+  XFixesSelectSelectionInput(display_, root_, compositorSelection_,
+                             XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                 XFixesSelectionClientCloseNotifyMask);
+  ++g_compositorWatchers;
+  // Asked after the selection input: no change can fall in between.
+  compositorRunning_ = XGetSelectionOwner(display_, compositorSelection_) != None;
+}
+
+void X11WindowSystem::UnwatchCompositor() {
+  if (fixesEventBase_ < 0) return;
+  if (--g_compositorWatchers == 0) XFixesSelectSelectionInput(display_, root_, compositorSelection_, 0);
+}
+
+bool X11WindowSystem::CompositorRunning() {
+  if (fixesEventBase_ >= 0) return compositorRunning_;
+  return XGetSelectionOwner(display_, compositorSelection_) != None;
+}
+
+void X11WindowSystem::CompositorChanged(bool running) {
+  if (running == compositorRunning_) return;
+  compositorRunning_ = running;
+  // Every window of ours at once (covers, popups, tooltips), without a new
+  // picture: a window shown whole without a compositor is a black box.
+  ErrorTrap trap;
+  for (auto& [window, own] : ownWindows_)
+    if (own->hasPicture()) own->CutToPicture(!running);
+  XFlush(display_);
+}
 
 void X11WindowSystem::FollowTable(uint32_t table) {
   if (table == 0 || followed_.count(table)) return;
@@ -638,6 +704,12 @@ GdkFilterReturn X11WindowSystem::Filter(GdkXEvent* xevent, GdkEvent*, gpointer d
 }
 
 GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
+  if (fixesEventBase_ >= 0 && event.type == fixesEventBase_ + XFixesSelectionNotify) {
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (notify.selection == compositorSelection_)
+      CompositorChanged(notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None);
+    return GDK_FILTER_CONTINUE;
+  }
   if (event.type == DestroyNotify) {
     const Window gone = event.xdestroywindow.window;
     if (followed_.count(gone)) closed_.insert(gone);
@@ -678,7 +750,17 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
 
 }  // namespace
 
+bool X11PushesThroughSharedMemory(WindowSystem& system) {
+  auto* x11 = dynamic_cast<X11WindowSystem*>(&system);
+  return x11 && x11->sharedMemory().usable;
+}
+
 std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::string* error) {
+  return CreateX11WindowSystemWithOptions({}, error);
+}
+
+std::unique_ptr<WindowSystem> CreateX11WindowSystemWithOptions(const X11WindowSystemOptions& options,
+                                                               std::string* error) {
   auto fail = [error](const char* why) -> std::unique_ptr<WindowSystem> {
     if (error) *error = why;
     return nullptr;
@@ -696,7 +778,7 @@ std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::string* error) {
   XVisualInfo info{};
   if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info))
     return fail("the X server has no 32-bit TrueColor visual");
-  return std::make_unique<X11WindowSystem>(display, info.visual);
+  return std::make_unique<X11WindowSystem>(display, info.visual, options);
 }
 
 }  // namespace platform

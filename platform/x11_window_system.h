@@ -14,4 +14,15 @@ namespace platform {
 // no 32-bit TrueColor visual, no shape extension).
 std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::string* error);
 
+struct X11WindowSystemOptions {
+  // Pictures go to the server through MIT-SHM when it offers it (and falls
+  // back to the connection by itself when it cannot attach our memory).
+  bool sharedMemory = true;
+};
+std::unique_ptr<WindowSystem> CreateX11WindowSystemWithOptions(const X11WindowSystemOptions& options,
+                                                               std::string* error);
+
+// Pictures of `system` (made by the functions above) go through shared memory.
+bool X11PushesThroughSharedMemory(WindowSystem& system);
+
 }  // namespace platform

@@ -6,7 +6,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -237,6 +242,206 @@ TEST(X11Errors, RefusedPicturesAndUntrappedErrorsDoNotEndTheProgram) {
   window.reset();
   xtest::Pump(50);
   EXPECT_GT(platform::XErrorCount(), 0u);
+}
+
+// The screen's pixels (RGB) of a rectangle, row by row.
+std::vector<unsigned long> ScreenPixels(const ScreenRect& r) {
+  std::vector<unsigned long> pixels;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return pixels;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                            static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+  if (image) {
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixels;
+}
+
+// A solid top-level window standing in for a table, on its own connection.
+class PlainTable {
+ public:
+  PlainTable(const ScreenRect& r, unsigned long rgb) : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), r.x, r.y, static_cast<unsigned>(r.width),
+                                  static_cast<unsigned>(r.height), 0, 0, rgb);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+  }
+  ~PlainTable() {
+    if (display_) XCloseDisplay(display_);
+  }
+  uint32_t id() const { return static_cast<uint32_t>(window_); }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+// A picture with opaque and translucent blocks on a transparent ground.
+std::vector<uint32_t> BlockPicture(int width, int height, uint32_t seed) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t block = static_cast<uint32_t>((x / 16) * 7 + (y / 12) * 13) + seed;
+      if (block % 3 == 0) continue;
+      const uint32_t alpha = block % 3 == 1 ? 0xFFu : 0x80u;
+      const uint32_t c = (block * 2654435761u) >> 8 & 0x7F7F7Fu;  // premultiplied: at most alpha
+      pixels[static_cast<size_t>(y * width + x)] = alpha << 24 | (alpha == 0xFF ? c | 0x808080u : c);
+    }
+  return pixels;
+}
+
+const uint8_t* Bytes(const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); }
+
+class X11Pushes : public testing::TestWithParam<bool> {};
+
+// A picture pushed as damage over an older one looks on screen (pixels and
+// the transparent parts cut out) exactly like the same picture pushed
+// whole, and only the damage travels: pixels outside it are not read.
+TEST_P(X11Pushes, DamagedPushLooksLikeAWholePush) {
+  XTEST_REQUIRE_SERVER();
+  const bool sharedMemory = GetParam();
+  std::string error;
+  auto system = platform::CreateX11WindowSystemWithOptions({.sharedMemory = sharedMemory}, &error);
+  ASSERT_NE(system, nullptr) << error;
+  ASSERT_EQ(platform::X11PushesThroughSharedMemory(*system), sharedMemory) << "Xvfb offers MIT-SHM";
+
+  const int w = 200, h = 120;
+  const ScreenRect damagedAt{40, 600, w, h};
+  const ScreenRect wholeAt{300, 600, w, h};
+  PlainTable table({0, 560, 600, 200}, 0x2E7D32);
+  RecordingListener listener;
+  auto damaged = system->CreateOwnWindow({"d", "c", "", damagedAt}, &listener);
+  auto whole = system->CreateOwnWindow({"w", "c", "", wholeAt}, &listener);
+  ASSERT_TRUE(damaged && whole);
+
+  const std::vector<ScreenRect> damage{{-10, -10, 40, 30}, {50, 40, 70, 33}, {100, 60, 60, 20}, {190, 100, 50, 50}};
+  const auto before = BlockPicture(w, h, 1);
+  std::vector<uint32_t> after = before;
+  const auto changed = BlockPicture(w, h, 2);
+  for (const ScreenRect& d : damage)
+    for (int y = std::max(d.y, 0); y < std::min(d.y + d.height, h); ++y)
+      for (int x = std::max(d.x, 0); x < std::min(d.x + d.width, w); ++x)
+        after[static_cast<size_t>(y * w + x)] = changed[static_cast<size_t>(y * w + x)];
+  // What the damaged window is handed: right inside the damage, garbage outside.
+  std::vector<uint32_t> handed(after.size(), 0xFFFF00FFu);
+  for (const ScreenRect& d : damage)
+    for (int y = std::max(d.y, 0); y < std::min(d.y + d.height, h); ++y)
+      for (int x = std::max(d.x, 0); x < std::min(d.x + d.width, w); ++x)
+        handed[static_cast<size_t>(y * w + x)] = after[static_cast<size_t>(y * w + x)];
+
+  ASSERT_TRUE(damaged->Push(Bytes(before), w, h, w * 4));
+  damaged->Show();
+  ASSERT_TRUE(damaged->PushDamage(Bytes(handed), w, h, w * 4, damage));
+  ASSERT_TRUE(whole->Push(Bytes(after), w, h, w * 4));
+  whole->Show();
+  xtest::Pump(100);
+  ASSERT_EQ(platform::X11PushesThroughSharedMemory(*system), sharedMemory) << "the server refused our memory";
+
+  const auto expected = ScreenPixels(wholeAt);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(w * h));
+  EXPECT_GT(std::count(expected.begin(), expected.end(), 0x2E7D32u), w * h / 10) << "transparent parts show the table";
+  const auto seen = ScreenPixels(damagedAt);
+  ASSERT_EQ(seen.size(), expected.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < seen.size(); ++i) differ += seen[i] != expected[i];
+  EXPECT_EQ(differ, 0u) << "first at "
+                        << (std::mismatch(seen.begin(), seen.end(), expected.begin()).first - seen.begin());
+
+  // A picture of another size is taken whole whatever the damage says.
+  const auto larger = BlockPicture(w + 10, h, 3);
+  ASSERT_TRUE(damaged->PushDamage(Bytes(larger), w + 10, h, (w + 10) * 4, std::vector<ScreenRect>{{0, 0, 1, 1}}));
+  ASSERT_TRUE(whole->Push(Bytes(larger), w + 10, h, (w + 10) * 4));
+  xtest::Pump(100);
+  EXPECT_EQ(ScreenPixels({damagedAt.x, damagedAt.y, w + 10, h}), ScreenPixels({wholeAt.x, wholeAt.y, w + 10, h}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "SharedMemory" : "PutImage");
+});
+
+// Runs xcompmgr on the test's display while it lives.
+class Compositor {
+ public:
+  explicit Compositor(std::vector<const char*> args = {}) {
+    args.insert(args.begin(), "xcompmgr");
+    args.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      execvp("xcompmgr", const_cast<char* const*>(args.data()));
+      _exit(127);
+    }
+  }
+  ~Compositor() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);  // as a crash would end it
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  static bool Running() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const bool owned = XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
+    XCloseDisplay(display);
+    return owned;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool BoundingShaped(uint32_t window) {
+  Display* display = XOpenDisplay(nullptr);
+  Bool bounding = False, clip = False;
+  int bx, by, cx, cy;
+  unsigned bw, bh, cw, ch;
+  XShapeQueryExtents(display, window, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch);
+  XCloseDisplay(display);
+  return bounding;
+}
+
+// A compositing manager that stops or starts while a window of ours is
+// shown: without one the transparent pixels must be cut out at once (not at
+// the next picture), or they turn black; with one the window is whole again.
+TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
+  XTEST_REQUIRE_SERVER();
+  ASSERT_FALSE(Compositor::Running());
+  auto system = MakeSystem();
+  PlainTable table({500, 100, 300, 200}, 0x2E7D32);
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"c", "c", "", {500, 100, 300, 200}}, &listener);
+  auto popup = system->CreateOwnWindow({"p", "c", "", {520, 120, 100, 50}}, &listener);
+  ASSERT_TRUE(window && popup);
+  const auto pixels = HalfPicture(300, 200, 0xFFC02010u);
+  const auto popupPixels = HalfPicture(100, 50, 0xFF1020C0u);
+  ASSERT_TRUE(window->Push(Bytes(pixels), 300, 200, 300 * 4));
+  ASSERT_TRUE(popup->Push(Bytes(popupPixels), 100, 50, 100 * 4));
+  window->Show();
+  popup->Show();
+  EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u);
+  EXPECT_TRUE(BoundingShaped(window->Id()));
+
+  for (int round = 0; round < 2; ++round) {
+    Compositor compositor;
+    if (!xtest::PumpUntil(Compositor::Running)) GTEST_SKIP() << "xcompmgr does not run";
+    EXPECT_TRUE(xtest::PumpUntil([&] { return !BoundingShaped(window->Id()) && !BoundingShaped(popup->Id()); }))
+        << "a compositor that starts shows the windows whole";
+    EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "blended by the compositor";
+    EXPECT_EQ(xtest::WaitForPixel(550, 200, 0xC02010u), 0xC02010u);
+
+    compositor.Stop();
+    ASSERT_FALSE(Compositor::Running());
+    // No new picture: the windows must be cut by themselves.
+    EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "the table behind the transparent half";
+    EXPECT_EQ(xtest::WaitForPixel(600, 150, 0xC02010u), 0xC02010u) << "the cover behind the popup's transparent half";
+    EXPECT_EQ(xtest::WaitForPixel(540, 150, 0x1020C0u), 0x1020C0u);
+    EXPECT_EQ(xtest::WaitForPixel(550, 200, 0xC02010u), 0xC02010u);
+    EXPECT_TRUE(BoundingShaped(window->Id()));
+  }
 }
 
 }  // namespace
