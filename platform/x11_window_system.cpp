@@ -117,6 +117,7 @@ class X11WindowSystem final : public WindowSystem {
   GdkFilterReturn HandleEvent(XEvent& event);
   uint64_t ExtendTime(Time time);
   void WatchCompositor();
+  void KeepShadowsOff(Window window);
   void UnwatchCompositor();
   void CompositorChanged(bool running);
   std::optional<std::vector<unsigned char>> ReadProperty(Window window, Atom property, Atom type, int format);
@@ -401,6 +402,7 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
                        &classHint);
   XChangeProperty(display_, window, netWmName_, utf8String_, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(spec.title.data()), static_cast<int>(spec.title.size()));
+  KeepShadowsOff(window);
   // No picture yet, so nothing to click.
   XShapeCombineRectangles(display_, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   if (!trap.Ok()) {
@@ -410,6 +412,14 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
     return nullptr;
   }
   return std::make_unique<X11OwnWindow>(*this, window, attributes.colormap, listener, rect);
+}
+
+void X11WindowSystem::KeepShadowsOff(Window window) {
+  // A compositor's shadow round a mostly transparent window rings the cover
+  // and darkens the table below it.
+  const long off = 0;
+  XChangeProperty(display_, window, XInternAtom(display_, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&off), 1);
 }
 
 // Window systems on the display that watch the compositor selection: the

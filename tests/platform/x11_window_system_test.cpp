@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -363,15 +364,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](cons
   return std::string(info.param ? "SharedMemory" : "PutImage");
 });
 
-// Runs xcompmgr on the test's display while it lives.
+// Runs a compositing manager (xcompmgr unless told) on the test's display while it lives.
 class Compositor {
  public:
-  explicit Compositor(std::vector<const char*> args = {}) {
-    args.insert(args.begin(), "xcompmgr");
-    args.push_back(nullptr);
+  explicit Compositor(std::vector<const char*> command = {"xcompmgr"}) {
+    command.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-      execvp("xcompmgr", const_cast<char* const*>(args.data()));
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execvp(command[0], const_cast<char* const*>(command.data()));
       _exit(127);
     }
   }
@@ -443,5 +445,41 @@ TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
     EXPECT_TRUE(BoundingShaped(window->Id()));
   }
 }
+
+// Compositing managers with shadows on, as users run them: none may draw a
+// shadow round a window of ours or darken the table under it.
+class X11Shadows : public testing::TestWithParam<std::vector<const char*>> {};
+
+TEST_P(X11Shadows, NoShadowOnOurWindows) {
+  XTEST_REQUIRE_SERVER();
+  ASSERT_FALSE(Compositor::Running());
+  auto system = MakeSystem();
+  PlainTable table({100, 100, 600, 400}, 0x2E7D32);
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"s", "c", "", {250, 250, 200, 100}}, &listener);
+  ASSERT_TRUE(window);
+  const auto pixels = HalfPicture(200, 100, 0xFFC02010u);
+  ASSERT_TRUE(window->Push(Bytes(pixels), 200, 100, 200 * 4));
+  window->Show();
+
+  Compositor compositor(GetParam());
+  if (!xtest::PumpUntil(Compositor::Running)) GTEST_SKIP() << GetParam()[0] << " does not run";
+  EXPECT_TRUE(xtest::PumpUntil([&] { return !BoundingShaped(window->Id()); }));
+  EXPECT_EQ(xtest::WaitForPixel(300, 300, 0xC02010u), 0xC02010u);
+  xtest::Pump(300);  // fades and shadows have had their time
+  // Round the window (a shadow is offset and blurred by some pixels) and under its transparent half.
+  const std::vector<std::pair<int, int>> around{{240, 300}, {245, 245}, {300, 240}, {300, 358}, {460, 300},
+                                                {455, 355}, {262, 362}, {400, 300}, {440, 340}};
+  for (auto [x, y] : around) EXPECT_EQ(xtest::ScreenPixel(x, y), 0x2E7D32u) << "at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, X11Shadows,
+                         testing::Values(std::vector<const char*>{"xcompmgr", "-c"},
+                                         std::vector<const char*>{"xcompmgr", "-C", "-c"},
+                                         std::vector<const char*>{"picom", "--config", "/dev/null", "--shadow",
+                                                                  "--backend", "xrender", "--no-fading-openclose"}),
+                         [](const testing::TestParamInfo<std::vector<const char*>>& info) {
+                           return std::string(info.param[0]) + std::to_string(info.index);
+                         });
 
 }  // namespace
