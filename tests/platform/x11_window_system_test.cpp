@@ -232,6 +232,8 @@ TEST(X11Errors, RefusedPicturesAndUntrappedErrorsDoNotEndTheProgram) {
   EXPECT_FALSE(window->Push(bytes(large), 60, 30, 240));  // a new pixmap for a window that is gone
   EXPECT_FALSE(window->Push(bytes(small), 40, 20, 160));
   EXPECT_TRUE(g_xProblems.empty()) << "trapped errors reached the process handler";
+  // The window's errors are not the shared memory's: the next window still uses it.
+  EXPECT_TRUE(platform::X11PushesThroughSharedMemory(*system));
 
   window->Show();  // not trapped: reported
   EXPECT_TRUE(xtest::PumpUntil([] { return !g_xProblems.empty(); }));
