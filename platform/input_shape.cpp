@@ -13,22 +13,31 @@ struct Run {
   friend bool operator==(const Run&, const Run&) = default;
 };
 
+uint32_t Alpha(const uint8_t* row, int x) {
+  uint32_t pixel;
+  std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+  return pixel >> 24;
+}
+
+// Four pixels from x on: any of them visible, all of them visible. A cover
+// is mostly long stretches of either, which this crosses four at a time.
+bool AnyVisible4(const uint8_t* row, int x) {
+  return (Alpha(row, x) | Alpha(row, x + 1) | Alpha(row, x + 2) | Alpha(row, x + 3)) != 0;
+}
+bool AllVisible4(const uint8_t* row, int x) {
+  return Alpha(row, x) != 0 && Alpha(row, x + 1) != 0 && Alpha(row, x + 2) != 0 && Alpha(row, x + 3) != 0;
+}
+
 // Appends the runs of visible pixels of row pixels [from, to), left to right.
 void AppendRowRuns(const uint8_t* row, int from, int to, std::vector<Run>& runs) {
   int x = from;
   while (x < to) {
-    uint32_t pixel;
-    std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
-    if ((pixel >> 24) == 0) {
-      ++x;
-      continue;
-    }
+    while (x + 4 <= to && !AnyVisible4(row, x)) x += 4;
+    while (x < to && Alpha(row, x) == 0) ++x;
+    if (x == to) break;
     const int left = x;
-    while (x < to) {
-      std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
-      if ((pixel >> 24) == 0) break;
-      ++x;
-    }
+    while (x + 4 <= to && AllVisible4(row, x)) x += 4;
+    while (x < to && Alpha(row, x) != 0) ++x;
     runs.push_back({left, x});
   }
 }
