@@ -10,9 +10,15 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/windows/table_window_classes.h"
@@ -173,6 +179,80 @@ void BM_BareXPutImageTenCovers(benchmark::State& state) {
   state.SetLabel("reference");
 }
 BENCHMARK(BM_BareXPutImageTenCovers)->Unit(benchmark::kMillisecond);
+
+// From the moment a compositing manager dies to the first root picture where
+// the table shows again through the transparent part of a cover (the
+// windows are cut to their visible pixels without a new picture). Each
+// round starts xcompmgr, waits until it composites, and kills it.
+void BM_X11CompositorStopToTableShown(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  std::unique_ptr<platform::WindowSystem> system = gtk ? platform::CreateX11WindowSystem(nullptr) : nullptr;
+  if (!system) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* display = gdk_x11_get_default_xdisplay();
+  const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+  Window table = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 300, 0, 0, 0x2E7D32);
+  XMapWindow(display, table);
+  std::vector<uint32_t> pixels(400u * 300u, 0);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 200; ++x) pixels[static_cast<size_t>(y * 400 + x)] = 0xFFC02010u;
+  NoListener listener;
+  auto window = system->CreateOwnWindow({"bench", "bench", "", {0, 0, 400, 300}}, &listener);
+  window->Push(reinterpret_cast<const uint8_t*>(pixels.data()), 400, 300, 400 * 4);
+  window->Show();
+  auto pump = [] {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  };
+  auto tableShows = [&] {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 300, 150, 1, 1, AllPlanes, ZPixmap);
+    const bool shows = image && (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0x2E7D32;
+    if (image) XDestroyImage(image);
+    return shows;
+  };
+  auto waitFor = [&](auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  };
+  int blackFirst = 0;
+  for (auto _ : state) {
+    const pid_t compositor = fork();
+    if (compositor == 0) {
+      execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (!waitFor([&] { return XGetSelectionOwner(display, selection) != None; })) {
+      kill(compositor, SIGKILL);
+      waitpid(compositor, nullptr, 0);
+      state.SkipWithError("xcompmgr does not run");
+      break;
+    }
+    waitFor(tableShows);  // composited
+    kill(compositor, SIGKILL);
+    waitpid(compositor, nullptr, 0);
+    const auto start = std::chrono::steady_clock::now();
+    // Once the server has let the selection go it has shown the windows
+    // uncomposited; the events that tell us are not handled yet.
+    while (XGetSelectionOwner(display, selection) != None) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    blackFirst += !tableShows();
+    if (!waitFor([&] { return tableShows(); })) {
+      state.SkipWithError("the table never showed again");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  window.reset();
+  XDestroyWindow(display, table);
+  XSync(display, False);
+  state.SetLabel("render tick: 33 ms; rounds black before the cut: " + std::to_string(blackFirst));
+}
+BENCHMARK(BM_X11CompositorStopToTableShown)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A plain mapped top-level window on GDK's display, standing in for a table.
 Window MakeTable(Display* display) {
