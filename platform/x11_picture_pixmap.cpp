@@ -126,7 +126,6 @@ void X11PicturePixmap::WaitForServerReads() {
 }
 
 void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
-  usedSegment_ = false;
   if (pixmap_ == 0 || rects.empty()) return;
   if (FitSegment()) {
     WaitForServerReads();
@@ -142,7 +141,6 @@ void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const Sc
       XShmPutImage(display_, pixmap_, gc_, segmentImage_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
                    static_cast<unsigned>(r.height), False);
     lastSegmentRead_ = NextRequest(display_) - 1;
-    usedSegment_ = true;
     return;
   }
   XImage* image =

@@ -43,8 +43,6 @@ class X11PicturePixmap {
   void Drop();
 
   Pixmap pixmap() const { return pixmap_; }
-  // The last Put went through shared memory.
-  bool usedSharedMemory() const { return usedSegment_; }
 
  private:
   bool FitSegment();
@@ -61,7 +59,6 @@ class X11PicturePixmap {
   XShmSegmentInfo segment_{};
   XImage* segmentImage_ = nullptr;     // the segment seen as a picture of the pixmap's size
   unsigned long lastSegmentRead_ = 0;  // serial of the last request that reads the segment
-  bool usedSegment_ = false;
 };
 
 }  // namespace platform

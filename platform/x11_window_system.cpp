@@ -62,7 +62,6 @@ class X11OwnWindow final : public OwnWindow {
   // or shows it whole; the caller holds an error trap.
   void CutToPicture(bool cut);
   bool hasPicture() const { return hasPicture_; }
-  bool usedSharedMemory() const { return picture_.usedSharedMemory(); }
 
  private:
   struct TimerContext {
@@ -129,6 +128,7 @@ class X11WindowSystem final : public WindowSystem {
   int fixesEventBase_ = -1;  // -1 while the compositor is not watched
   bool compositorRunning_ = false;
   X11SharedMemory sharedMemory_;
+  Atom comptonShadow_ = None;
   Atom wmState_;
   Atom netWmState_;
   Atom netWmStateHidden_;
@@ -417,8 +417,9 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
 void X11WindowSystem::KeepShadowsOff(Window window) {
   // A compositor's shadow round a mostly transparent window rings the cover
   // and darkens the table below it.
+  if (comptonShadow_ == None) comptonShadow_ = XInternAtom(display_, "_COMPTON_SHADOW", False);
   const long off = 0;
-  XChangeProperty(display_, window, XInternAtom(display_, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+  XChangeProperty(display_, window, comptonShadow_, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&off), 1);
 }
 
