@@ -475,13 +475,16 @@ TEST_P(X11Shadows, NoShadowOnOurWindows) {
   for (auto [x, y] : around) EXPECT_EQ(xtest::ScreenPixel(x, y), 0x2E7D32u) << "at " << x << "," << y;
 }
 
+std::string CompositorName(const testing::TestParamInfo<std::vector<const char*>>& info) {
+  static const char* const kNames[] = {"XcompmgrShadows", "XcompmgrShadowsNoDocks", "PicomShadows"};
+  return kNames[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, X11Shadows,
                          testing::Values(std::vector<const char*>{"xcompmgr", "-c"},
                                          std::vector<const char*>{"xcompmgr", "-C", "-c"},
                                          std::vector<const char*>{"picom", "--config", "/dev/null", "--shadow",
                                                                   "--backend", "xrender", "--no-fading-openclose"}),
-                         [](const testing::TestParamInfo<std::vector<const char*>>& info) {
-                           return std::string(info.param[0]) + std::to_string(info.index);
-                         });
+                         CompositorName);
 
 }  // namespace
