@@ -177,7 +177,9 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
       stride < width * 4)
     return false;
 
-  const bool whole = damage.empty() || !hasPicture_ || width != pictureWidth_ || height != pictureHeight_;
+  // The shapes on the server are those of shape_ only after a picture of this size went through.
+  const bool shapeKnown = hasPicture_ && width == pictureWidth_ && height == pictureHeight_;
+  const bool whole = damage.empty() || !shapeKnown;
   std::vector<ScreenRect> rects;
   if (whole) {
     rects.push_back({0, 0, width, height});
@@ -222,7 +224,7 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
   std::vector<ScreenRect> shape = whole ? InputShapeFromAlpha(pixels, width, height, stride)
                                         : UpdateInputShape(shape_, pixels, width, height, stride, rects);
   const bool compositor = system_.CompositorRunning();
-  if (whole || shape != shape_) {
+  if (!shapeKnown || shape != shape_) {
     shape_ = std::move(shape);
     std::vector<XRectangle> xrects = ToXRectangles(shape_);
     XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, xrects.data(), static_cast<int>(xrects.size()),

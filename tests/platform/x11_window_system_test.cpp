@@ -354,6 +354,12 @@ TEST_P(X11Pushes, DamagedPushLooksLikeAWholePush) {
   EXPECT_EQ(differ, 0u) << "first at "
                         << (std::mismatch(seen.begin(), seen.end(), expected.begin()).first - seen.begin());
 
+  // A whole picture of the same size with other transparent parts.
+  ASSERT_TRUE(damaged->Push(Bytes(changed), w, h, w * 4));
+  ASSERT_TRUE(whole->Push(Bytes(changed), w, h, w * 4));
+  xtest::Pump(100);
+  EXPECT_EQ(ScreenPixels(damagedAt), ScreenPixels(wholeAt));
+
   // A picture of another size is taken whole whatever the damage says.
   const auto larger = BlockPicture(w + 10, h, 3);
   ASSERT_TRUE(damaged->PushDamage(Bytes(larger), w + 10, h, (w + 10) * 4, std::vector<ScreenRect>{{0, 0, 1, 1}}));
