@@ -7,10 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -18,6 +15,8 @@
 
 #include "platform/x11_errors.h"
 #include "support/x_test_server.h"
+// The private server's compositor and program helpers; after the X headers.
+#include "e2e/window_manager.h"
 
 namespace {
 
@@ -372,41 +371,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](cons
   return std::string(info.param ? "SharedMemory" : "PutImage");
 });
 
-// Runs a compositing manager (xcompmgr unless told) on the test's display while it lives.
-class Compositor {
- public:
-  explicit Compositor(std::vector<const char*> command = {"xcompmgr"}) {
-    command.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execvp(command[0], const_cast<char* const*>(command.data()));
-      _exit(127);
-    }
-  }
-  ~Compositor() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);  // as a crash would end it
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  static bool Running() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const bool owned = XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
-    XCloseDisplay(display);
-    return owned;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+// Someone owns the compositing selection.
+bool CompositorRunning() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool owned = e2e::SelectionOwner(display, "_NET_WM_CM_S0") != None;
+  XCloseDisplay(display);
+  return owned;
+}
 
 bool BoundingShaped(uint32_t window) {
   Display* display = XOpenDisplay(nullptr);
-  Bool bounding = False, clip = False;
+  int bounding = False, clip = False;  // Bool, which the helpers above undefine
   int bx, by, cx, cy;
   unsigned bw, bh, cw, ch;
   XShapeQueryExtents(display, window, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch);
@@ -419,7 +395,7 @@ bool BoundingShaped(uint32_t window) {
 // the next picture), or they turn black; with one the window is whole again.
 TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
   XTEST_REQUIRE_SERVER();
-  ASSERT_FALSE(Compositor::Running());
+  ASSERT_FALSE(CompositorRunning());
   auto system = MakeSystem();
   PlainTable table({500, 100, 300, 200}, 0x2E7D32);
   RecordingListener listener;
@@ -436,15 +412,14 @@ TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
   EXPECT_TRUE(BoundingShaped(window->Id()));
 
   for (int round = 0; round < 2; ++round) {
-    Compositor compositor;
-    if (!xtest::PumpUntil(Compositor::Running)) GTEST_SKIP() << "xcompmgr does not run";
+    e2e::Compositor compositor;
+    if (!compositor.Start()) GTEST_SKIP() << "xcompmgr does not run";
     EXPECT_TRUE(xtest::PumpUntil([&] { return !BoundingShaped(window->Id()) && !BoundingShaped(popup->Id()); }))
         << "a compositor that starts shows the windows whole";
     EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "blended by the compositor";
     EXPECT_EQ(xtest::WaitForPixel(550, 200, 0xC02010u), 0xC02010u);
 
-    compositor.Stop();
-    ASSERT_FALSE(Compositor::Running());
+    ASSERT_TRUE(compositor.Stop(SIGKILL));  // as a crash ends it
     // No new picture: the windows must be cut by themselves.
     EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "the table behind the transparent half";
     EXPECT_EQ(xtest::WaitForPixel(600, 150, 0xC02010u), 0xC02010u) << "the cover behind the popup's transparent half";
@@ -456,11 +431,11 @@ TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
 
 // Compositing managers with shadows on, as users run them: none may draw a
 // shadow round a window of ours or darken the table under it.
-class X11Shadows : public testing::TestWithParam<std::vector<const char*>> {};
+class X11Shadows : public testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(X11Shadows, NoShadowOnOurWindows) {
   XTEST_REQUIRE_SERVER();
-  ASSERT_FALSE(Compositor::Running());
+  ASSERT_FALSE(CompositorRunning());
   auto system = MakeSystem();
   PlainTable table({100, 100, 600, 400}, 0x2E7D32);
   RecordingListener listener;
@@ -470,8 +445,8 @@ TEST_P(X11Shadows, NoShadowOnOurWindows) {
   ASSERT_TRUE(window->Push(Bytes(pixels), 200, 100, 200 * 4));
   window->Show();
 
-  Compositor compositor(GetParam());
-  if (!xtest::PumpUntil(Compositor::Running)) GTEST_SKIP() << GetParam()[0] << " does not run";
+  e2e::ChildProgram compositor(GetParam());
+  if (!xtest::PumpUntil(CompositorRunning)) GTEST_SKIP() << GetParam()[0] << " does not run";
   EXPECT_TRUE(xtest::PumpUntil([&] { return !BoundingShaped(window->Id()); }));
   EXPECT_EQ(xtest::WaitForPixel(300, 300, 0xC02010u), 0xC02010u);
   xtest::Pump(300);  // fades and shadows have had their time
@@ -481,15 +456,15 @@ TEST_P(X11Shadows, NoShadowOnOurWindows) {
   for (auto [x, y] : around) EXPECT_EQ(xtest::ScreenPixel(x, y), 0x2E7D32u) << "at " << x << "," << y;
 }
 
-std::string CompositorName(const testing::TestParamInfo<std::vector<const char*>>& info) {
+std::string CompositorName(const testing::TestParamInfo<std::vector<std::string>>& info) {
   static const char* const kNames[] = {"XcompmgrShadows", "XcompmgrShadowsNoDocks", "PicomShadows"};
   return kNames[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, X11Shadows,
-                         testing::Values(std::vector<const char*>{"xcompmgr", "-c"},
-                                         std::vector<const char*>{"xcompmgr", "-C", "-c"},
-                                         std::vector<const char*>{"picom", "--config", "/dev/null", "--shadow",
+                         testing::Values(std::vector<std::string>{"xcompmgr", "-c"},
+                                         std::vector<std::string>{"xcompmgr", "-C", "-c"},
+                                         std::vector<std::string>{"picom", "--config", "/dev/null", "--shadow",
                                                                   "--backend", "xrender", "--no-fading-openclose"}),
                          CompositorName);
 
