@@ -142,9 +142,9 @@ class EachDesktop : public DesktopFixture, public testing::WithParamInterface<Wm
 
 std::string DesktopName(const testing::TestParamInfo<WmKind>& info) { return WmName(info.param); }
 
-// Fault: the bounding shape is chosen only when a picture is pushed, so a
-// compositor that stops leaves the cover's transparent pixels black.
-TEST_F(OpenboxDesktop, DISABLED_TableShowsThroughWhenTheCompositorStopsAndStarts) {
+// A compositor that stops must not leave the cover's transparent pixels
+// black until the next picture: the shapes follow the compositor at once.
+TEST_F(OpenboxDesktop, TableShowsThroughWhenTheCompositorStopsAndStarts) {
   auto table = StartTable(kTableColour);
   ASSERT_NE(table->id(), 0u);
   Compositor compositor;
