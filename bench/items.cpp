@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
 #include <cstdlib>
 
 #include <wx/init.h>
@@ -60,12 +63,12 @@ void BM_SetTextCallbacks1K(benchmark::State& state) {
 }
 BENCHMARK(BM_SetTextCallbacks1K);
 
-std::vector<ItemRef> MakeGroups() {
+std::vector<ItemRef> MakeGroups(int count = 10) {
   std::vector<ItemRef> groups;
   FontSpec font;
   font.pointSize = 9;
   font.face = "DejaVu Sans";
-  for (int g = 0; g < 10; ++g) {
+  for (int g = 0; g < count; ++g) {
     ItemList members;
     for (int t = 0; t < 15; ++t) {
       auto text = MakeItem<TableItemHudText>(-1, TextItemSettings{.textColour = 0xFFFFFFFF,
@@ -138,6 +141,101 @@ void BM_GroupsMeasureDrawWarm(benchmark::State& state) {
   for (auto _ : state) DrawGroups(groups);
 }
 BENCHMARK(BM_GroupsMeasureDrawWarm)->Unit(benchmark::kMillisecond);
+
+// The texts of the groups given new values, as a tracker's update does:
+// round `round` gives every text a value no earlier round gave it.
+void ChangeAllTexts(const std::vector<ItemRef>& groups, int round) {
+  ItemTableLock lock(ItemTableMutex());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    int t = 0;
+    for (const ItemRef& member : static_cast<TableItemHudGroup&>(*groups[g]).GetMembers()) {
+      auto* text = dynamic_cast<TableItemHudText*>(member.get());
+      if (!text) continue;
+      text->SetText(wxString::Format("{CLR:%02X%02XFF}%d.%d{TO:%d}", int(g) * 20, t * 15, round % 1000, t, int(g)));
+      ++t;
+    }
+  }
+}
+
+// What the drawn texts of the groups look like once their markup is gone, one
+// string per text item (prefix, text, suffix, bracket), for the bare reference.
+std::vector<std::string> VisibleTexts(const std::vector<ItemRef>& groups) {
+  std::vector<std::string> out;
+  ItemTableLock lock(ItemTableMutex());
+  for (const ItemRef& group : groups)
+    for (const ItemRef& member : static_cast<TableItemHudGroup&>(*group).GetMembers())
+      if (auto* text = dynamic_cast<TableItemHudText*>(member.get())) {
+        wxString all;
+        for (const TextRun& run : text->VisibleRuns()) all += run.text;
+        out.push_back(all.utf8_string());
+      }
+  return out;
+}
+
+// Every text of the groups (the argument: how many) changed, then the whole render: new picture,
+// every group measured and drawn. "layouts/text" counts the texts the
+// painter laid out per changed text (separators included).
+void BM_GroupsAllTextsChanged(benchmark::State& state) {
+  if (!WxReady()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  const std::vector<ItemRef> groups = MakeGroups(int(state.range(0)));
+  DrawGroups(groups);
+  const size_t texts = VisibleTexts(groups).size();
+  int round = 1;
+  const std::uint64_t before = GcPainter::LayoutsMade();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ChangeAllTexts(groups, round++);
+    state.ResumeTiming();
+    DrawGroups(groups);
+  }
+  const double layouts = double(GcPainter::LayoutsMade() - before) / double(state.iterations());
+  state.counters["layouts/frame"] = layouts;
+  state.counters["layouts/text"] = layouts / double(texts);
+}
+BENCHMARK(BM_GroupsAllTextsChanged)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The reference for the one above, in the same run: the same visible texts,
+// one pango layout each, drawn straight with pango and cairo into a new
+// picture of the same size, with backgrounds as boxes.
+void BM_GroupsBarePangoReference(benchmark::State& state) {
+  if (!WxReady()) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  const std::vector<ItemRef> groups = MakeGroups(int(state.range(0)));
+  const std::vector<std::string> texts = VisibleTexts(groups);
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 9");
+  for (auto _ : state) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
+    cairo_t* cr = cairo_create(surface);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const double x = double(i / 15 % 5) * 200 + double(i % 3) * 60;
+      const double y = double(i / 75) * 350 + double(i % 15 / 3) * 16;
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+      cairo_rectangle(cr, x, y, 58, 15);
+      cairo_fill(cr);
+      PangoLayout* layout = pango_cairo_create_layout(cr);
+      pango_layout_set_font_description(layout, font);
+      pango_layout_set_text(layout, texts[i].c_str(), int(texts[i].size()));
+      int w = 0, h = 0;
+      pango_layout_get_pixel_size(layout, &w, &h);
+      benchmark::DoNotOptimize(w + h);
+      cairo_set_source_rgba(cr, 1, 1, 1, 1);
+      cairo_move_to(cr, x + 1, y + 1);
+      pango_cairo_show_layout(cr, layout);
+      g_object_unref(layout);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    cairo_surface_destroy(surface);
+  }
+  pango_font_description_free(font);
+}
+BENCHMARK(BM_GroupsBarePangoReference)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // One draw of a text item that was measured before: a short statistic (the
 // reference) beside a tracker text of 30,000 combining marks on one letter,

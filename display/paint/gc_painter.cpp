@@ -37,7 +37,11 @@ PixelImage PixelImageFromImage(const wxImage& image) {
   return out;
 }
 
+thread_local std::uint64_t gLayoutsMade = 0;
+
 }  // namespace
+
+std::uint64_t GcPainter::LayoutsMade() { return gLayoutsMade; }
 
 GcPainter::GcPainter(wxGraphicsContext* gc)
     : gc_(gc), cr_(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
@@ -85,11 +89,13 @@ void GcPainter::ResetFont() {
 void GcPainter::GetTextExtent(const wxString& text, double* width, double* height) {
   *width = *height = 0;
   if (!gc_ || !fontSet_ || text.empty()) return;
+  ++gLayoutsMade;
   gc_->GetTextExtent(text, width, height);
 }
 
 void GcPainter::DrawText(const wxString& text, double x, double y) {
   if (!gc_ || !fontSet_ || text.empty()) return;
+  ++gLayoutsMade;
   gc_->DrawText(text, x, y);
 }
 

@@ -11,6 +11,8 @@
 
 #include "display/paint/item_painter.h"
 
+#include <cstdint>
+
 #include <wx/font.h>
 
 typedef struct _cairo cairo_t;
@@ -50,6 +52,8 @@ class GcPainter : public ItemPainter {
 
   // The wx font of a request (font cache, or the system's GUI font).
   static wxFont FontFor(const FontSpec& font);
+  // Texts laid out (shaped) by painters on this thread so far, for benchmarks.
+  static std::uint64_t LayoutsMade();
 
  private:
   void ApplyFontOptions(bool subpixel);
