@@ -9,6 +9,7 @@
 #include "display/items/item_text.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/items/text_markup.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +38,8 @@ TableItemHudGroup::TableItemHudGroup(int id, const GroupItemSettings& s)
       backgroundColour_(s.backgroundColour),
       separatorText_(s.separatorText.Left(kMaxShapedChars)),  // shaped once per separator drawn
       separatorColour_(s.separatorColour),
-      members_(s.members) {
+      members_(s.members),
+      visibleSeparator_(StripMarkupPrefix(separatorText_)) {
   RecomputeLowOpacityFactor();
   int deepest = 0;
   int walk = 1;
@@ -196,10 +198,7 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   input.separatorText = separatorText_;
   input.hudBoldFont = HudBoldFontSpec(scale.fontScale);
   input.separatorWidth = [this, &painter](const FontSpec& font, bool valid) {
-    int w = 0, h = 0;
-    MeasureText(painter, font, valid, separatorText_, &w, &h);
-    painter.ResetFont();
-    return w;
+    return valid ? int(SeparatorLayout(painter, font).Width()) : 0;
   };
   GroupLayoutResult result = LayoutGroup(input, cells);
 
@@ -255,14 +254,26 @@ void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
     painter.PopState();
   }
   if (!separators_.empty()) {
-    painter.SetTextHint(alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType, panelOpaque);
+    separatorHint_ = alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType;
+    separatorOpaque_ = panelOpaque;
+    painter.SetTextHint(separatorHint_, separatorOpaque_);
     for (const SeparatorPlacement& s : separators_) {
       if (!s.fontValid) continue;
-      painter.SetFont(s.font, separatorColour_);
-      DrawItemText(painter, separatorText_, s.x, s.y);
+      painter.DrawTextLayout(SeparatorLayout(painter, s.font), separatorColour_, s.x, s.y);
     }
     painter.ResetFont();
   }
+}
+
+const TextLayout& TableItemHudGroup::SeparatorLayout(ItemPainter& painter, const FontSpec& font) {
+  for (const auto& layout : separatorLayouts_)
+    if (layout->Font() == font) return *layout;
+  // Members of many fonts are rare; beyond a few, the oldest font goes.
+  constexpr size_t kKeptFonts = 4;
+  if (separatorLayouts_.size() >= kKeptFonts) separatorLayouts_.erase(separatorLayouts_.begin());
+  separatorLayouts_.push_back(painter.MakeTextLayout(font, visibleSeparator_, separatorHint_, separatorOpaque_));
+  painter.ResetFont();
+  return *separatorLayouts_.back();
 }
 
 void TableItemHudGroup::FillGroupLines(std::int32_t listKey, std::int32_t position, std::int32_t count) {

@@ -13,6 +13,7 @@
 #include "display/items/table_item_hud.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // What a group item is made with: the fields of its create.
@@ -82,6 +83,8 @@ class TableItemHudGroup : public TableItemHud {
   // Index of the first member whose rectangle holds the point, or -1.
   int MemberAt(wxPoint point) const;
   wxRect MemberRect(const TableItemHud& member) const;
+  // The separator laid out in a font: kept, made on first use (GUI thread).
+  const TextLayout& SeparatorLayout(ItemPainter& painter, const FontSpec& font);
 
   int layout_;
   int spacing_;
@@ -100,6 +103,12 @@ class TableItemHudGroup : public TableItemHud {
   std::vector<CellRect> cellRects_;
   std::vector<OptionalArgb> cellColours_;
   std::vector<SeparatorPlacement> separators_;
+  // The separator text never changes: one layout per font it shows in, a
+  // few fonts at most, and the hint it was drawn with last.
+  wxString visibleSeparator_;
+  std::vector<std::unique_ptr<TextLayout>> separatorLayouts_;
+  TextHint separatorHint_ = TextHint::ClearType;
+  bool separatorOpaque_ = false;
 };
 
 // (100 - "LowOpacityTranslucency") x 0.01, as the newest group read it.

@@ -15,6 +15,10 @@
 namespace {
 
 const char kCategory[] = "TableItemHudText";
+// Made once: SetText runs about a million times a second.
+const wxString kImageTag = "{IMG:";
+const wxString kHandNumberTag = "{HANDNO:";
+const wxString kTagEnd = "}";
 
 FontSpec SanitiseFontRequest(FontSpec f) {
   f.pointSize = std::clamp(f.pointSize, 0, kMaxFontPointSize);
@@ -44,8 +48,6 @@ void LimitShapedRuns(std::vector<TextRun>& runs) {
 TableItemHudText::TableItemHudText(int id, const TextItemSettings& s)
     : TableItemHud(id, kItemText, s.name, 0),
       text_(s.text),
-      prefix_(s.prefix),
-      suffix_(s.suffix),
       textColour_(s.textColour),
       backgroundColour_(s.backgroundColour),
       prefixColour_(s.prefixColour),
@@ -53,15 +55,33 @@ TableItemHudText::TableItemHudText(int id, const TextItemSettings& s)
       drawBackground_(s.drawBackground),
       alignment_(s.alignment),
       columnSpan_(s.columnSpan),
-      fontRequest_(SanitiseFontRequest(s.font)) {
+      fontRequest_(SanitiseFontRequest(s.font)),
+      visiblePrefix_(StripMarkupPrefix(s.prefix)),
+      visibleSuffix_(StripMarkupPrefix(s.suffix)) {
   ParseRuns();
 }
 
+TableItemHudText::~TableItemHudText() = default;
+
 void TableItemHudText::SetText(const wxString& text) {
-  const TargetSplit split = SplitTargetTag(text);
-  text_ = split.text;
-  bracket_ = split.bracket;
+  if (textSent_ && text == sentText_) return;
+  sentText_ = text;
+  ParseText();
+}
+
+void TableItemHudText::SetText(wxString&& text) {
+  if (textSent_ && text == sentText_) return;
+  sentText_ = std::move(text);
+  ParseText();
+}
+
+void TableItemHudText::ParseText() {
+  textSent_ = true;
+  TargetSplit split = SplitTargetTag(sentText_);
+  text_ = std::move(split.text);
+  bracket_ = std::move(split.bracket);
   measuredWidth_ = measuredHeight_ = 0;
+  layoutsStale_ = true;
   imageName_.clear();
   imageAlpha_ = 255;
   imageDpi_ = 1.0;
@@ -70,11 +90,11 @@ void TableItemHudText::SetText(const wxString& text) {
   // must not answer clicks with the old hand number or regions.
   handNumber_.clear();
   callbackAreas_.clear();
-  if (text_.StartsWith("{IMG:")) {
+  if (text_.StartsWith(kImageTag)) {
     ParseImageText();
-  } else if (text_.StartsWith("{HANDNO:")) {
+  } else if (text_.StartsWith(kHandNumberTag)) {
     flags_ |= kItemFlagClickable;
-    handNumber_ = TextBetween(text_, "{HANDNO:", "}");
+    handNumber_ = TextBetween(text_, kHandNumberTag, kTagEnd);
   }
   ParseRuns();
 }
@@ -126,6 +146,7 @@ void TableItemHudText::SetFontPointSize(int pointSize) {
   FontSpec request = fontRequest_;
   request.pointSize = pointSize;
   fontRequest_ = SanitiseFontRequest(request);
+  layoutsStale_ = true;
 }
 
 void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
@@ -137,26 +158,33 @@ void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
 
 void TableItemHudText::ParseRuns() {
   VisibleText main = ParseVisibleText(text_);
-  visibleText_ = std::move(main.text);
   markupColour_ = main.colour;
-  visiblePrefix_ = StripMarkupPrefix(prefix_);
-  visibleSuffix_ = StripMarkupPrefix(suffix_);
-  visibleBracket_ = StripMarkupPrefix(bracket_);
+  runs_.clear();
+  auto add = [this](wxString text, TextPart part) {
+    if (!text.empty()) runs_.push_back({std::move(text), 0, part});
+  };
+  add(visiblePrefix_, TextPart::Prefix);
+  add(std::move(main.text), TextPart::Main);
+  add(visibleSuffix_, TextPart::Suffix);
+  add(StripMarkupPrefix(bracket_), TextPart::Bracket);
+  LimitShapedRuns(runs_);
   ColourRuns();
 }
 
-void TableItemHudText::ColourRuns() {
+Argb TableItemHudText::RunColour(TextPart part) const {
   const std::uint8_t alpha = AlphaOf(textColour_);
   const Argb mainColour = markupColour_ ? WithAlpha(*markupColour_, alpha) : textColour_;
-  runs_.clear();
-  auto add = [this](const wxString& text, Argb colour) {
-    if (!text.empty()) runs_.push_back({text, colour});
-  };
-  add(visiblePrefix_, prefixColour_ ? WithAlpha(*prefixColour_, alpha) : mainColour);
-  add(visibleText_, mainColour);
-  add(visibleSuffix_, suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour);
-  add(visibleBracket_, mainColour);
-  LimitShapedRuns(runs_);
+  switch (part) {
+    case TextPart::Prefix: return prefixColour_ ? WithAlpha(*prefixColour_, alpha) : mainColour;
+    case TextPart::Suffix: return suffixColour_ ? WithAlpha(*suffixColour_, alpha) : mainColour;
+    case TextPart::Main:
+    case TextPart::Bracket: break;
+  }
+  return mainColour;
+}
+
+void TableItemHudText::ColourRuns() {
+  for (TextRun& run : runs_) run.colour = RunColour(run.part);
 }
 
 wxString TableItemHudText::GetTooltip(wxPoint point, wxRect* area) {
@@ -198,24 +226,27 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
   int width = 0;
   int height = 0;
   if (!imageName_.empty()) {
+    layouts_.clear();
     painter.ImageSize(imageName_, imageDpi_, &width, &height);
   } else {
     const double fontScale = std::isfinite(scale.fontScale) ? std::clamp(scale.fontScale, 0.0, 100.0) : 1.0;
-    const int size = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
-    if (measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_.pointSize == size) return;
-    font_ = fontRequest_;
-    font_.pointSize = size;
+    FontSpec font = fontRequest_;
+    font.pointSize = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
+    if (!layoutsStale_ && measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_ == font) return;
+    font_ = std::move(font);
     fontValid_ = true;
-    painter.SetFont(font_, textColour_);
+    // The old layouts go here, on the GUI thread, where they were made.
+    layouts_.clear();
+    layouts_.reserve(runs_.size());
     double total = 0;
     double tallest = 0;
-    for (const TextRun& run : VisibleRuns()) {
-      double w = 0, h = 0;
-      painter.GetTextExtent(run.text, &w, &h);
-      total += w;
-      tallest = std::max(tallest, h);
+    for (const TextRun& run : runs_) {
+      layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
+      total += layouts_.back()->Width();
+      tallest = std::max(tallest, layouts_.back()->Height());
     }
     painter.ResetFont();
+    layoutsStale_ = false;
     width = int(total) + 2;
     height = int(tallest) + 2;
   }
@@ -238,14 +269,16 @@ void TableItemHudText::Draw(ItemPainter& painter, int drawFlags) {
     painter.DrawRectangle(0, 0, measuredWidth_, measuredHeight_);
   }
   const bool opaque = (boxDrawn && AlphaOf(backgroundColour_) == 255) || (drawFlags & kDrawOpaqueBelow);
-  painter.SetTextHint((drawFlags & kDrawAntiAliased) ? TextHint::AntiAlias : TextHint::ClearType, opaque);
+  lastHint_ = (drawFlags & kDrawAntiAliased) ? TextHint::AntiAlias : TextHint::ClearType;
+  lastOpaque_ = opaque;
+  painter.SetTextHint(lastHint_, opaque);
+  // What was measured is drawn: a text changed since then shows from the
+  // next measure on, in its measured size.
   double x = 1.0;
-  for (const TextRun& run : VisibleRuns()) {
-    painter.SetFont(font_, run.colour);
-    painter.DrawText(run.text, x, 1.0);
-    double w = 0, h = 0;
-    painter.GetTextExtent(run.text, &w, &h);
-    x += w;
+  for (size_t i = 0; i < layouts_.size(); ++i) {
+    const Argb colour = i < runs_.size() ? runs_[i].colour : textColour_;
+    painter.DrawTextLayout(*layouts_[i], colour, x, 1.0);
+    x += layouts_[i]->Width();
   }
   painter.SetTextHint(TextHint::ClearType, opaque);
   painter.ResetFont();

@@ -6,11 +6,17 @@
 // SetText). Measure and Draw share one list of visible runs, so the measured
 // text is the drawn text; the markup is parsed when a text arrives, not on
 // every render tick.
+//
+// Measure lays each run out once and keeps the layouts (item_painter.h) for
+// every Draw until the text or the font changes. The receive thread changes
+// texts under the item-table lock and only marks the layouts stale; they are
+// made and freed on the GUI thread, which measures and draws.
 
 #include "display/items/argb.h"
 #include "display/items/font_spec.h"
 #include "display/items/table_item_hud.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,10 +26,14 @@ struct CallbackArea {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Which part of a text item a run shows.
+enum class TextPart { Prefix, Main, Suffix, Bracket };
+
 // One piece of drawn text and its colour.
 struct TextRun {
   wxString text;
   Argb colour = 0;
+  TextPart part = TextPart::Main;
 };
 
 // What a text item is made with: the fields of its create.
@@ -45,10 +55,13 @@ struct TextItemSettings {
 class TableItemHudText : public TableItemHud {
  public:
   TableItemHudText(int id, const TextItemSettings& settings);
+  ~TableItemHudText() override;
 
   // Parses the markup: "{TO:", and at the start "{IMG:" with "{CALLBACK:" tags
-  // or "{HANDNO:". Clears the earlier click data every time.
+  // or "{HANDNO:". Clears the earlier click data every time. The text it
+  // already shows changes nothing (the tracker sends most texts unchanged).
   void SetText(const wxString& text);
+  void SetText(wxString&& text);
   void SetColours(Argb textColour, Argb backgroundColour);
   // The point size of the font request (the updater's message size).
   void SetFontPointSize(int pointSize);
@@ -79,16 +92,18 @@ class TableItemHudText : public TableItemHud {
   void Draw(ItemPainter& painter, int drawFlags) override;
 
  private:
+  void ParseText();
   void ParseImageText();
-  // After a text changed: the visible pieces of prefix, text, suffix and
+  // After a text changed: the runs of the visible prefix, text, suffix and
   // bracket text, then ColourRuns.
   void ParseRuns();
-  // After the text colour changed: the runs from the pieces and the colours.
+  // After the text colour changed: each run's colour.
   void ColourRuns();
+  Argb RunColour(TextPart part) const;
 
+  wxString sentText_;  // as it arrived, markup and all
+  bool textSent_ = false;
   wxString text_;
-  wxString prefix_;
-  wxString suffix_;
   wxString bracket_;
   Argb textColour_;
   Argb backgroundColour_;
@@ -107,13 +122,18 @@ class TableItemHudText : public TableItemHud {
   double imageDpi_ = 1.0;
   wxString handNumber_;
   std::vector<CallbackArea> callbackAreas_;
-  // The texts without their markup, and the colour of the text's last "{CLR:" tag.
+  // Prefix and suffix without their markup, and the colour of the text's
+  // last "{CLR:" tag.
   wxString visiblePrefix_;
-  wxString visibleText_;
   wxString visibleSuffix_;
-  wxString visibleBracket_;
   std::optional<std::uint32_t> markupColour_;
   std::vector<TextRun> runs_;
+  // GUI thread: the runs as Measure laid them out, in order, and the hint
+  // of the last draw (the likeliest of the next).
+  std::vector<std::unique_ptr<TextLayout>> layouts_;
+  bool layoutsStale_ = true;
+  TextHint lastHint_ = TextHint::ClearType;
+  bool lastOpaque_ = false;
 };
 
 // Image dpi values outside [0.25, 8] (or not finite) count as 1.0.

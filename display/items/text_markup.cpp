@@ -3,6 +3,7 @@
 namespace {
 
 const wxString kColourTag = "{CLR:";
+const wxString kTargetTag = "{TO:";
 
 int HexDigit(wxUniChar c) {
   if (c >= '0' && c <= '9') return int(c.GetValue() - '0');
@@ -56,16 +57,16 @@ VisibleText ParseVisibleText(const wxString& text) {
 }
 
 wxString StripMarkupPrefix(const wxString& text) {
-  if (!text.StartsWith("{")) return text;
+  if (text.empty() || text[0] != '{') return text;
   const size_t close = text.find('}');
   if (close == wxString::npos) return text;
   return text.substr(close + 1);
 }
 
 TargetSplit SplitTargetTag(const wxString& text) {
-  const size_t at = text.find("{TO:");
+  const size_t at = text.find(kTargetTag);
   if (at == wxString::npos) return {text, wxString()};
-  const size_t innerStart = at + 4;
+  const size_t innerStart = at + kTargetTag.length();
   // The inner text runs up to, not including, the last character.
   const size_t innerEnd = text.length() - 1;
   const wxString inner = innerEnd > innerStart ? text.substr(innerStart, innerEnd - innerStart) : wxString();

@@ -4,13 +4,17 @@
 
 #include "core/bitmap_manager.h"
 #include "core/font_cache.h"
+#include "core/lru_cache.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -39,6 +43,68 @@ PixelImage PixelImageFromImage(const wxImage& image) {
 
 thread_local std::uint64_t gLayoutsMade = 0;
 
+// Font requests as cache keys.
+using FontKey = std::tuple<int, int, int, int, bool, wxString, bool>;
+FontKey KeyOf(const FontSpec& f) {
+  return {f.pointSize, f.family, f.style, f.weight, f.underlined, f.face, f.systemGui};
+}
+
+// Enough for every font and text colour a few tables show at once; what the
+// tracker sends beyond it only costs a new object now and then. Never
+// destroyed: the wx objects inside must not outlive the library at exit.
+constexpr std::size_t kKeptFonts = 256;
+LruCache<FontKey, wxFont>& WxFonts() {
+  static auto* cache = new LruCache<FontKey, wxFont>(kKeptFonts);
+  return *cache;
+}
+LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>& GraphicsFonts() {
+  static auto* cache = new LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>(kKeptFonts);
+  return *cache;
+}
+
+// The wx font of a request, kept.
+const wxFont& KeptFont(const FontSpec& font, const FontKey& key) {
+  if (const wxFont* found = WxFonts().Find(key)) return *found;
+  WxFonts().Put(key, GcPainter::FontFor(font));
+  return *WxFonts().Find(key);
+}
+
+// The pango layout kept for a text: made with the graphics context's own
+// font description and attributes, so it draws what the context would draw.
+class PangoTextLayout : public TextLayout {
+ public:
+  PangoTextLayout(const FontSpec& font, const wxString& text, double width, double height, PangoLayout* layout,
+                  bool subpixel)
+      : TextLayout(font, text, width, height), layout_(layout), subpixel_(subpixel) {}
+  ~PangoTextLayout() override { g_object_unref(layout_); }
+
+  PangoLayout* Layout() const { return layout_; }
+  // The anti-aliasing the layout is shaped for; drawing with another
+  // switches it (a new layout of the text).
+  bool Subpixel() const { return subpixel_; }
+  void SetSubpixel(bool subpixel) const { subpixel_ = subpixel; }
+
+ private:
+  PangoLayout* layout_;
+  mutable bool subpixel_;
+};
+
+// The font options the painter sets on its context for a hint.
+cairo_font_options_t* FontOptions(bool subpixel) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_antialias(options, subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY);
+  if (subpixel) cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+  return options;
+}
+
+void SetContextOptions(PangoContext* context, bool subpixel) {
+  cairo_font_options_t* options = FontOptions(subpixel);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+}
+
 }  // namespace
 
 std::uint64_t GcPainter::LayoutsMade() { return gLayoutsMade; }
@@ -64,19 +130,23 @@ wxFont GcPainter::FontFor(const FontSpec& font) {
 }
 
 void GcPainter::ApplyFontOptions(bool subpixel) {
+  subpixel_ = subpixel;
   if (!cr_) return;
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_antialias(options, subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY);
-  if (subpixel) cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+  cairo_font_options_t* options = FontOptions(subpixel);
   cairo_set_font_options(cr_, options);
   cairo_font_options_destroy(options);
 }
 
 void GcPainter::SetFont(const FontSpec& font, Argb colour) {
   if (!gc_) return;
-  gc_->SetFont(FontFor(font), ColourOf(colour));
+  const auto key = std::make_pair(KeyOf(font), colour);
+  if (const wxGraphicsFont* found = GraphicsFonts().Find(key)) {
+    gc_->SetFont(*found);
+  } else {
+    const wxGraphicsFont made = gc_->CreateFont(KeptFont(font, key.first), ColourOf(colour));
+    GraphicsFonts().Put(key, made);
+    gc_->SetFont(made);
+  }
   fontSet_ = true;
 }
 
@@ -101,6 +171,50 @@ void GcPainter::DrawText(const wxString& text, double x, double y) {
 
 void GcPainter::SetTextHint(TextHint hint, bool opaqueBackground) {
   ApplyFontOptions(hint == TextHint::ClearType && opaqueBackground);
+}
+
+std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
+                                                      bool opaqueBackground) {
+  const wxCharBuffer utf8 = text.utf8_str();
+  if (!cr_ || text.empty() || !utf8) return std::make_unique<TextLayout>(font, text, 0, 0);
+  const wxFont& wxfont = KeptFont(font, KeyOf(font));
+  if (!wxfont.IsOk()) return std::make_unique<TextLayout>(font, text, 0, 0);
+  ++gLayoutsMade;
+  const bool subpixel = hint == TextHint::ClearType && opaqueBackground;
+  // As pango_cairo_create_layout would: the context's transformation and
+  // surface, with the hint's font options set on the layout's own context.
+  PangoContext* context = pango_cairo_create_context(cr_);
+  SetContextOptions(context, subpixel);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
+  pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
+  pango_layout_set_text(layout, utf8, int(utf8.length()));
+  wxfont.GTKSetPangoAttrs(layout);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  return std::make_unique<PangoTextLayout>(font, text, width, height, layout, subpixel);
+}
+
+void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) {
+  const auto* kept = dynamic_cast<const PangoTextLayout*>(&layout);
+  if (!kept) {
+    // Made by another painter, or of nothing to shape.
+    if (!layout.Text().empty()) ItemPainter::DrawTextLayout(layout, colour, x, y);
+    return;
+  }
+  if (!cr_) return;
+  PangoLayout* pango = kept->Layout();
+  const guint serial = pango_layout_get_serial(pango);
+  if (kept->Subpixel() != subpixel_) {
+    SetContextOptions(pango_layout_get_context(pango), subpixel_);
+    kept->SetSubpixel(subpixel_);
+  }
+  pango_cairo_update_layout(cr_, pango);
+  if (pango_layout_get_serial(pango) != serial) ++gLayoutsMade;
+  cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
+                        AlphaOf(colour) / 255.0);
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, pango);
 }
 
 void GcPainter::SetPen(Argb colour, int width) {

@@ -8,6 +8,9 @@
 // TextHint::AntiAlias, sub-pixel for TextHint::ClearType where the background
 // is opaque. Hint style and metrics never change, so measured widths do not
 // depend on the hint.
+//
+// Graphics fonts and wx fonts are kept in small caches of the GUI thread, so
+// that setting a font costs a look-up, not a new font object.
 
 #include "display/paint/item_painter.h"
 
@@ -29,6 +32,12 @@ class GcPainter : public ItemPainter {
   void GetTextExtent(const wxString& text, double* width, double* height) override;
   void DrawText(const wxString& text, double x, double y) override;
   void SetTextHint(TextHint hint, bool opaqueBackground) override;
+  // A pango layout made as the graphics context would make it to draw the
+  // text, kept; drawn again, it is laid out anew only when the hint or the
+  // context's transformation differs from the one it was shaped for.
+  std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
+                                             bool opaqueBackground) override;
+  void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) override;
   void SetPen(Argb colour, int width) override;
   void ResetPen() override;
   void SetBrush(Argb colour) override;
@@ -61,4 +70,5 @@ class GcPainter : public ItemPainter {
   wxGraphicsContext* gc_;
   cairo_t* cr_;
   bool fontSet_ = false;
+  bool subpixel_ = false;
 };

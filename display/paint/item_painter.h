@@ -9,6 +9,8 @@
 #include "display/items/font_spec.h"
 #include "display/paint/pixel_image.h"
 
+#include <memory>
+
 #include <wx/string.h>
 
 class wxGraphicsContext;
@@ -17,6 +19,32 @@ class wxGraphicsContext;
 enum class TextHint {
   AntiAlias = 3,  // grey anti-aliasing
   ClearType = 5,  // sub-pixel anti-aliasing where the pixels below are opaque
+};
+
+// A text shaped once in one font, kept by the item that shows it until its
+// text or font changes, so that a redraw does not lay it out again. Painters
+// make them; the one that draws for real keeps the shaped text inside, and
+// any painter can draw any of them (from the text and font, if it has to).
+// Made, drawn and freed on the GUI thread only.
+class TextLayout {
+ public:
+  TextLayout(const FontSpec& font, const wxString& text, double width, double height)
+      : font_(font), text_(text), width_(width), height_(height) {}
+  virtual ~TextLayout() = default;
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  const FontSpec& Font() const { return font_; }
+  const wxString& Text() const { return text_; }
+  // The extent GetTextExtent gives for the text in the font.
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+
+ private:
+  FontSpec font_;
+  wxString text_;
+  double width_;
+  double height_;
 };
 
 class ItemPainter {
@@ -32,6 +60,17 @@ class ItemPainter {
   // Sub-pixel text needs an opaque background; on translucent pixels the
   // ClearType hint falls back to grey anti-aliasing.
   virtual void SetTextHint(TextHint hint, bool opaqueBackground) = 0;
+
+  // The text laid out in the font, to keep and draw many times. The hint is
+  // the one it will most likely be drawn with (drawing it with another costs
+  // a new layout once). May leave the font set; ResetFont after measuring.
+  // This base version measures through SetFont and GetTextExtent.
+  virtual std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
+                                                     bool opaqueBackground);
+  // Draws a kept text at (x, y) in the colour and the current hint; the font
+  // set afterwards is unspecified. This base version draws through SetFont
+  // and DrawText.
+  virtual void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y);
 
   // Shapes. Pens and brushes are solid.
   virtual void SetPen(Argb colour, int width) = 0;
