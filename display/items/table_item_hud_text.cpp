@@ -235,17 +235,27 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
     if (!layoutsStale_ && measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_ == font) return;
     font_ = std::move(font);
     fontValid_ = true;
-    // The old layouts go here, on the GUI thread, where they were made.
+    // A run that reads as before in the same font keeps its layout (most
+    // often only the number between prefix and suffix changes). The old
+    // layouts go here, on the GUI thread, where they were made.
+    std::vector<std::unique_ptr<TextLayout>> old = std::move(layouts_);
     layouts_.clear();
     layouts_.reserve(runs_.size());
     double total = 0;
     double tallest = 0;
-    for (const TextRun& run : runs_) {
-      layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
+    bool made = false;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      const TextRun& run = runs_[i];
+      if (i < old.size() && old[i] && old[i]->Font() == font_ && old[i]->Text() == run.text) {
+        layouts_.push_back(std::move(old[i]));
+      } else {
+        layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
+        made = true;
+      }
       total += layouts_.back()->Width();
       tallest = std::max(tallest, layouts_.back()->Height());
     }
-    painter.ResetFont();
+    if (made) painter.ResetFont();
     layoutsStale_ = false;
     width = int(total) + 2;
     height = int(tallest) + 2;

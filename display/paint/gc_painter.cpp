@@ -74,19 +74,39 @@ const wxFont& KeptFont(const FontSpec& font, const FontKey& key) {
 class PangoTextLayout : public TextLayout {
  public:
   PangoTextLayout(const FontSpec& font, const wxString& text, double width, double height, PangoLayout* layout,
-                  bool subpixel)
-      : TextLayout(font, text, width, height), layout_(layout), subpixel_(subpixel) {}
-  ~PangoTextLayout() override { g_object_unref(layout_); }
+                  bool subpixel, cairo_t* cr)
+      : TextLayout(font, text, width, height), layout_(layout), subpixel_(subpixel) {
+    Remember(cr);
+  }
+  ~PangoTextLayout() override {
+    g_object_unref(layout_);
+    cairo_font_options_destroy(surfaceOptions_);
+  }
 
   PangoLayout* Layout() const { return layout_; }
-  // The anti-aliasing the layout is shaped for; drawing with another
-  // switches it (a new layout of the text).
+  // The anti-aliasing the layout is shaped for.
   bool Subpixel() const { return subpixel_; }
   void SetSubpixel(bool subpixel) const { subpixel_ = subpixel; }
+
+  // Whether the context draws with another scale, rotation or surface font
+  // options than the layout was shaped for (a move alone changes nothing).
+  bool ShapedFor(cairo_t* cr, const cairo_font_options_t* surfaceOptions) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return m.xx == matrix_.xx && m.yx == matrix_.yx && m.xy == matrix_.xy && m.yy == matrix_.yy &&
+           cairo_font_options_equal(surfaceOptions, surfaceOptions_);
+  }
+  void Remember(cairo_t* cr) const {
+    cairo_get_matrix(cr, &matrix_);
+    if (!surfaceOptions_) surfaceOptions_ = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), surfaceOptions_);
+  }
 
  private:
   PangoLayout* layout_;
   mutable bool subpixel_;
+  mutable cairo_matrix_t matrix_{};
+  mutable cairo_font_options_t* surfaceOptions_ = nullptr;
 };
 
 // The font options the painter sets on its context for a hint.
@@ -112,9 +132,15 @@ std::uint64_t GcPainter::LayoutsMade() { return gLayoutsMade; }
 GcPainter::GcPainter(wxGraphicsContext* gc)
     : gc_(gc), cr_(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
   ApplyFontOptions(false);
+  if (cr_) {
+    surfaceOptions_ = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr_), surfaceOptions_);
+  }
 }
 
-GcPainter::~GcPainter() = default;
+GcPainter::~GcPainter() {
+  if (surfaceOptions_) cairo_font_options_destroy(surfaceOptions_);
+}
 
 wxFont GcPainter::FontFor(const FontSpec& font) {
   if (font.systemGui) {
@@ -192,7 +218,7 @@ std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, cons
   wxfont.GTKSetPangoAttrs(layout);
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
-  return std::make_unique<PangoTextLayout>(font, text, width, height, layout, subpixel);
+  return std::make_unique<PangoTextLayout>(font, text, width, height, layout, subpixel, cr_);
 }
 
 void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) {
@@ -204,13 +230,18 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
   }
   if (!cr_) return;
   PangoLayout* pango = kept->Layout();
-  const guint serial = pango_layout_get_serial(pango);
+  // Pango's own update would lay the text out anew on every call; only a
+  // change of hint, scale or surface needs it.
   if (kept->Subpixel() != subpixel_) {
+    ++gLayoutsMade;
     SetContextOptions(pango_layout_get_context(pango), subpixel_);
     kept->SetSubpixel(subpixel_);
   }
-  pango_cairo_update_layout(cr_, pango);
-  if (pango_layout_get_serial(pango) != serial) ++gLayoutsMade;
+  if (!kept->ShapedFor(cr_, surfaceOptions_)) {
+    ++gLayoutsMade;
+    pango_cairo_update_layout(cr_, pango);
+    kept->Remember(cr_);
+  }
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);
   cairo_move_to(cr_, x, y);

@@ -19,6 +19,7 @@
 #include <wx/font.h>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_font_options cairo_font_options_t;
 
 class GcPainter : public ItemPainter {
  public:
@@ -26,6 +27,8 @@ class GcPainter : public ItemPainter {
   // the painter does not own it.
   explicit GcPainter(wxGraphicsContext* gc);
   ~GcPainter() override;
+  GcPainter(const GcPainter&) = delete;
+  GcPainter& operator=(const GcPainter&) = delete;
 
   void SetFont(const FontSpec& font, Argb colour) override;
   void ResetFont() override;
@@ -71,4 +74,6 @@ class GcPainter : public ItemPainter {
   cairo_t* cr_;
   bool fontSet_ = false;
   bool subpixel_ = false;
+  // The font options of the surface drawn on, which kept layouts compare.
+  cairo_font_options_t* surfaceOptions_ = nullptr;
 };

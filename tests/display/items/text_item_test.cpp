@@ -194,9 +194,31 @@ TEST(TextItem, MeasuresAgainOnlyWhenTextOrScaleChanges) {
   EXPECT_GT(p.extentCalls, calls);
   EXPECT_EQ(text->GetFont().pointSize, 20);
   const int after = p.extentCalls;
-  text->SetText("abc");
+  text->SetText("abd");
   text->Measure(p, bigger);
   EXPECT_GT(p.extentCalls, after);
+  // The text it shows, sent again, is laid out no more.
+  const int changed = p.extentCalls;
+  text->SetText("abd");
+  text->Measure(p, bigger);
+  EXPECT_EQ(p.extentCalls, changed);
+}
+
+// Only the runs whose text changed are laid out again; the prefix, suffix
+// and bracket text keep their layouts, and the item's width follows the change.
+TEST(TextItem, LaysOutOnlyTheChangedRuns) {
+  auto text = MakeText("1", "pre ", " suf");
+  text->SetText("1{TO:5}");
+  RecordingPainter p;
+  text->Measure(p, {});
+  EXPECT_EQ(p.measuredTexts, (std::vector<wxString>{"pre ", "1", " suf", " (5)"}));
+  p.measuredTexts.clear();
+  text->SetText("22{TO:5}");
+  text->Measure(p, {});
+  EXPECT_EQ(p.measuredTexts, std::vector<wxString>{"22"});
+  EXPECT_EQ(text->GetWidth(), (4 + 2 + 4 + 4) * 5 + 2);
+  text->Draw(p, 0);
+  EXPECT_EQ(p.drawnTexts, (std::vector<wxString>{"pre ", "22", " suf", " (5)"}));
 }
 
 TEST(TextItem, FontSizesAreCapped) {
