@@ -38,13 +38,17 @@ wxString MarkupText(size_t bytes) {
 }
 
 // SetText of `text` on one plain text item; `result` reads what it parsed.
+// Every other call sends it with a space more: a text sent unchanged is not
+// parsed again.
 template <typename Result>
 void RunSetText(benchmark::State& state, const wxString& text, Result result) {
   FontSpec font;
   font.pointSize = 10;
   auto item = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = font, .name = "t"});
+  const wxString texts[2] = {text, text + " "};
+  std::size_t i = 0;
   for (auto _ : state) {
-    item->SetText(text);
+    item->SetText(texts[i++ & 1]);
     benchmark::DoNotOptimize(result(*item));
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(text.length()));
@@ -62,6 +66,25 @@ void BM_SetTextCallbacks1K(benchmark::State& state) {
   RunSetText(state, text, [](TableItemHudText& item) { return item.GetCallbackAreas().size(); });
 }
 BENCHMARK(BM_SetTextCallbacks1K);
+
+// SetText as the tracker sends statistics: a short coloured text that
+// changes on every call, beside the same text sent again unchanged.
+void RunSetTextShort(benchmark::State& state, bool changing) {
+  FontSpec font;
+  font.pointSize = 10;
+  auto item = MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF, .font = font, .name = "t"});
+  const wxString texts[2] = {"{CLR:40FF40}VPIP 23.5{TO:4}", "{CLR:40FF40}VPIP 23.6{TO:4}"};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    item->SetText(texts[changing ? i++ & 1 : 0]);
+    benchmark::DoNotOptimize(item->VisibleRuns().size());
+  }
+}
+
+void BM_SetTextShortChanged(benchmark::State& state) { RunSetTextShort(state, true); }
+BENCHMARK(BM_SetTextShortChanged);
+void BM_SetTextShortUnchanged(benchmark::State& state) { RunSetTextShort(state, false); }
+BENCHMARK(BM_SetTextShortUnchanged);
 
 std::vector<ItemRef> MakeGroups(int count = 10) {
   std::vector<ItemRef> groups;
