@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <cairo.h>
 
@@ -154,6 +156,47 @@ TEST_F(ItemPixels, MeasuredWidthDoesNotDependOnTheHint) {
   painter.GetTextExtent("Widths 123", &grey, &h);
   EXPECT_GT(sub, 0);
   EXPECT_DOUBLE_EQ(sub, grey);
+}
+
+// A text keeps its layout from the first picture it was measured and drawn
+// in; drawn in another picture with the other hint it must show what a new
+// item drawn there shows.
+TEST_F(ItemPixels, KeptTextDrawnWithAnotherHintMatchesANewOne) {
+  const int antiAliased = kDrawFromCover | kDrawAntiAliased;
+  const std::pair<int, int> hints[] = {{antiAliased, kDrawFromCover}, {kDrawFromCover, antiAliased}};
+  for (const auto& [first, second] : hints) {
+    SCOPED_TRACE(first);
+    auto make = [] {
+      FontSpec font;
+      font.pointSize = 11;
+      font.face = "DejaVu Sans";
+      return MakeItem<TableItemHudText>(1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                            .backgroundColour = 0xFF000000,
+                                                            .drawBackground = true,
+                                                            .font = font,
+                                                            .name = "t",
+                                                            .text = "Kept 12.5"});
+    };
+    auto draw = [](TableItemHudText& text, int flags, std::vector<std::uint32_t>* out) {
+      CoverCanvas canvas(120, 30);
+      {
+        GcPainter painter(canvas.Context());
+        text.Measure(painter, {});
+        text.Draw(painter, flags);
+      }
+      cairo_surface_t* surface = canvas.Finish();
+      const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+      out->assign(data, data + cairo_image_surface_get_stride(surface) / 4 * cairo_image_surface_get_height(surface));
+    };
+    auto kept = make();
+    std::vector<std::uint32_t> firstPixels, keptPixels, newPixels;
+    draw(*kept, first, &firstPixels);
+    draw(*kept, second, &keptPixels);
+    auto fresh = make();
+    draw(*fresh, second, &newPixels);
+    EXPECT_NE(firstPixels, newPixels);  // the hints do draw differently
+    EXPECT_EQ(keptPixels, newPixels);
+  }
 }
 
 }  // namespace
