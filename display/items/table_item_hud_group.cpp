@@ -6,7 +6,6 @@
 #include "core/tracker_options.h"
 #include "display/items/item_host.h"
 #include "display/items/item_table.h"
-#include "display/items/item_text.h"
 #include "display/items/string_lists.h"
 #include "display/items/table_item_hud_text.h"
 #include "display/items/text_markup.h"

@@ -63,14 +63,19 @@ TableItemHudText::TableItemHudText(int id, const TextItemSettings& s)
 
 TableItemHudText::~TableItemHudText() = default;
 
+bool TableItemHudText::ShowsAlready(const wxString& text) const {
+  // An image text with click regions clears the tooltip each time it arrives.
+  return textSent_ && callbackAreas_.empty() && text == sentText_;
+}
+
 void TableItemHudText::SetText(const wxString& text) {
-  if (textSent_ && text == sentText_) return;
+  if (ShowsAlready(text)) return;
   sentText_ = text;
   ParseText();
 }
 
 void TableItemHudText::SetText(wxString&& text) {
-  if (textSent_ && text == sentText_) return;
+  if (ShowsAlready(text)) return;
   sentText_ = std::move(text);
   ParseText();
 }

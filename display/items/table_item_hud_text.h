@@ -92,6 +92,7 @@ class TableItemHudText : public TableItemHud {
   void Draw(ItemPainter& painter, int drawFlags) override;
 
  private:
+  bool ShowsAlready(const wxString& text) const;
   void ParseText();
   void ParseImageText();
   // After a text changed: the runs of the visible prefix, text, suffix and

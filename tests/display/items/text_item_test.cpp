@@ -57,6 +57,24 @@ TEST(TextItem, NewTextDropsTheOldClickData) {
   EXPECT_TRUE(sent.item.empty());
 }
 
+// A text sent again as it is changes nothing, except that click regions
+// clear the tooltip each time they arrive, as they always did.
+TEST(TextItem, TextSentAgainKeepsItsStateAndRegionsClearTheTooltip) {
+  auto text = MakeText();
+  text->SetText("{HANDNO:77}#77");
+  text->SetTooltipText("tip");
+  text->SetText("{HANDNO:77}#77");
+  EXPECT_EQ(text->GetTooltipText(), "tip");
+  EXPECT_EQ(text->GetHandNumber(), "77");
+  EXPECT_TRUE(text->HasFlag(kItemFlagClickable));
+  const wxString regions = "{IMG:a.png}{CALLBACK:a:1,2,3,4}";
+  text->SetText(regions);
+  text->SetTooltipText("tip");
+  text->SetText(regions);
+  EXPECT_TRUE(text->GetTooltipText().empty());
+  EXPECT_EQ(text->GetCallbackAreas().size(), 1u);
+}
+
 TEST(TextItem, ImageCallbacksSendTheirNameAndThePointer) {
   SentCommands sent;
   FakeItemHost host;
