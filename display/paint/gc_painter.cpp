@@ -10,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cassert>
 #include <tuple>
 
 #include <wx/bitmap.h>
@@ -19,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -54,10 +56,12 @@ FontKey KeyOf(const FontSpec& f) {
 // destroyed: the wx objects inside must not outlive the library at exit.
 constexpr std::size_t kKeptFonts = 256;
 LruCache<FontKey, wxFont>& WxFonts() {
+  assert(wxIsMainThread() && "fonts are made on the GUI thread only");
   static auto* cache = new LruCache<FontKey, wxFont>(kKeptFonts);
   return *cache;
 }
 LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>& GraphicsFonts() {
+  assert(wxIsMainThread() && "fonts are made on the GUI thread only");
   static auto* cache = new LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>(kKeptFonts);
   return *cache;
 }
