@@ -289,6 +289,44 @@ void BM_X11TrackTable(benchmark::State& state) {
 }
 BENCHMARK(BM_X11TrackTable)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMicrosecond);
 
+// The idle render tick's table tracking for ten tables, each with a cover.
+void BM_X11TrackTenTablesIdle(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  if (!gtk || !RegisterTableWindowClasses(platform::CreateX11WindowSystem)) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* display = gdk_x11_get_default_xdisplay();
+  std::vector<Window> tables;
+  std::vector<std::unique_ptr<WindowCover>> covers;
+  for (int t = 0; t < 10; ++t) {
+    tables.push_back(MakeTable(display));
+    covers.push_back(
+        std::make_unique<WindowCover>(nullptr, static_cast<uint32_t>(tables.back()), 800, 600, 0x3, CoverSettings{}));
+    covers.back()->Create();
+    covers.back()->TrackTable();
+  }
+  for (auto _ : state)
+    for (auto& cover : covers) benchmark::DoNotOptimize(cover->TrackTable());
+  covers.clear();
+  for (Window table : tables) XDestroyWindow(display, table);
+  XSync(display, False);
+}
+BENCHMARK(BM_X11TrackTenTablesIdle)->Unit(benchmark::kMicrosecond);
+
+// The reference of the run: ten bare round trips to the same X server.
+void BM_ReferenceTenXSyncs(benchmark::State& state) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  if (!gtk) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* display = gdk_x11_get_default_xdisplay();
+  for (auto _ : state)
+    for (int t = 0; t < 10; ++t) XSync(display, False);
+}
+BENCHMARK(BM_ReferenceTenXSyncs)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
