@@ -114,11 +114,45 @@ FakeOwnWindow* FakeWindowSystem::Find(uint32_t id) const {
   return it == windows_.end() ? nullptr : *it;
 }
 
-void FakeWindowSystem::FollowTable(uint32_t table) {
+void FakeWindowSystem::FollowTable(uint32_t table, TableListener* listener) {
   if (std::find(followed_.begin(), followed_.end(), table) == followed_.end()) followed_.push_back(table);
+  follows_.push_back({table, listener});
 }
 
-void FakeWindowSystem::UnfollowTable(uint32_t table) { std::erase(followed_, table); }
+void FakeWindowSystem::UnfollowTable(uint32_t table, TableListener* listener) {
+  auto found = std::find_if(follows_.begin(), follows_.end(),
+                            [&](const Follow& f) { return f.table == table && f.listener == listener; });
+  if (found == follows_.end())
+    found = std::find_if(follows_.begin(), follows_.end(), [&](const Follow& f) { return f.table == table; });
+  if (found != follows_.end()) follows_.erase(found);
+  if (std::none_of(follows_.begin(), follows_.end(), [&](const Follow& f) { return f.table == table; }))
+    std::erase(followed_, table);
+}
+
+void FakeWindowSystem::NotifyTableChanged(uint32_t table) {
+  std::vector<TableListener*> listeners;
+  for (const Follow& f : follows_)
+    if (f.table == table && f.listener) listeners.push_back(f.listener);
+  for (TableListener* listener : listeners) {
+    // One told earlier may have unfollowed another.
+    const bool still = std::any_of(follows_.begin(), follows_.end(),
+                                   [&](const Follow& f) { return f.table == table && f.listener == listener; });
+    if (still) listener->OnTableChanged(table);
+  }
+}
+
+std::optional<TableState> FakeWindowSystem::TableSnapshot(uint32_t table) {
+  const Table* t = Lookup(table);
+  if (!t) return std::nullopt;
+  TableState state;
+  state.frame = t->frame ? t->frame : table;
+  state.client = t->client;
+  state.window = t->window;
+  state.minimised = t->minimised;
+  state.shaded = t->shaded;
+  state.stacking = t->stacking;
+  return state;
+}
 
 const FakeWindowSystem::Table* FakeWindowSystem::Lookup(uint32_t table) {
   ++tableQueries;
@@ -131,7 +165,7 @@ bool FakeWindowSystem::TableExists(uint32_t table) { return Lookup(table) != nul
 
 bool FakeWindowSystem::TableMinimised(uint32_t table) {
   const Table* t = Lookup(table);
-  return t && t->minimised;
+  return t && (t->minimised || t->shaded);
 }
 
 std::optional<ScreenRect> FakeWindowSystem::TableClientRect(uint32_t table) {

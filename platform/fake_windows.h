@@ -79,11 +79,13 @@ class FakeWindowSystem final : public WindowSystem {
   struct Table {
     bool exists = true;
     bool minimised = false;
+    bool shaded = false;  // rolled up, or not shown inside its frame
     ScreenRect client;
     ScreenRect window;   // the frame's rectangle
     uint32_t frame = 0;  // 0: the table is its own frame
     std::string title;
-    uint32_t above = 0;  // the shown window right above the frame
+    uint32_t above = 0;     // the shown window right above the frame
+    uint64_t stacking = 0;  // a test bumps it when it restacks the frame
   };
 
   // Tables the test sets up and changes; keyed by window id.
@@ -96,8 +98,9 @@ class FakeWindowSystem final : public WindowSystem {
   int tableQueries = 0;
 
   std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) override;
-  void FollowTable(uint32_t table) override;
-  void UnfollowTable(uint32_t table) override;
+  void FollowTable(uint32_t table, TableListener* listener = nullptr) override;
+  void UnfollowTable(uint32_t table, TableListener* listener = nullptr) override;
+  std::optional<TableState> TableSnapshot(uint32_t table) override;
   bool TableExists(uint32_t table) override;
   bool TableMinimised(uint32_t table) override;
   std::optional<ScreenRect> TableClientRect(uint32_t table) override;
@@ -120,8 +123,11 @@ class FakeWindowSystem final : public WindowSystem {
   // Windows of our own that exist now, in creation order.
   const std::vector<FakeOwnWindow*>& windows() const { return windows_; }
   FakeOwnWindow* Find(uint32_t id) const;
-  // Tables being followed.
+  // Tables being followed (each once, however often it was followed).
   const std::vector<uint32_t>& followed() const { return followed_; }
+  // Plays a change of a table, as its window's events would: every listener
+  // following it is told, in the order they came.
+  void NotifyTableChanged(uint32_t table);
   // The grab the server would hold: the window that grabbed last, or 0.
   uint32_t grabOwner = 0;
 
@@ -131,6 +137,11 @@ class FakeWindowSystem final : public WindowSystem {
 
   std::vector<FakeOwnWindow*> windows_;
   std::vector<uint32_t> followed_;
+  struct Follow {
+    uint32_t table;
+    TableListener* listener;
+  };
+  std::vector<Follow> follows_;
   uint32_t nextId_ = 0x4000001;
 };
 

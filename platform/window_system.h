@@ -91,6 +91,34 @@ class OwnWindow {
   virtual void StopTimer(int timerId) = 0;
 };
 
+// What the window system knows of a table window at one moment, taken as
+// one consistent snapshot.
+struct TableState {
+  uint32_t frame = 0;  // the top-level window that holds the table (the table itself without a frame)
+  ScreenRect client;   // the table's own area, screen coordinates
+  ScreenRect window;   // the frame's outer rectangle, decorations included
+  // Iconic, hidden, unmapped or on another workspace: nothing of it is on screen.
+  bool minimised = false;
+  // Rolled up to its title bar, or otherwise not shown inside its frame.
+  bool shaded = false;
+  // Changes whenever the frame moves in the stacking order; windows kept
+  // right above the table must be restacked then.
+  uint64_t stacking = 0;
+
+  bool operator==(const TableState&) const = default;
+};
+
+// Told on the GUI thread, as soon as the window system hears of it, that a
+// followed table changed (moved, resized, restacked, reframed, minimised,
+// shaded or closed). Ask TableSnapshot for what it is now.
+class TableListener {
+ public:
+  virtual void OnTableChanged(uint32_t table) = 0;
+
+ protected:
+  ~TableListener() = default;
+};
+
 // The window system: makes our windows and looks at table windows.
 class WindowSystem {
  public:
@@ -100,12 +128,19 @@ class WindowSystem {
   // listener must outlive the window.
   virtual std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) = 0;
 
-  // Start watching a table window, so that its end is noticed at once.
-  virtual void FollowTable(uint32_t table) = 0;
-  virtual void UnfollowTable(uint32_t table) = 0;
+  // Start watching a table window, so that its changes and its end are
+  // noticed at once; `listener` (may be null) hears of them until it is
+  // unfollowed again. Follows are counted: a table is watched until each
+  // follow has been undone.
+  virtual void FollowTable(uint32_t table, TableListener* listener = nullptr) = 0;
+  virtual void UnfollowTable(uint32_t table, TableListener* listener = nullptr) = 0;
+  // Everything the covers follow of a table, in one piece; nullopt when the
+  // table is gone. A followed table is answered from what the window system
+  // has heard, and costs a question to the server only after a change.
+  virtual std::optional<TableState> TableSnapshot(uint32_t table) = 0;
   // The table window still exists.
   virtual bool TableExists(uint32_t table) = 0;
-  // The table window is minimised or otherwise not on screen.
+  // The table window is minimised, shaded or otherwise not on screen.
   virtual bool TableMinimised(uint32_t table) = 0;
   // The table's own area in screen coordinates (its client area).
   virtual std::optional<ScreenRect> TableClientRect(uint32_t table) = 0;

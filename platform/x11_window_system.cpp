@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -19,6 +18,7 @@
 #include "platform/x11_error_trap.h"
 #include "platform/x11_errors.h"
 #include "platform/x11_picture_pixmap.h"
+#include "platform/x11_table_tracker.h"
 
 namespace platform {
 
@@ -92,8 +92,9 @@ class X11WindowSystem final : public WindowSystem {
   ~X11WindowSystem() override;
 
   std::unique_ptr<OwnWindow> CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) override;
-  void FollowTable(uint32_t table) override;
-  void UnfollowTable(uint32_t table) override;
+  void FollowTable(uint32_t table, TableListener* listener) override;
+  void UnfollowTable(uint32_t table, TableListener* listener) override;
+  std::optional<TableState> TableSnapshot(uint32_t table) override;
   bool TableExists(uint32_t table) override;
   bool TableMinimised(uint32_t table) override;
   std::optional<ScreenRect> TableClientRect(uint32_t table) override;
@@ -119,7 +120,6 @@ class X11WindowSystem final : public WindowSystem {
   void KeepShadowsOff(Window window);
   void UnwatchCompositor();
   void CompositorChanged(bool running);
-  std::optional<std::vector<unsigned char>> ReadProperty(Window window, Atom property, Atom type, int format);
 
   Display* display_;
   Visual* visual_;
@@ -129,14 +129,10 @@ class X11WindowSystem final : public WindowSystem {
   bool compositorRunning_ = false;
   X11SharedMemory sharedMemory_;
   Atom comptonShadow_ = None;
-  Atom wmState_;
-  Atom netWmState_;
-  Atom netWmStateHidden_;
   Atom netWmName_;
   Atom utf8String_;
   std::unordered_map<Window, X11OwnWindow*> ownWindows_;
-  std::unordered_set<Window> followed_;
-  std::unordered_set<Window> closed_;  // followed tables that sent DestroyNotify
+  X11TableTracker tracker_;
   uint32_t lastTime_ = 0;
   uint64_t timeHigh_ = 0;
 
@@ -353,13 +349,10 @@ void X11OwnWindow::TimerFired(int timerId) {
 // ---------------------------------------------------------------------------
 
 X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11WindowSystemOptions& options)
-    : display_(display), visual_(visual), root_(DefaultRootWindow(display)) {
+    : display_(display), visual_(visual), root_(DefaultRootWindow(display)), tracker_(display, root_) {
   sharedMemory_.usable = options.sharedMemory && X11SharedMemoryOffered(display);
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
   compositorSelection_ = XInternAtom(display_, selection.c_str(), False);
-  wmState_ = XInternAtom(display_, "WM_STATE", False);
-  netWmState_ = XInternAtom(display_, "_NET_WM_STATE", False);
-  netWmStateHidden_ = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
   netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
   utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
   gdk_window_add_filter(nullptr, &X11WindowSystem::Filter, this);
@@ -369,11 +362,6 @@ X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11Wind
 X11WindowSystem::~X11WindowSystem() {
   gdk_window_remove_filter(nullptr, &X11WindowSystem::Filter, this);
   UnwatchCompositor();
-  for (Window table : followed_) {
-    ErrorTrap trap;
-    XSelectInput(display_, table, NoEventMask);
-  }
-  XFlush(display_);
 }
 
 std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) {
@@ -467,127 +455,42 @@ void X11WindowSystem::CompositorChanged(bool running) {
   XFlush(display_);
 }
 
-void X11WindowSystem::FollowTable(uint32_t table) {
-  if (table == 0 || followed_.count(table)) return;
-  ErrorTrap trap;
-  XSelectInput(display_, table, StructureNotifyMask);
-  if (trap.Ok())
-    followed_.insert(table);
-  else
-    closed_.insert(table);
-}
+// The table side answers from what the tracker heard of each table.
 
-void X11WindowSystem::UnfollowTable(uint32_t table) {
-  if (followed_.erase(table)) {
-    ErrorTrap trap;
-    XSelectInput(display_, table, NoEventMask);
-  }
-  closed_.erase(table);
-}
+void X11WindowSystem::FollowTable(uint32_t table, TableListener* listener) { tracker_.Follow(table, listener); }
 
-bool X11WindowSystem::TableExists(uint32_t table) {
-  if (table == 0 || closed_.count(table)) return false;
-  XWindowAttributes attributes;
-  ErrorTrap trap;
-  const Status status = XGetWindowAttributes(display_, table, &attributes);
-  return trap.Ok() && status != 0;
-}
+void X11WindowSystem::UnfollowTable(uint32_t table, TableListener* listener) { tracker_.Unfollow(table, listener); }
 
-std::optional<std::vector<unsigned char>> X11WindowSystem::ReadProperty(Window window, Atom property, Atom type,
-                                                                        int format) {
-  // The caller holds an error trap: the window may be gone.
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int result = XGetWindowProperty(display_, window, property, 0, 65536, False, type, &actualType, &actualFormat,
-                                        &count, &after, &data);
-  std::optional<std::vector<unsigned char>> bytes;
-  if (result == Success && data != nullptr && actualType == type && actualFormat == format) {
-    // Xlib hands 32-bit items as longs.
-    const size_t itemSize = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
-    bytes.emplace(data, data + count * itemSize);
-  }
-  if (data) XFree(data);
-  return bytes;
-}
+std::optional<TableState> X11WindowSystem::TableSnapshot(uint32_t table) { return tracker_.Snapshot(table); }
+
+bool X11WindowSystem::TableExists(uint32_t table) { return tracker_.Exists(table); }
 
 bool X11WindowSystem::TableMinimised(uint32_t table) {
-  if (table == 0 || closed_.count(table)) return false;
-  // One trap, so one wait for the server, for the whole question.
-  ErrorTrap trap;
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display_, table, &attributes) == 0) return false;
-  bool minimised = attributes.map_state != IsViewable;
-  if (!minimised) {
-    if (auto state = ReadProperty(table, wmState_, wmState_, 32); state && state->size() >= sizeof(long)) {
-      long value;
-      std::memcpy(&value, state->data(), sizeof value);
-      minimised = value == IconicState;
-    }
-  }
-  if (!minimised) {
-    if (auto states = ReadProperty(table, netWmState_, XA_ATOM, 32)) {
-      for (size_t i = 0; i + sizeof(long) <= states->size(); i += sizeof(long)) {
-        long atom;
-        std::memcpy(&atom, states->data() + i, sizeof atom);
-        if (static_cast<Atom>(atom) == netWmStateHidden_) minimised = true;
-      }
-    }
-  }
-  return trap.Ok() && minimised;
+  const std::optional<TableState> state = tracker_.Snapshot(table);
+  return state && (state->minimised || state->shaded);
 }
 
 std::optional<ScreenRect> X11WindowSystem::TableClientRect(uint32_t table) {
-  if (table == 0 || closed_.count(table)) return std::nullopt;
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  int screenX, screenY;
-  Window child;
-  ErrorTrap trap;
-  const Status status = XGetGeometry(display_, table, &root, &x, &y, &width, &height, &border, &depth);
-  const Bool translated =
-      status ? XTranslateCoordinates(display_, table, root_, 0, 0, &screenX, &screenY, &child) : False;
-  if (!trap.Ok() || !status || !translated) return std::nullopt;
-  return ScreenRect{screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
-}
-
-uint32_t X11WindowSystem::TableFrame(uint32_t table) {
-  if (table == 0 || closed_.count(table)) return 0;
-  Window window = table;
-  ErrorTrap trap;
-  for (int depth = 0; depth < 64; ++depth) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == None || parent == root) return trap.Ok() ? static_cast<uint32_t>(window) : 0;
-    window = parent;
-  }
-  return 0;
+  const std::optional<TableState> state = tracker_.Snapshot(table);
+  if (!state) return std::nullopt;
+  return state->client;
 }
 
 std::optional<ScreenRect> X11WindowSystem::TableWindowRect(uint32_t table) {
-  const uint32_t frame = TableFrame(table);
-  if (frame == 0) return std::nullopt;
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  ErrorTrap trap;
-  const Status status = XGetGeometry(display_, frame, &root, &x, &y, &width, &height, &border, &depth);
-  if (!trap.Ok() || !status) return std::nullopt;
-  // The frame is a child of the root, so its position is a screen position.
-  return ScreenRect{x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+  const std::optional<TableState> state = tracker_.Snapshot(table);
+  if (!state) return std::nullopt;
+  return state->window;
+}
+
+uint32_t X11WindowSystem::TableFrame(uint32_t table) {
+  const std::optional<TableState> state = tracker_.Snapshot(table);
+  return state ? state->frame : 0;
 }
 
 std::string X11WindowSystem::TableTitle(uint32_t table) {
-  if (table == 0 || closed_.count(table)) return {};
+  if (table == 0 || tracker_.Closed(table)) return {};
   ErrorTrap trap;
-  if (auto name = ReadProperty(table, netWmName_, utf8String_, 8))
+  if (auto name = ReadWindowProperty(display_, table, netWmName_, utf8String_, 8))
     return trap.Ok() ? std::string(name->begin(), name->end()) : std::string();
   std::string title;
   XTextProperty property{};
@@ -657,7 +560,7 @@ std::string X11WindowSystem::WindowClassName(uint32_t window) {
 }
 
 bool X11WindowSystem::ForwardPointer(uint32_t table, const PointerEvent& event) {
-  if (table == 0 || closed_.count(table) || event.action == PointerEvent::Action::Move) return false;
+  if (table == 0 || tracker_.Closed(table) || event.action == PointerEvent::Action::Move) return false;
   ErrorTrap trap;
   // The deepest window of the table under the point takes the event, as the
   // server would have chosen had our window not been there.
@@ -723,13 +626,12 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
       CompositorChanged(notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None);
     return GDK_FILTER_CONTINUE;
   }
-  if (event.type == DestroyNotify) {
-    const Window gone = event.xdestroywindow.window;
-    if (followed_.count(gone)) closed_.insert(gone);
+  auto it = ownWindows_.find(event.xany.window);
+  if (it == ownWindows_.end()) {
+    // Tables are other programs' windows: GDK has no use for their events.
+    tracker_.HandleEvent(event);
     return GDK_FILTER_CONTINUE;
   }
-  auto it = ownWindows_.find(event.xany.window);
-  if (it == ownWindows_.end()) return GDK_FILTER_CONTINUE;
   OwnWindowListener* listener = it->second->listener();
 
   PointerEvent pointer;

@@ -50,6 +50,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
 
   cover_ =
       std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
+  cover_->SetTableChangedHandler([this](const std::optional<platform::TableState>& state) { OnTableChanged(state); });
 
   SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(key, profile, profiles_, menuBits, flags);
   menu->SetPosition(0.0, -0.95);
@@ -182,6 +183,14 @@ void WindowUpdaterHud::CreateCoverWindow() {
   if (it == r.updaters.end() || it->second.get() != this) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (cover_) cover_->Create();
+}
+
+void WindowUpdaterHud::OnTableChanged(const std::optional<platform::TableState>& state) {
+  // GUI thread, from the window system's event: the cover moves and
+  // restacks now rather than at the next tick. Its layout is read under the
+  // updater's lock; this holds it only to apply what was already asked.
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (cover_ && cover_->ApplyTableState(state)) redraw_ = true;
 }
 
 void WindowUpdaterHud::DestroyCover() {

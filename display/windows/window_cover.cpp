@@ -45,15 +45,15 @@ WindowCover::~WindowCover() { DestroyWindow(); }
 
 uint32_t WindowCover::WindowId() const { return window_ ? window_->Id() : 0; }
 
-void WindowCover::ComputeLayout() {
+void WindowCover::ComputeLayout() { ComputeLayoutFor(system_ ? system_->TableClientRect(tableWindow_) : std::nullopt); }
+
+void WindowCover::ComputeLayoutFor(const std::optional<platform::ScreenRect>& client) {
   CoverLayoutInput in;
-  if (system_) {
-    if (auto client = system_->TableClientRect(tableWindow_)) {
-      in.clientWidth = client->width;
-      in.clientHeight = client->height;
-      in.originX = client->x;
-      in.originY = client->y;
-    }
+  if (client) {
+    in.clientWidth = client->width;
+    in.clientHeight = client->height;
+    in.originX = client->x;
+    in.originY = client->y;
   }
   in.baseWidth = baseWidth_;
   in.baseHeight = baseHeight_;
@@ -74,12 +74,19 @@ bool WindowCover::Create() {
   };
   if (system_ == nullptr) system_ = TableWindowSystem();
   if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail();
-  system_->FollowTable(tableWindow_);
-  ComputeLayout();
+  // Followed first, so that every change from the snapshot on is heard of
+  // (the window manager may still be framing the table).
+  system_->FollowTable(tableWindow_, this);
+  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
+  if (!state) {
+    system_->UnfollowTable(tableWindow_, this);
+    return fail();
+  }
+  ComputeLayoutFor(state->client);
   if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
   window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
   if (!window_) {
-    system_->UnfollowTable(tableWindow_);
+    system_->UnfollowTable(tableWindow_, this);
     return fail();
   }
   LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
@@ -94,7 +101,7 @@ bool WindowCover::Create() {
   }
   LogFormatted("WindowCover", "Create: DPI: %.2f, Table Scale: %.2f, Font Scale: %.2f, Image Scale: %.2f, Type: %s",
                layout_.dpiScale, layout_.tableScale, layout_.fontScale, layout_.imageScale, DpiTypeText(flags_));
-  lastTableRect_ = system_->TableWindowRect(tableWindow_);
+  lastState_ = state;
   hidden_ = true;
   // A transparent picture of the cover's size: the window has its size and
   // lets every click through until the items are drawn.
@@ -105,50 +112,71 @@ bool WindowCover::Create() {
   else if (previous != 0)
     window_->RestackBelow(previous);
   else
-    window_->RestackAbove(system_->TableFrame(tableWindow_));
+    window_->RestackAbove(state->frame);
   return true;
 }
 
 bool WindowCover::TrackTable() {
   if (!window_) return false;
-  if (!system_->TableExists(tableWindow_)) {
+  return ApplyTableState(system_->TableSnapshot(tableWindow_));
+}
+
+bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& state) {
+  if (!window_) return false;
+  if (!state) {
     // The table is gone: so is everything the cover showed over it.
     LogFormatted("WindowCover", "Table Closed: cover = 0x%08X, table = 0x%08X", WindowId(), tableWindow_);
     DestroyWindow();
     return false;
   }
-  if (system_->TableMinimised(tableWindow_)) {
+  // A rolled-up table shows nothing of its own area: its statistics would
+  // float below the title bar.
+  if (state->minimised || state->shaded) {
     if (!hidden_) {
       hidden_ = true;
       window_->Hide();
     }
     return false;
   }
+  // X has no owned windows: the cover is kept right above its table (or
+  // above everything), and its popups and tooltip above the cover, each time
+  // the table's frame moves in the stacking order and when it shows again.
+  const bool topmost = (flags_ & kCoverTopmost) != 0;
+  bool restack = topmost || !lastState_ || state->frame != lastState_->frame || state->stacking != lastState_->stacking;
   if (hidden_) {
     hidden_ = false;
     window_->Show();
+    restack = true;
   }
 
   bool changed = false;
-  const std::optional<platform::ScreenRect> rect = system_->TableWindowRect(tableWindow_);
-  if (rect && rect != lastTableRect_) {
-    const bool resized =
-        !lastTableRect_ || rect->width != lastTableRect_->width || rect->height != lastTableRect_->height;
-    lastTableRect_ = rect;
+  if (!lastState_ || state->client != lastState_->client) {
+    // The table's own area decides, not its frame's: a window manager may
+    // move or resize the table inside an unchanged frame.
+    const bool resized = !lastState_ || state->client.width != lastState_->client.width ||
+                         state->client.height != lastState_->client.height;
     const double oldFontScale = layout_.fontScale;
-    ComputeLayout();
+    ComputeLayoutFor(state->client);
     window_->Move(layout_.x, layout_.y);
     changed = resized || layout_.fontScale != oldFontScale;
   }
+  lastState_ = state;
 
-  // X has no owned windows: keep the cover right above its table (or above
-  // everything), and its popups and tooltip above the cover.
-  if (flags_ & kCoverTopmost)
-    window_->RestackAbove(0);
-  else
-    window_->RestackAbove(system_->TableFrame(tableWindow_));
-  RestackChildren();
+  if (restack) {
+    window_->RestackAbove(topmost ? 0 : state->frame);
+    RestackChildren();
+  }
   return changed;
+}
+
+void WindowCover::OnTableChanged(uint32_t) {
+  if (!window_ || !system_) return;
+  // Asked before any lock is taken: the answer may cost a round trip.
+  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
+  if (tableChanged_)
+    tableChanged_(state);
+  else
+    ApplyTableState(state);
 }
 
 void WindowCover::RestackChildren() {
@@ -309,9 +337,9 @@ void WindowCover::DestroyWindow() {
     Log("WindowCover", "DestroyWindow");
     // Destroying the window stops its timers and releases its grab.
     window_.reset();
-    system_->UnfollowTable(tableWindow_);
+    system_->UnfollowTable(tableWindow_, this);
   }
-  lastTableRect_.reset();
+  lastState_.reset();
   hidden_ = true;
 }
 

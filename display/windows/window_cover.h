@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "display/windows/click_rule.h"
@@ -29,7 +31,7 @@ struct CoverSettings {
   static CoverSettings FromOptions();
 };
 
-class WindowCover : private platform::OwnWindowListener {
+class WindowCover : private platform::OwnWindowListener, private platform::TableListener {
  public:
   // Timer that decides between a click and a double click.
   static constexpr int kClickTimerId = 0xD000001;
@@ -49,10 +51,19 @@ class WindowCover : private platform::OwnWindowListener {
   bool Create();
   // Recomputes the scales and the cover rectangle from the table's client area.
   void ComputeLayout();
-  // Once per render tick: follows the table (closed, minimised, moved,
-  // resized) and keeps the cover stacked above it. True when the cover's size
-  // or font scale changed, so the items must be drawn again.
+  // Once per render tick: follows the table (closed, minimised, shaded,
+  // moved, resized, restacked) and keeps the cover stacked above it. True
+  // when the cover's size or font scale changed, so the items must be drawn
+  // again. Costs the window system a question only after the table changed.
   bool TrackTable();
+  // The same for a state of the table taken just now (nullopt: it is gone).
+  bool ApplyTableState(const std::optional<platform::TableState>& state);
+  // GUI thread, as soon as the window system hears that the table changed:
+  // `handler` gets the table's new state, takes the lock under which the
+  // cover's layout is read, and applies it. Without a handler the cover
+  // applies it itself. Set before the window is made.
+  using TableChangedHandler = std::function<void(const std::optional<platform::TableState>& state)>;
+  void SetTableChangedHandler(TableChangedHandler handler) { tableChanged_ = std::move(handler); }
   // Shows a premultiplied ARGB32 picture of the cover's size. Nothing happens
   // without a cover window. Rendered items reach the window through the
   // render pipeline (display/paint/render_pipeline.h) instead.
@@ -107,6 +118,8 @@ class WindowCover : private platform::OwnWindowListener {
  private:
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
+  void OnTableChanged(uint32_t table) override;
+  void ComputeLayoutFor(const std::optional<platform::ScreenRect>& client);
   void DestroyWindow();
   void RestackChildren();
 
@@ -118,7 +131,8 @@ class WindowCover : private platform::OwnWindowListener {
   CoverSettings settings_;
   platform::WindowSystem* system_;
   std::unique_ptr<platform::OwnWindow> window_;
-  std::optional<platform::ScreenRect> lastTableRect_;
+  std::optional<platform::TableState> lastState_;  // what the cover follows now
+  TableChangedHandler tableChanged_;
   CoverLayout layout_;
   bool hidden_ = true;
   bool pushFailed_ = false;  // the last picture was refused (logged once)

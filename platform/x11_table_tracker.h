@@ -1,0 +1,93 @@
+#pragma once
+
+// Follows table windows on an X display from their events, so that the
+// render tick need not ask the server about every table every time.
+//
+// For each followed table it selects StructureNotify and PropertyChange on
+// the table's own window and on its frame (the top-level window a window
+// manager put it in), and keeps from the events what a cover needs: both
+// rectangles, mapped and minimised state, shading, the frame's place in the
+// stacking order and the table's end. What an event does not tell exactly is
+// marked stale and asked of the server at the next question, all at once, so
+// that the two rectangles always come from one moment. A table that is not
+// followed is asked about afresh each time.
+//
+// GUI thread only, like the display connection it shares with GDK.
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+// The value of a window property of the given type and format, as Xlib hands
+// it (32-bit items as longs); nullopt when it is missing or of another type.
+// The caller holds an error trap: the window may be gone.
+std::optional<std::vector<unsigned char>> ReadWindowProperty(Display* display, Window window, Atom property, Atom type,
+                                                             int format);
+
+class X11TableTracker {
+ public:
+  X11TableTracker(Display* display, Window root);
+  ~X11TableTracker();
+  X11TableTracker(const X11TableTracker&) = delete;
+  X11TableTracker& operator=(const X11TableTracker&) = delete;
+
+  void Follow(Window table, TableListener* listener);
+  void Unfollow(Window table, TableListener* listener);
+  bool Followed(Window table) const { return tables_.count(table) != 0; }
+  // The table is known to be gone (it sent DestroyNotify, or was gone when
+  // it was followed).
+  bool Closed(Window table) const;
+
+  // The table as it is now; nullopt when it is gone.
+  std::optional<TableState> Snapshot(Window table);
+  bool Exists(Window table);
+
+  // An event from the display's queue; listeners of a table it changed are
+  // told, after the table's state took it in.
+  void HandleEvent(const XEvent& event);
+
+ private:
+  struct Entry {
+    std::vector<TableListener*> listeners;
+    int follows = 0;
+    Window frame = None;  // the frame whose events we select; None while unknown
+    bool closed = false;
+    bool frameStale = true;     // the frame must be looked up again
+    bool geometryStale = true;  // the rectangles must be asked for
+    bool statesStale = true;    // mapping, WM_STATE and _NET_WM_STATE must be asked for
+    bool viewable = false;
+    bool iconic = false;
+    bool hidden = false;
+    bool netShaded = false;
+    Window frameBelow = None;  // the sibling the frame lay directly above, from its last ConfigureNotify
+    TableState state;
+  };
+
+  // Takes the table's events that are already queued, so that a question
+  // sees everything the server has said so far; costs no round trip.
+  void TakeQueuedEvents(Window table);
+  // Applies one event to `entry`; true when the table changed.
+  bool Apply(Window table, Entry& entry, const XEvent& event);
+  // Asks the server for whatever of `entry` is stale; false when the table is gone.
+  bool Refresh(Window table, Entry& entry);
+  void SelectFrame(Window table, Entry& entry, Window frame);
+  void Compose(Window table, Entry& entry);
+  void Notify(Window table);
+
+  Display* display_;
+  Window root_;
+  Atom wmState_;
+  Atom netWmState_;
+  Atom netWmStateHidden_;
+  Atom netWmStateShaded_;
+  std::unordered_map<Window, Entry> tables_;
+};
+
+}  // namespace platform
