@@ -386,6 +386,27 @@ TEST_F(WindowUpdaterTest, TableMovesWithoutRedrawAndResizesWithOne) {
   EXPECT_EQ(w->showCalls, shows + 1);
 }
 
+// The window system's word that the table changed moves the cover at once,
+// before any tick; a new size asks the next tick for a picture.
+TEST_F(WindowUpdaterTest, TableChangeMovesTheCoverAtOnceAndAResizeAsksForARedraw) {
+  WindowUpdaterHud::Ref u = Ready();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  const int pushes = w->pushCalls;
+  windows.tables[kTable].client.x += 30;
+  windows.tables[kTable].window.x += 30;
+  windows.NotifyTableChanged(kTable);
+  EXPECT_EQ(w->rect().x, 130);
+  EXPECT_FALSE(u->NeedsRedraw());
+  windows.tables[kTable].client.width = 400;
+  windows.NotifyTableChanged(kTable);
+  EXPECT_TRUE(u->NeedsRedraw());
+  EXPECT_EQ(w->pushCalls, pushes) << "drawn by the tick, not by the event";
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(w->pushCalls, pushes + 1);
+  EXPECT_EQ(w->rect().width, 400);
+}
+
 // ---------------------------------------------------------------- item list
 
 // The item list may hold an item many times over; one draw of the cover
@@ -940,6 +961,32 @@ TEST_F(WindowUpdaterThreaded, CommandsWhileTicking) {
   WindowUpdaterHud::UpdateAll();
   EXPECT_LE(WindowUpdaterHud::RegisteredKeys().size(), 3u);
   EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+}
+
+// The table's changes reach the cover on the GUI thread while the receive
+// thread's commands read and change the same updater.
+TEST_F(WindowUpdaterThreaded, TableChangesWhileCommandsArrive) {
+  WindowUpdaterHud::Ref u = Ready();
+  std::atomic<bool> done{false};
+  std::thread receive([&] {
+    for (int i = 0; i < 2000; ++i) {
+      WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, double(0.1 * (i % 5)), 0.1));
+      WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+    }
+    done = true;
+  });
+  int step = 0;
+  while (!done) {
+    auto& table = windows.tables[kTable];
+    table.client.x = 100 + (++step % 40);
+    table.client.width = 700 + step % 3 * 50;
+    ++table.stacking;
+    windows.NotifyTableChanged(kTable);
+    WindowUpdaterHud::UpdateAll();
+  }
+  receive.join();
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(u->Cover()->coverRect().x, windows.tables[kTable].client.x);
 }
 
 }  // namespace

@@ -164,6 +164,113 @@ TEST_F(WindowCoverTest, TrackTableFollowsMinimiseRestoreMoveAndResize) {
   EXPECT_EQ(window->stackedAbove(), kFrame);
 }
 
+// The tick restacks only when the table's frame moved in the stacking order
+// (or the cover shows again), and then takes the popups along.
+TEST_F(WindowCoverTest, RestacksOnlyWhenTheFrameWasRestacked) {
+  auto cover = MakeCover();
+  ASSERT_TRUE(cover->Create());
+  std::vector<uint32_t> closed;
+  std::vector<std::pair<uint32_t, uint32_t>> stacks;
+  cover->popups().push_back(std::make_unique<FakeChild>(21, &closed, &stacks));
+  cover->TrackTable();
+  FakeOwnWindow* window = Window(*cover);
+  const int restacks = window->restackCalls;
+  stacks.clear();
+  for (int tick = 0; tick < 5; ++tick) cover->TrackTable();
+  table().client.x += 40;
+  table().window.x += 40;
+  cover->TrackTable();
+  EXPECT_EQ(window->restackCalls, restacks) << "idle ticks and a plain move leave the stacking alone";
+  EXPECT_TRUE(stacks.empty());
+
+  ++table().stacking;
+  cover->TrackTable();
+  EXPECT_EQ(window->restackCalls, restacks + 1);
+  EXPECT_EQ(window->stackedAbove(), kFrame);
+  EXPECT_EQ(stacks, (std::vector<std::pair<uint32_t, uint32_t>>{{21, cover->WindowId()}}));
+
+  // Another frame (the window manager reframed the table) is a new place too.
+  table().frame = kFrame + 1;
+  cover->TrackTable();
+  EXPECT_EQ(window->restackCalls, restacks + 2);
+  EXPECT_EQ(window->stackedAbove(), kFrame + 1);
+}
+
+// A shaded table hides its cover as a minimised one does; the cover follows
+// the table's own area, which a window manager may move or resize inside an
+// unchanged frame (framing a new table, or fitting it after a move).
+TEST_F(WindowCoverTest, HidesOverAShadedTableAndFollowsTheClientInsideAnUnchangedFrame) {
+  auto cover = MakeCover(kCoverFitWidth | kCoverFitHeight, 0);
+  ASSERT_TRUE(cover->Create());
+  FakeOwnWindow* window = Window(*cover);
+  cover->TrackTable();
+  table().shaded = true;
+  EXPECT_FALSE(cover->TrackTable());
+  EXPECT_FALSE(window->shown());
+  EXPECT_TRUE(cover->hidden());
+  table().shaded = false;
+  cover->TrackTable();
+  EXPECT_TRUE(window->shown());
+
+  const ScreenRect frame = table().window;
+  table().client = {100, 72, 800, 500};  // moved down inside the frame
+  EXPECT_FALSE(cover->TrackTable());
+  EXPECT_EQ(window->rect().y, 72);
+  table().client = {100, 72, 800, 522};  // and taller, the frame still the same
+  EXPECT_TRUE(cover->TrackTable()) << "a new size needs a new picture";
+  EXPECT_EQ(cover->coverRect(), (ScreenRect{100, 72, 800, 522}));
+  EXPECT_EQ(table().window, frame);
+}
+
+// The cover moves and restacks when the window system says the table
+// changed, without waiting for the tick.
+TEST_F(WindowCoverTest, ReactsToTheTablesChangeAtOnce) {
+  auto cover = MakeCover();
+  ASSERT_TRUE(cover->Create());
+  cover->TrackTable();
+  FakeOwnWindow* window = Window(*cover);
+  const int restacks = window->restackCalls;
+  table().client = {300, 150, 800, 500};
+  table().window = {295, 125, 810, 530};
+  ++table().stacking;
+  system.NotifyTableChanged(kTable);
+  EXPECT_EQ(window->rect(), (ScreenRect{290, 140, 820, 520}));
+  EXPECT_EQ(window->restackCalls, restacks + 1);
+
+  // With a handler, the change goes through it (the owner's lock).
+  std::vector<std::optional<platform::TableState>> handed;
+  cover->SetTableChangedHandler([&](const std::optional<platform::TableState>& state) {
+    handed.push_back(state);
+    cover->ApplyTableState(state);
+  });
+  table().minimised = true;
+  system.NotifyTableChanged(kTable);
+  ASSERT_EQ(handed.size(), 1u);
+  ASSERT_TRUE(handed[0].has_value());
+  EXPECT_TRUE(handed[0]->minimised);
+  EXPECT_FALSE(window->shown());
+
+  // A closed cover no longer listens.
+  cover->gui_destroy();
+  system.NotifyTableChanged(kTable);
+  EXPECT_EQ(handed.size(), 1u);
+  EXPECT_TRUE(system.followed().empty());
+}
+
+TEST_F(WindowCoverTest, TwoCoversOverOneTableFollowItUntilBothAreGone) {
+  auto first = MakeCover();
+  auto second = MakeCover();
+  ASSERT_TRUE(first->Create());
+  ASSERT_TRUE(second->Create());
+  first->gui_destroy();
+  EXPECT_EQ(system.followed(), std::vector<uint32_t>{kTable});
+  table().client.x += 10;
+  system.NotifyTableChanged(kTable);
+  EXPECT_EQ(Window(*second)->rect().x, 100);
+  second->gui_destroy();
+  EXPECT_TRUE(system.followed().empty());
+}
+
 TEST_F(WindowCoverTest, TopmostCoverStacksAboveEverything) {
   auto cover = MakeCover(kCoverFitWidth | kCoverFitHeight | kCoverTopmost);
   ASSERT_TRUE(cover->Create());
