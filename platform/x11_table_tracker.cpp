@@ -82,6 +82,9 @@ void X11TableTracker::Follow(Window table, TableListener* listener) {
   Entry& entry = tables_[table];
   if (entry.follows++ == 0) {
     ErrorTrap trap;
+    // Events made before this selection belong to an earlier window of the
+    // same id, or to an earlier follow: they are not this table's.
+    entry.since = NextRequest(display_);
     XSelectInput(display_, table, kTableEvents);
     if (!trap.Ok()) entry.closed = true;
   }
@@ -101,6 +104,9 @@ void X11TableTracker::Unfollow(Window table, TableListener* listener) {
     ErrorTrap trap;
     XSelectInput(display_, table, NoEventMask);
     if (entry.frame != None && entry.frame != table) XSelectInput(display_, entry.frame, NoEventMask);
+    // Now, not at some later flush: the window may go meanwhile and its id
+    // come back as another table's.
+    XFlush(display_);
   }
   tables_.erase(it);
 }
@@ -192,7 +198,7 @@ void X11TableTracker::Notify(Window table) {
 }
 
 bool X11TableTracker::Apply(Window table, Entry& entry, const XEvent& event) {
-  if (entry.closed) return false;
+  if (entry.closed || event.xany.serial < entry.since) return false;
   const Window window = event.xany.window;
   const bool ownFrame = entry.frame == table;  // no window manager: the table is its own frame
   const bool onFrame = entry.frame != None && !ownFrame && window == entry.frame;

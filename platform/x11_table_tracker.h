@@ -57,7 +57,8 @@ class X11TableTracker {
   struct Entry {
     std::vector<TableListener*> listeners;
     int follows = 0;
-    Window frame = None;  // the frame whose events we select; None while unknown
+    unsigned long since = 0;  // serial of the request that selected the table's events
+    Window frame = None;      // the frame whose events we select; None while unknown
     bool closed = false;
     bool frameStale = true;     // the frame must be looked up again
     bool geometryStale = true;  // the rectangles must be asked for
