@@ -186,6 +186,9 @@ TEST_P(EachDesktop, CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) {
     const Window table =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kTableW, kTableH, 0, 0, kTableColour);
     XStoreName(display, table, "framing race");
+    // The window exists before the tracker can name it (it finds it on the
+    // server); only its map races the cover.
+    XSync(display, False);
     // The cover is asked for at different moments of the framing: just
     // before the map request, or 0 to 6 ms after it.
     const int phase = run % 6;
