@@ -275,8 +275,19 @@ void X11TableTracker::SelectFrame(Window table, Entry& entry, Window frame) {
   if (frame == entry.frame) return;
   if (entry.frame != None && entry.frame != table) XSelectInput(display_, entry.frame, NoEventMask);
   entry.frame = frame;
-  entry.frameBelow = None;
   if (frame != table) XSelectInput(display_, frame, kTableEvents);
+  // Where the new frame lies now, so that its first move is not taken for a
+  // restack. Asked once per frame.
+  entry.frameBelow = None;
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, root_, &root, &parent, &children, &count) && children) {
+    for (unsigned i = 1; i < count; ++i)
+      if (children[i] == frame) entry.frameBelow = children[i - 1];
+    XFree(children);
+  }
   // A new frame has its own place in the stacking order.
   ++entry.state.stacking;
 }

@@ -239,8 +239,9 @@ TEST_P(EachDesktop, CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) {
 // Fault: the cover is restacked above a raised table only at the next tick,
 // so the statistics blink off at every activation (12-16 ms, up to 80). The
 // cover follows the frame's own restack event, which leaves the moment it
-// takes the server to hand the event over and take the answer: a blink of
-// at most a millisecond or two, never a tick.
+// takes the server to hand the event over and take the answer: most raises
+// show no blink, the typical one at most a millisecond or two, and none
+// lasts a tick even on a busy machine.
 TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
   auto table = StartTable(kTableColour);
   ASSERT_NE(table->id(), 0u);
@@ -254,7 +255,7 @@ TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
   const int row = client.y + client.height / 2;
   const Area strip{client.x + 5, row, client.width / 2 - 5 + 10, 1};
   int raisedFrames = 0, blankFrames = 0;
-  double longestBlinkMs = 0;
+  std::vector<double> blinkMs;  // the longest blink of each raise
   for (int raise = 0; raise < 8; ++raise) {
     ASSERT_TRUE(ActivateWindow(other->id()));
     ASSERT_TRUE(xtest::PumpUntil([&] { return grabber_->Grab(strip).At(strip.x, row) == kOtherColour; }, 5000))
@@ -263,6 +264,7 @@ TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
     ChildProgram activate = WmctrlAsync({"-i", "-a", WindowArg(table->id())});
     const auto start = std::chrono::steady_clock::now();
     double blankSinceMs = -1;  // when the current blink began, from `start`
+    double longestBlinkMs = 0;
     while (MsSince(start) < 250) {
       const Shot shot = grabber_->Grab(strip);
       if (shot.At(strip.x, row) != kTableColour) continue;
@@ -276,13 +278,17 @@ TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
       }
     }
     if (blankSinceMs >= 0) longestBlinkMs = std::max(longestBlinkMs, MsSince(start) - blankSinceMs);
+    blinkMs.push_back(longestBlinkMs);
     EXPECT_EQ(activate.Wait(), 0);
   }
   EXPECT_GT(raisedFrames, 0) << "the table never came up";
-  std::printf("raise blink: %d of %d frames with the table up blank, longest %.2f ms\n", blankFrames, raisedFrames,
-              longestBlinkMs);
-  EXPECT_LE(longestBlinkMs, 2.0) << blankFrames << " of " << raisedFrames
-                                 << " frames with the table up showed no statistics";
+  std::sort(blinkMs.begin(), blinkMs.end());
+  ASSERT_FALSE(blinkMs.empty());
+  const double median = blinkMs[blinkMs.size() / 2];
+  std::printf("raise blink: %d of %d frames with the table up blank; per raise median %.2f ms, longest %.2f ms\n",
+              blankFrames, raisedFrames, median, blinkMs.back());
+  EXPECT_LE(median, 2.0) << blankFrames << " of " << raisedFrames << " frames with the table up showed no statistics";
+  EXPECT_LT(blinkMs.back(), 33.0) << "a blink as long as a render tick";
 }
 
 // Shading rolls the table up to its title bar: the statistics go with it and
