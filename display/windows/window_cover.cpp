@@ -173,6 +173,9 @@ void WindowCover::OnTableChanged(uint32_t) {
   if (!window_ || !system_) return;
   // Asked before any lock is taken: the answer may cost a round trip.
   const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
+  // A closed table's cover goes at the tick, with what the updater keeps of
+  // it: this may run inside a nested event loop (a menu of this very cover).
+  if (!state) return;
   if (tableChanged_)
     tableChanged_(state);
   else
