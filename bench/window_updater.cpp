@@ -6,8 +6,13 @@
 // Needs a display for fonts (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -21,6 +26,7 @@
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 #include "platform/fake_windows.h"
+#include "tracker/command_builder.h"
 
 namespace {
 
@@ -55,6 +61,16 @@ class Tables {
   }
   void RedrawAll() {
     for (auto& u : updaters_) u->RequestRedraw();
+  }
+  // Item commands that give the first `groups` groups of every table new
+  // texts (all three statistics of each), as the tracker sends after a hand.
+  void ChangeTexts(int groups, int step) {
+    for (int t = 0; t < kTables; ++t)
+      for (int g = 0; g < groups; ++g)
+        for (int i = 0; i < 3; ++i) {
+          const uint32_t id = static_cast<uint32_t>(t * 100 + g * 10 + i + 1);
+          TableItemHud::command(ItemCommand(id, ITEM_CMD_TEXT, "VPIP " + std::to_string((step + i) % 100)));
+        }
   }
   platform::FakeWindowSystem& windows() { return windows_; }
   WindowUpdaterHud& first() { return *updaters_[0]; }
@@ -124,6 +140,77 @@ void BM_TickTenTablesRedrawingTenGroups(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TickTenTablesRedrawingTenGroups)->Unit(benchmark::kMillisecond);
+
+// Every statistic of every table changed, then one tick: the full redraw.
+void BM_TickTenTablesAllTextsChanged(benchmark::State& state) {
+  Tables tables;
+  int step = 0;
+  for (auto _ : state) {
+    tables.ChangeTexts(kGroupsPerTable, ++step);
+    tables.RedrawAll();
+    WindowUpdaterHud::UpdateAll();
+  }
+}
+BENCHMARK(BM_TickTenTablesAllTextsChanged)->Unit(benchmark::kMillisecond);
+
+// One player's statistics changed per table (a typical hand's end).
+void BM_TickTenTablesOneGroupChanged(benchmark::State& state) {
+  Tables tables;
+  int step = 0;
+  for (auto _ : state) {
+    tables.ChangeTexts(1, ++step);
+    tables.RedrawAll();
+    WindowUpdaterHud::UpdateAll();
+  }
+}
+BENCHMARK(BM_TickTenTablesOneGroupChanged)->Unit(benchmark::kMillisecond);
+
+// The receive thread's round (find an updater, a sub-command to it, an item
+// command to one of its texts) while the GUI thread redraws ten tables with
+// every text changed, beside the same round with no tick running (reference,
+// same run). Percentiles in microseconds; a tick that held the registry,
+// updater or item-table lock while drawing shows as rounds of a whole tick.
+void BM_ReceiveRoundDuringRedraw(benchmark::State& state) {
+  Tables tables;
+  auto round = [](int i) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t key = static_cast<uint32_t>(1 + i % kTables);
+    if (WindowUpdaterHud::Find(key)) WindowUpdaterHud::command(UpdaterCommand(key, HCMD_WUP_MENUPOS, 0.0, -0.95));
+    TableItemHud::command(ItemCommand(static_cast<uint32_t>((i % kTables) * 100 + 1), ITEM_CMD_POSITION, 0.0, 0.0));
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto percentiles = [](std::vector<double> v, const char* prefix, benchmark::State& st) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    st.counters[std::string(prefix) + "p50_us"] = v[v.size() / 2];
+    st.counters[std::string(prefix) + "p99_us"] = v[v.size() * 99 / 100];
+    st.counters[std::string(prefix) + "max_us"] = v.back();
+  };
+  std::vector<double> idle;
+  for (int i = 0; i < 2000; ++i) idle.push_back(round(i));
+  percentiles(idle, "idle_", state);
+
+  std::atomic<bool> stop{false};
+  std::vector<double> busy;
+  busy.reserve(1 << 20);
+  std::thread receive([&] {
+    for (int i = 0; !stop; ++i) {
+      busy.push_back(round(i));
+      // A tracker sends in bursts, not in a spin: leave the locks to the tick.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  int step = 0;
+  for (auto _ : state) {
+    tables.ChangeTexts(kGroupsPerTable, ++step);
+    tables.RedrawAll();
+    WindowUpdaterHud::UpdateAll();
+  }
+  stop = true;
+  receive.join();
+  percentiles(busy, "", state);
+}
+BENCHMARK(BM_ReceiveRoundDuringRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One table moves; the tick that follows puts its cover at the new place.
 void BM_CoverFollowsTableMove(benchmark::State& state) {

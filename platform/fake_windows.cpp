@@ -26,7 +26,9 @@ bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int strid
   if (pixels == nullptr || width < 1 || height < 1 || width > kMaxWindowSize || height > kMaxWindowSize ||
       stride < width * 4)
     return false;
+  if (onPush) onPush();
   ++pushCalls;
+  lastDamage.clear();
   if (system_.refusePictures) return false;
   pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
@@ -35,6 +37,28 @@ bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int strid
   rect_.width = width;
   rect_.height = height;
   inputShape_ = InputShapeFromAlpha(pixels, width, height, stride);
+  return true;
+}
+
+bool FakeOwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int stride,
+                               std::span<const ScreenRect> damage) {
+  if (damage.empty() || width != rect_.width || height != rect_.height || pixels == nullptr || stride < width * 4 ||
+      pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return Push(pixels, width, height, stride);
+  if (onPush) onPush();
+  ++pushCalls;
+  ++damagePushCalls;
+  if (system_.refusePictures) return false;
+  lastDamage.assign(damage.begin(), damage.end());
+  for (const ScreenRect& r : damage) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0),
+                  pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x0) * 4,
+                  static_cast<size_t>(std::max(0, x1 - x0)) * 4);
+  }
+  inputShape_ = InputShapeFromAlpha(reinterpret_cast<const uint8_t*>(pixels_.data()), width, height, width * 4);
   return true;
 }
 

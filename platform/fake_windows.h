@@ -5,6 +5,7 @@
 // changes, and a test plays pointer events and timers by hand.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ class FakeOwnWindow final : public OwnWindow {
 
   uint32_t Id() const override { return id_; }
   bool Push(const uint8_t* pixels, int width, int height, int stride) override;
+  // Like a real window, keeps the pixels outside `damage` from the last push.
+  bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
+                  std::span<const ScreenRect> damage) override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -51,6 +55,10 @@ class FakeOwnWindow final : public OwnWindow {
   int showCalls = 0;
   int hideCalls = 0;
   int pushCalls = 0;
+  int damagePushCalls = 0;  // pushes that sent only some rectangles
+  std::vector<ScreenRect> lastDamage;
+  // Runs at the start of every push, on the pushing thread (a test's gate).
+  std::function<void()> onPush;
   int moveCalls = 0;
   int restackCalls = 0;
 

@@ -127,7 +127,11 @@ void TableItemHud::command(const HudCommand& command) {
     // Holding a copy keeps the item alive through the sub-command, even one
     // that empties its own slot.
     const ItemRef item = GetItemRef(id);
-    if (item) Apply(*item, sub, command, id);
+    if (item) {
+      Apply(*item, sub, command, id);
+      // Whatever the sub-command changed, the cover repaints the item's place.
+      item->MarkChanged();
+    }
   }
 
   const double elapsed = ElapsedSeconds() - start;

@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+namespace {
+
+std::atomic<std::uint64_t> changeStamps{0};
+
+std::uint64_t NextChangeStamp() { return changeStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace
+
+std::uint64_t CurrentChangeStamp() { return changeStamps.load(std::memory_order_relaxed); }
+
 wxString GetItemTypeName(int type) {
   static const char* const kNames[] = {"[Unknown]", "Menu",     "Cards",       "Line",  "Text", "Button",
                                        "NewLine",   "HorzLine", "Note Editor", "Group", "Popup"};
@@ -10,14 +20,24 @@ wxString GetItemTypeName(int type) {
 }
 
 TableItemHud::TableItemHud(int id, int type, const wxString& name, int flags)
-    : id_(id), type_(type), name_(name), flags_(flags) {}
+    : id_(id), type_(type), name_(name), flags_(flags), changeStamp_(NextChangeStamp()) {}
 
 TableItemHud::~TableItemHud() = default;
 
 void TableItemHud::SetPosition(double x, double y) {
+  // No change stamp: a listed item's move shows in its rectangle, and a
+  // member's place follows from its group's layout.
   if (std::isfinite(x)) x_ = x;
   if (std::isfinite(y)) y_ = y;
 }
+
+void TableItemHud::SetShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  MarkChanged();
+}
+
+void TableItemHud::MarkChanged() { changeStamp_.store(NextChangeStamp(), std::memory_order_relaxed); }
 
 void TableItemHud::SetSize(int width, int height) {
   width_ = width;

@@ -14,6 +14,7 @@
 #include "display/items/scale_record.h"
 #include "display/paint/item_painter.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,11 @@ enum DrawFlag : int {
 // the tracker could otherwise add without end.
 inline constexpr std::size_t kMaxChildRows = 1024;
 
+// The newest change stamp handed out (0 before the first). A render that
+// remembers it before reading any item knows that an item whose stamp is
+// larger changed after that moment.
+std::uint64_t CurrentChangeStamp();
+
 // "[Unknown]", "Menu", ... "Popup"; "[Invalid]" for a negative or unknown type.
 wxString GetItemTypeName(int type);
 
@@ -78,7 +84,7 @@ class TableItemHud {
   wxString GetTooltipText() const { return tooltip_; }
   void SetTooltipText(const wxString& text) { tooltip_ = text; }
   bool IsShown() const { return shown_; }
-  void SetShown(bool shown) { shown_ = shown; }
+  void SetShown(bool shown);
   // The group holding this item, if it still lives.
   ItemRef GetParent() const { return parent_.lock(); }
   void SetParent(const std::weak_ptr<TableItemHud>& parent) { parent_ = parent; }
@@ -91,6 +97,15 @@ class TableItemHud {
 
   int GetSelection() const { return selection_; }
   const std::vector<ItemList>& GetChildRows() const { return childRows_; }
+
+  // A change that shows on the cover takes a new stamp from one process-wide
+  // counter, so the render repaints only what changed since its last pass.
+  // Any thread; a new item starts changed.
+  void MarkChanged();
+  std::uint64_t GetChangeStamp() const { return changeStamp_.load(std::memory_order_relaxed); }
+  // The newest stamp of the item and of everything it draws (a group's
+  // members); a render reads it under the item-table lock.
+  virtual std::uint64_t LatestChange() const { return GetChangeStamp(); }
 
   // Virtual operations with their base behaviour.
   // The tooltip text for a point relative to the item; *area (when given)
@@ -137,6 +152,7 @@ class TableItemHud {
 
  private:
   bool shown_ = false;
+  std::atomic<std::uint64_t> changeStamp_;
   std::weak_ptr<TableItemHud> parent_;
   int selection_ = -1;
   std::vector<ItemList> childRows_;

@@ -67,6 +67,14 @@ TableItemHudGroup::TableItemHudGroup(int id, const GroupItemSettings& s)
 
 TableItemHudGroup::~TableItemHudGroup() = default;
 
+std::uint64_t TableItemHudGroup::LatestChange() const {
+  // Members were bounded in depth and count when the group was made.
+  std::uint64_t latest = GetChangeStamp();
+  for (const ItemRef& member : members_)
+    if (member) latest = std::max(latest, member->LatestChange());
+  return latest;
+}
+
 void TableItemHudGroup::OnShared(const std::shared_ptr<TableItemHud>& self) {
   // Weak links: a member never writes into a group that has gone.
   ItemTableLock lock(ItemTableMutex());

@@ -51,10 +51,19 @@ class TableItemHudGroup : public TableItemHud {
   Argb GetBackgroundColour() const { return backgroundColour_; }
   double GetOpacity() const { return opacity_; }
   // The note item among the members tells the group its player's colours.
-  void SetNoteColourId(int id) { noteColourId_ = id; }
+  void SetNoteColourId(int id) {
+    if (id != noteColourId_) MarkChanged();
+    noteColourId_ = id;
+  }
   int GetNoteColourId() const { return noteColourId_; }
-  void SetOutlineColour(OptionalArgb colour) { outlineColour_ = colour; }
-  void SetHovered(bool hovered) { hovered_ = hovered; }
+  void SetOutlineColour(OptionalArgb colour) {
+    if (colour != outlineColour_) MarkChanged();
+    outlineColour_ = colour;
+  }
+  void SetHovered(bool hovered) {
+    if (hovered != hovered_) MarkChanged();
+    hovered_ = hovered;
+  }
   bool IsHovered() const { return hovered_; }
   bool IsFaded() const { return alphas_.faded; }
   const GroupAlphas& GetAlphas() const { return alphas_; }
@@ -76,6 +85,7 @@ class TableItemHudGroup : public TableItemHud {
   void GetPopupItems(ItemList* out, wxPoint point) override;
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
   void Draw(ItemPainter& painter, int drawFlags) override;
+  std::uint64_t LatestChange() const override;
   void OnShared(const std::shared_ptr<TableItemHud>& self) override;
 
  private:

@@ -13,6 +13,7 @@ void MeasureAll(const ItemList& items, ItemPainter& painter, const ScaleRecord& 
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!*it) continue;
     ItemTableLock tableLock(ItemTableMutex());
+    ResetPainterState(painter);
     (*it)->Measure(painter, scale);
   }
 }
@@ -48,8 +49,10 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
       if (!*it) continue;
       ItemTableLock tableLock(ItemTableMutex());
       TableItemHud& item = **it;
+      ResetPainterState(painter);
       item.Measure(painter, spec.scale);
       const wxPoint at = spec.place ? spec.place(item) : wxPoint();
+      ResetPainterState(painter);
       painter.PushState();
       painter.Translate(at.x, at.y);
       item.Draw(painter, spec.drawFlags);
@@ -61,6 +64,13 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
     painter.ResetFont();
   }
   return PushSurface(window, canvas.Finish());
+}
+
+void ResetPainterState(ItemPainter& painter) {
+  painter.ResetFont();
+  painter.ResetPen();
+  painter.ResetBrush();
+  painter.SetTextHint(TextHint::AntiAlias, false);
 }
 
 bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {

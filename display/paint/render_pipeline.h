@@ -42,6 +42,12 @@ struct RenderSpec {
   int drawFlags = kDrawFromCover;
 };
 
+// Puts the painter back in its first state (no font, pen or brush; grey text
+// anti-aliasing). The pipelines do it before every listed item's measure and
+// draw, so what one item leaves set never reaches the next: an item draws the
+// same alone as among others, and a redraw of some items equals a full one.
+void ResetPainterState(ItemPainter& painter);
+
 // Measures, places and draws `items` (front first) and pushes the picture to
 // `window`. False without a window, when no canvas could be made, or when the
 // window refused the picture.

@@ -93,7 +93,10 @@ void WindowUpdaterHud::setProfile(const wxString& profile, uint32_t iconState) {
   Log("WindowUpdaterHud", "Setting profile: " + profile);
   std::lock_guard<std::recursive_mutex> lock(lock_);
   profile_ = profile;
-  if (SharedPtr<TableItemHudMenu> menu = GetMenuItem()) menu->setProfile(profile, iconState);
+  if (SharedPtr<TableItemHudMenu> menu = GetMenuItem()) {
+    menu->setProfile(profile, iconState);
+    menu->MarkChanged();
+  }
 }
 
 void WindowUpdaterHud::SetHudShown(bool shown) {
@@ -128,6 +131,7 @@ void WindowUpdaterHud::SetLastHand(const wxString& handNo, const wxString& board
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (items_.empty() || !items_[0] || items_[0]->GetType() != kItemMenu) return;
   static_cast<TableItemHudMenu&>(*items_[0]).BuildLastHandLabel(handNo, board, heroCards, winners, handRecord);
+  items_[0]->MarkChanged();
 }
 
 void WindowUpdaterHud::AddTableChoice(uint32_t entry) {
@@ -157,6 +161,7 @@ void WindowUpdaterHud::RefreshTableSelect() {
     else
       panel.FillGroupLines(static_cast<int32_t>(tableChoices_[static_cast<size_t>(tableSelectIndex_)]),
                            tableSelectIndex_ + 1, count);
+    panel.MarkChanged();
   }
   redraw_ = true;
 }
@@ -189,6 +194,7 @@ void WindowUpdaterHud::SetMessageText(const wxString& text) {
   {
     ItemTableLock tableLock(ItemTableMutex());
     messageItem_->SetText(text);
+    messageItem_->MarkChanged();
   }
   ShowItem(messageItem_);
 }
@@ -203,8 +209,14 @@ void WindowUpdaterHud::SetMessagePosition(double x, double y) {
 void WindowUpdaterHud::SetMessageColours(uint32_t textColour, uint32_t backgroundColour) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   ItemTableLock tableLock(ItemTableMutex());
-  if (messageItem_) messageItem_->SetColours(textColour, backgroundColour);
-  if (messageGroup_) messageGroup_->SetBackgroundColour(backgroundColour);
+  if (messageItem_) {
+    messageItem_->SetColours(textColour, backgroundColour);
+    messageItem_->MarkChanged();
+  }
+  if (messageGroup_) {
+    messageGroup_->SetBackgroundColour(backgroundColour);
+    messageGroup_->MarkChanged();
+  }
 }
 
 void WindowUpdaterHud::SetMessageFontSize(int pointSize) {
@@ -212,4 +224,5 @@ void WindowUpdaterHud::SetMessageFontSize(int pointSize) {
   if (!messageItem_) return;
   ItemTableLock tableLock(ItemTableMutex());
   messageItem_->SetFontPointSize(pointSize);
+  messageItem_->MarkChanged();
 }

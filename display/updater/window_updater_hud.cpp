@@ -8,6 +8,7 @@
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/paint/cover_renderer.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 
@@ -122,11 +123,13 @@ void WindowUpdaterHud::QueueDestroy(uint32_t key) {
 
 void WindowUpdaterHud::DestroyQueued() {
   Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
   // Taken whole: a burst of thousands of queued updaters costs one pass, not
-  // one shift of the queue per updater.
+  // one shift of the queue per updater; the covers go outside the lock.
   std::vector<Ref> queue;
-  queue.swap(r.destroyQueue);
+  {
+    std::lock_guard<std::recursive_mutex> lock(r.lock);
+    queue.swap(r.destroyQueue);
+  }
   for (const Ref& updater : queue) {
     LogFormatted("WindowUpdaterHud", "Destroying Wup: %p", updater.get());
     if (updater) updater->DestroyCover();
@@ -149,13 +152,18 @@ size_t WindowUpdaterHud::QueuedForDestroy() {
 
 void WindowUpdaterHud::UpdateAll() {
   Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
-  if (r.updaters.empty() && r.destroyQueue.empty()) return;
-  DestroyQueued();
-  for (auto& entry : r.updaters) {
-    Ref updater = entry.second;
-    if (updater) updater->Update();
+  std::vector<Ref> updaters;
+  {
+    std::lock_guard<std::recursive_mutex> lock(r.lock);
+    if (r.updaters.empty() && r.destroyQueue.empty()) return;
+    updaters.reserve(r.updaters.size());
+    for (const auto& entry : r.updaters) updaters.push_back(entry.second);
   }
+  // An updater queued for destruction meanwhile is ticked once more; its
+  // cover goes at the next tick.
+  DestroyQueued();
+  for (const Ref& updater : updaters)
+    if (updater) updater->Update();
 }
 
 void ClearWindowUpdaters() {
@@ -174,13 +182,17 @@ void ClearWindowUpdaters() {
 
 void WindowUpdaterHud::CreateCoverWindow() {
   Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> registryLock(r.lock);
   // Only the updater registered under its key gets a window: one destroyed or
   // replaced before the GUI thread got here would otherwise make a window and
   // a cover-sized picture that live until the next tick, and a burst of
   // creates for one key would make thousands of them.
-  auto it = r.updaters.find(key_);
-  if (it == r.updaters.end() || it->second.get() != this) return;
+  {
+    std::lock_guard<std::recursive_mutex> registryLock(r.lock);
+    auto it = r.updaters.find(key_);
+    if (it == r.updaters.end() || it->second.get() != this) return;
+  }
+  // Replaced after the check: the queued destruction at the next tick takes
+  // the window again.
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (cover_) cover_->Create();
 }
@@ -200,6 +212,7 @@ void WindowUpdaterHud::DestroyCover() {
     Log("WindowUpdaterHud", "destroying cover");
     cover_->gui_destroy();
     cover_.reset();
+    renderer_.reset();
   } else {
     Log("WindowUpdaterHud", "cover is null");
   }

@@ -9,6 +9,7 @@
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
+#include "display/paint/cover_renderer.h"
 #include "display/paint/render_pipeline.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/item_geometry.h"
@@ -79,25 +80,27 @@ int WindowUpdaterHud::HitIndex(wxPoint point, const std::function<bool(const Tab
 // ---------------------------------------------------------------- tick
 
 void WindowUpdaterHud::Update() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!cover_) return;
-  cover_->FreeClosedPopups();
-  if (cover_->TrackTable()) redraw_ = true;
-  if (!cover_->HasWindow()) {
-    // The table closed: what belonged to its cover goes with it.
-    if (drag_.Active() || popupOpen_ || !tooltip_.Text().empty()) DestroyCoverChildren();
-    return;
-  }
-  cover_->TakeMouseEvents(mouseEvents_);
-  if (!mouseEvents_.empty()) DispatchMouseEvents(mouseEvents_);
-  if (tableSelectStepped_) {
-    tableSelectStepped_ = false;
-    RefreshTableSelect();
-  }
-  CheckHoverLeft();
-  TooltipStep();
-  if (redraw_) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!cover_) return;
+    cover_->FreeClosedPopups();
+    if (cover_->TrackTable()) redraw_ = true;
+    if (!cover_->HasWindow()) {
+      // The table closed: what belonged to its cover goes with it.
+      if (drag_.Active() || popupOpen_ || !tooltip_.Text().empty()) DestroyCoverChildren();
+      return;
+    }
+    cover_->TakeMouseEvents(mouseEvents_);
+    if (!mouseEvents_.empty()) DispatchMouseEvents(mouseEvents_);
+    if (tableSelectStepped_) {
+      tableSelectStepped_ = false;
+      RefreshTableSelect();
+    }
+    CheckHoverLeft();
+    TooltipStep();
+    if (!redraw_) return;
     redraw_ = false;
+    // The items to draw are copied here; the drawing holds no updater lock.
     bool cut = false;
     {
       ItemTableLock tableLock(ItemTableMutex());
@@ -116,11 +119,12 @@ void WindowUpdaterHud::Update() {
     if (cut && !renderCut_)
       LogFormatted("WindowUpdaterHud", "(Warning) Wup %u: too many items to draw; the rest of the list left out", key_);
     renderCut_ = cut;
-    Render();
-    renderList_.clear();
-    // The popups show the same items: they follow the cover's redraw.
-    cover_->DrawPopups();
   }
+  // The cover and the render list are the GUI thread's: no lock guards them.
+  Render();
+  renderList_.clear();
+  // The popups show the same items: they follow the cover's redraw.
+  cover_->DrawPopups();
 }
 
 void WindowUpdaterHud::CancelDrag() {
@@ -150,9 +154,16 @@ void WindowUpdaterHud::Render() {
     spec.scale.imageScale = layout.imageScale;
   }
   spec.drawFlags = kDrawFromCover;
-  // The pipeline takes the item-table lock per item, so item commands wait
-  // for one item's bounded work at most, not for the whole cover.
-  RenderItems(renderList_, spec, cover_->window());
+  if (!renderer_) renderer_ = std::make_unique<CoverRenderer>();
+  // A new fade factor changes every faded group at once, with no stamp.
+  if (const double lowOpacity = GroupLowOpacityFactor(); lowOpacity != lowOpacity_) {
+    lowOpacity_ = lowOpacity;
+    renderer_->Invalidate();
+  }
+  // Only what changed since the last render is drawn and pushed; the renderer
+  // takes the item-table lock per item, so item commands wait for one item's
+  // bounded work at most, not for the whole cover.
+  renderer_->Render(renderList_, spec, cover_->window());
 }
 
 // ---------------------------------------------------------------- mouse
@@ -190,6 +201,8 @@ void WindowUpdaterHud::OnClick(const MouseEventRecord& record) {
   if (index < 0) return;
   ItemRef item = items_[static_cast<size_t>(index)];
   const wxPoint relative = pos - ItemRect(*item).GetTopLeft();
+  // A click may change what the item shows.
+  item->MarkChanged();
   if (item->OnClick(*this, relative, 0)) return;
   ItemList rows;
   item->GetPopupItems(&rows, relative);
@@ -215,7 +228,10 @@ void WindowUpdaterHud::OnDoubleClick(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
   const ItemList items = items_;
   for (const ItemRef& item : items)
-    if (item && item->IsShown() && ItemRect(*item).Contains(pos)) item->OnDoubleClick(*this, pos);
+    if (item && item->IsShown() && ItemRect(*item).Contains(pos)) {
+      item->MarkChanged();
+      item->OnDoubleClick(*this, pos);
+    }
 }
 
 void WindowUpdaterHud::OnRightDown(const MouseEventRecord& record) {
@@ -227,6 +243,7 @@ void WindowUpdaterHud::OnRightDown(const MouseEventRecord& record) {
   const int index = HitIndex(pos, nullptr);
   if (index < 0) return;
   ItemRef item = items_[static_cast<size_t>(index)];
+  item->MarkChanged();
   item->OnRightClick(*this, pos);
 }
 

@@ -50,7 +50,8 @@ WindowPopup::~WindowPopup() {
 
 void WindowPopup::Draw() {
   if (!window_ || closed_ || !item_) return;
-  std::lock_guard<std::recursive_mutex> lock(updaterLock_);
+  // The popup's own item is all it draws: the item-table lock guards it, and
+  // the updater's lock stays free for the receive thread.
   ItemTableLock tableLock(ItemTableMutex());
   RenderSpec spec;
   spec.scale = PopupScale();

@@ -1,0 +1,183 @@
+#include "display/paint/cover_renderer.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <cairo.h>
+#include <wx/graphics.h>
+
+#include "core/log.h"
+#include "display/items/item_table.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/damage_region.h"
+#include "display/paint/gc_painter.h"
+#include "display/windows/cover_layout.h"
+
+namespace {
+
+bool SameScale(const ScaleRecord& a, const ScaleRecord& b) {
+  return a.dpiScale == b.dpiScale && a.tableScale == b.tableScale && a.fontScale == b.fontScale &&
+         a.imageScale == b.imageScale;
+}
+
+template <class Placed>
+std::vector<const TableItemHud*> OrderOfThoseIn(const std::vector<Placed>& list,
+                                                const std::unordered_set<const TableItemHud*>& others) {
+  std::vector<const TableItemHud*> order;
+  for (const Placed& p : list)
+    if (others.count(p.item)) order.push_back(p.item);
+  return order;
+}
+
+// Two items that swapped their order may overlap: the damage would have to
+// know the drawing order of every pixel. A rare case, repainted whole.
+template <class Placed>
+bool SameOrder(const std::vector<Placed>& before, const std::vector<Placed>& now) {
+  std::unordered_set<const TableItemHud*> inBefore, inNow;
+  for (const Placed& p : before) inBefore.insert(p.item);
+  for (const Placed& p : now) inNow.insert(p.item);
+  return OrderOfThoseIn(before, inNow) == OrderOfThoseIn(now, inBefore);
+}
+
+}  // namespace
+
+CoverRenderer::~CoverRenderer() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<bool>& changed,
+                           DamageRegion& region) const {
+  if (!SameOrder(shown_, now)) {
+    region.AddAll();
+    return true;
+  }
+  std::unordered_multimap<const TableItemHud*, wxRect> before;
+  for (const Placed& p : shown_) before.emplace(p.item, p.rect);
+  std::unordered_set<const TableItemHud*> present;
+  for (const Placed& p : now) present.insert(p.item);
+  // Gone (removed or hidden): its old place.
+  for (const Placed& p : shown_)
+    if (!present.count(p.item)) region.Add(p.rect);
+  for (size_t i = 0; i < now.size(); ++i) {
+    const auto [first, last] = before.equal_range(now[i].item);
+    const bool samePlace = std::any_of(first, last, [&](const auto& entry) { return entry.second == now[i].rect; });
+    if (!changed[i] && samePlace) continue;
+    region.Add(now[i].rect);
+    for (auto it = first; it != last; ++it) region.Add(it->second);
+  }
+  for (const wxRect& r : carry_) region.Add(r);
+  return !region.Empty();
+}
+
+bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
+  if (window == nullptr) return false;
+  const wxSize size(std::clamp(spec.size.x, kCoverMinSize, kCoverMaxSize),
+                    std::clamp(spec.size.y, kCoverMinSize, kCoverMaxSize));
+  if (surface_ == nullptr || size != size_ || !SameScale(spec.scale, scale_) || spec.drawFlags != drawFlags_)
+    valid_ = false;
+
+  // Taken before any item is read: a change after it is newer, and shows at
+  // the next render even if this one drew part of it already.
+  const std::uint64_t stamp = CurrentChangeStamp();
+  const auto placeOf = [&spec](const TableItemHud& item) {
+    const wxPoint at = spec.place ? spec.place(item) : wxPoint();
+    return wxRect(at, item.GetSize()).Inflate(kMargin);
+  };
+
+  // The items that meet the damage are drawn on a new transparent picture,
+  // exactly as a full render draws them (measured and drawn with one
+  // painter), and the damaged rectangles are copied from it. Neither a clip
+  // on the kept picture nor a smaller picture drawn at an offset would do:
+  // both change how cairo blends glyph edges and layers. A new picture costs
+  // only the pages drawn on.
+  CoverCanvas part(size.x, size.y);
+  wxGraphicsContext* gc = part.Context();
+  if (gc == nullptr) return false;
+  GcPainter painter(gc);
+
+  // Measure and place, back to front.
+  std::vector<Placed> now;
+  std::vector<bool> changed;
+  std::vector<const ItemRef*> refs;
+  now.reserve(items.size());
+  changed.reserve(items.size());
+  refs.reserve(items.size());
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!*it) continue;
+    ItemTableLock tableLock(ItemTableMutex());
+    TableItemHud& item = **it;
+    ResetPainterState(painter);
+    item.Measure(painter, spec.scale);
+    now.push_back({&item, placeOf(item)});
+    changed.push_back(item.LatestChange() > seenStamp_);
+    refs.push_back(&*it);
+  }
+
+  DamageRegion region(size);
+  if (valid_)
+    Damage(now, changed, region);
+  else
+    region.AddAll();
+  carry_.clear();
+
+  if (!region.Empty()) {
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (!region.Intersects(now[i].rect)) continue;
+      ItemTableLock tableLock(ItemTableMutex());
+      TableItemHud& item = **refs[i];
+      if (item.LatestChange() > stamp) {
+        // Changed since it was measured: drawn as it is now; where it lands
+        // is repainted again next time.
+        ResetPainterState(painter);
+        item.Measure(painter, spec.scale);
+        if (const wxRect drawn = placeOf(item); drawn != now[i].rect) carry_.push_back(drawn);
+      }
+      const wxPoint at = spec.place ? spec.place(item) : wxPoint();
+      ResetPainterState(painter);
+      painter.PushState();
+      painter.Translate(at.x, at.y);
+      item.Draw(painter, spec.drawFlags);
+      painter.PopState();
+    }
+  }
+  // The wx pens, brushes and fonts go before the context they were set on.
+  ResetPainterState(painter);
+  cairo_surface_t* drawn = part.Finish();
+  if (drawn == nullptr) return false;
+  if (region.IsWhole()) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = cairo_surface_reference(drawn);
+  } else if (!region.Empty()) {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, drawn, 0, 0);
+    for (const wxRect& r : region.Rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+  }
+
+  shown_ = std::move(now);
+  seenStamp_ = stamp;
+  size_ = size;
+  scale_ = spec.scale;
+  drawFlags_ = spec.drawFlags;
+  lastDamage_ = region.Rects();
+  valid_ = true;
+  if (region.Empty()) return true;
+  if (region.IsWhole()) {
+    valid_ = PushSurface(window, surface_);
+    return valid_;
+  }
+  cairo_surface_flush(surface_);
+  std::vector<platform::ScreenRect> damage;
+  damage.reserve(region.Rects().size());
+  for (const wxRect& r : region.Rects()) damage.push_back({r.x, r.y, r.width, r.height});
+  if (window->PushDamage(cairo_image_surface_get_data(surface_), size_.x, size_.y,
+                         cairo_image_surface_get_stride(surface_), damage))
+    return true;
+  // The window missed these pixels: the next render sends the whole picture.
+  valid_ = false;
+  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  return false;
+}

@@ -1,0 +1,221 @@
+// The kept picture and damage-driven redraw against a full render of the same
+// items. Needs an X display for the GUI library (ctest runs under xvfb-run);
+// skipped without.
+
+#include "display/paint/cover_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <wx/init.h>
+
+#include "display/item_test_support.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/paint/damage_region.h"
+#include "platform/fake_windows.h"
+
+using namespace items_test;
+
+namespace {
+
+bool WxReady() {
+  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
+  return init && init->IsOk();
+}
+
+struct NoListener : platform::OwnWindowListener {
+  void OnPointer(const platform::PointerEvent&) override {}
+  void OnTimer(int) override {}
+};
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 300;
+
+class CoverRendererTest : public ItemTableTest {
+ protected:
+  void SetUp() override {
+    if (!WxReady()) GTEST_SKIP() << "no X display";
+    ItemTableTest::SetUp();
+    kept_ = MakeWindow();
+    full_ = MakeWindow();
+    spec_.size = wxSize(kWidth, kHeight);
+    // Normalized centres onto the picture, as a cover places its items.
+    spec_.place = [](const TableItemHud& item) {
+      return wxPoint(int((item.GetX() + 1) * kWidth / 2) - item.GetWidth() / 2,
+                     int((item.GetY() + 1) * kHeight / 2) - item.GetHeight() / 2);
+    };
+  }
+  platform::FakeOwnWindow* MakeWindow() {
+    windowsOwned_.push_back(system_.CreateOwnWindow({"t", "t", "", {0, 0, kWidth, kHeight}}, &listener_));
+    return static_cast<platform::FakeOwnWindow*>(windowsOwned_.back().get());
+  }
+  // Renders with the kept picture and from scratch; the windows must agree.
+  void ExpectSamePixels(const ItemList& list, const std::string& round) {
+    ASSERT_TRUE(renderer_.Render(list, spec_, kept_)) << round;
+    ASSERT_TRUE(RenderItems(list, spec_, full_)) << round;
+    ASSERT_EQ(kept_->pixels().size(), full_->pixels().size()) << round;
+    size_t differing = 0;
+    for (size_t i = 0; i < full_->pixels().size(); ++i) differing += kept_->pixels()[i] != full_->pixels()[i];
+    EXPECT_EQ(differing, 0u) << round;
+  }
+
+  platform::FakeWindowSystem system_;
+  NoListener listener_;
+  std::vector<std::unique_ptr<platform::OwnWindow>> windowsOwned_;
+  platform::FakeOwnWindow* kept_ = nullptr;
+  platform::FakeOwnWindow* full_ = nullptr;
+  RenderSpec spec_;
+  CoverRenderer renderer_;
+};
+
+// Ten groups of three texts and three loose texts, changed at random: texts,
+// places, shown or hidden, hover fades, order. Every redraw equals a full one.
+TEST_F(CoverRendererTest, RandomChangesDrawTheSamePixelsAsAFullRender) {
+  std::mt19937 random(1234);
+  ItemList all;
+  std::vector<uint32_t> texts;
+  for (uint32_t g = 0; g < 10; ++g) {
+    const uint32_t first = 100 + g * 10;
+    for (uint32_t i = 1; i <= 3; ++i) {
+      TableItemHud::command(
+          CreateText{.id = first + i, .textColour = 0xFFFFFF00 - i * 0x30, .text = "VPIP 2" + std::to_string(i)});
+      texts.push_back(first + i);
+    }
+    TableItemHud::command(CreateGroup{.id = first,
+                                      .backgroundColour = 0xC0202040,
+                                      .separator = "/",
+                                      .flags = g % 2 ? uint32_t(kGroupFadeWhenNotHovered) : 0u,
+                                      .members = {first + 1, first + 2, first + 3}});
+    TableItemHud::command(ItemCommand(first, ITEM_CMD_POSITION, -0.8 + 0.17 * g, g % 2 ? 0.4 : -0.4));
+    all.push_back(GetItemRef(first));
+  }
+  for (uint32_t t = 0; t < 3; ++t) {
+    TableItemHud::command(CreateText{.id = 10 + t, .noBackground = false, .pointSize = 12, .text = "Hand 1"});
+    TableItemHud::command(ItemCommand(10 + t, ITEM_CMD_POSITION, -0.5 + 0.5 * t, 0.0));
+    texts.push_back(10 + t);
+    all.push_back(GetItemRef(10 + t));
+  }
+  ItemList shown = all;
+  ExpectSamePixels(shown, "first");
+
+  auto pick = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  auto coordinate = [&random] { return std::uniform_real_distribution<double>(-1.0, 1.0)(random); };
+  int partial = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int changes = 1 + int(pick(3));
+    for (int c = 0; c < changes; ++c) {
+      switch (pick(6)) {
+        case 0: {
+          // Digits share one width: only the change stamp tells the text changed.
+          const uint32_t id = texts[pick(texts.size())];
+          TableItemHud::command(ItemCommand(id, ITEM_CMD_TEXT, "VPIP " + std::to_string(10 + pick(90))));
+          break;
+        }
+        case 1: {
+          const uint32_t id = texts[pick(texts.size())];
+          TableItemHud::command(ItemCommand(id, ITEM_CMD_TEXT, std::string(1 + pick(12), char('A' + pick(26)))));
+          break;
+        }
+        case 2: {
+          const ItemRef& item = all[pick(all.size())];
+          TableItemHud::command(ItemCommand(uint32_t(item->GetId()), ITEM_CMD_POSITION, coordinate(), coordinate()));
+          break;
+        }
+        case 3: {
+          const ItemRef item = all[pick(all.size())];
+          const auto at = std::find(shown.begin(), shown.end(), item);
+          if (at != shown.end())
+            shown.erase(at);
+          else
+            shown.insert(shown.begin() + std::ptrdiff_t(pick(shown.size() + 1)), item);
+          break;
+        }
+        case 4: {
+          auto& group = static_cast<TableItemHudGroup&>(*all[pick(10)]);
+          ItemTableLock lock(ItemTableMutex());
+          group.SetHovered(!group.IsHovered());
+          break;
+        }
+        case 5:
+          if (shown.size() > 1) std::swap(shown[pick(shown.size())], shown[pick(shown.size())]);
+          break;
+      }
+    }
+    const int before = kept_->damagePushCalls;
+    ExpectSamePixels(shown, "round " + std::to_string(round));
+    partial += kept_->damagePushCalls - before;
+  }
+  // Most rounds touch a few items: the redraw sent only their rectangles.
+  EXPECT_GT(partial, 30);
+}
+
+TEST_F(CoverRendererTest, NothingChangedPushesNothing) {
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  const ItemList list{GetItemRef(5)};
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  const int pushes = kept_->pushCalls;
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  EXPECT_EQ(kept_->pushCalls, pushes);
+  EXPECT_TRUE(renderer_.LastDamage().empty());
+}
+
+// A text changes within the same width: only its place (with the margin) is pushed.
+TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
+  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  const wxRect before(spec_.place(*list[0]), list[0]->GetSize());
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_TEXT, "VPIP 71"));
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  const wxRect after(spec_.place(*list[0]), list[0]->GetSize());
+  ASSERT_EQ(kept_->lastDamage.size(), 1u);
+  const platform::ScreenRect& pushed = kept_->lastDamage[0];
+  EXPECT_EQ(after, before);
+  const wxRect expected = wxRect(before).Inflate(CoverRenderer::kMargin);
+  EXPECT_EQ(wxRect(pushed.x, pushed.y, pushed.width, pushed.height), expected);
+}
+
+// A new size (the table was resized) repaints and pushes the whole picture.
+TEST_F(CoverRendererTest, ANewSizeRepaintsEverything) {
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  const ItemList list{GetItemRef(5)};
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  spec_.size = wxSize(kWidth + 10, kHeight);
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  ASSERT_EQ(renderer_.LastDamage().size(), 1u);
+  EXPECT_EQ(renderer_.LastDamage()[0], wxRect(0, 0, kWidth + 10, kHeight));
+  EXPECT_TRUE(kept_->lastDamage.empty());  // a whole push
+}
+
+TEST(DamageRegion, MergesWhatMeetsAndKeepsInsideThePicture) {
+  struct Case {
+    std::vector<wxRect> added;
+    std::vector<wxRect> expected;
+  };
+  const Case cases[] = {
+      {{{10, 10, 5, 5}, {40, 40, 5, 5}}, {{10, 10, 5, 5}, {40, 40, 5, 5}}},
+      {{{10, 10, 5, 5}, {12, 12, 5, 5}}, {{10, 10, 7, 7}}},
+      {{{10, 10, 5, 5}, {15, 10, 5, 5}}, {{10, 10, 10, 5}}},  // side by side
+      {{{-5, -5, 10, 10}}, {{0, 0, 5, 5}}},
+      {{{200, 0, 10, 10}}, {}},
+      // A union that reaches a third rectangle takes it too.
+      {{{0, 0, 4, 4}, {20, 0, 4, 4}, {2, 0, 20, 2}}, {{0, 0, 24, 4}}},
+  };
+  for (const Case& c : cases) {
+    DamageRegion region(wxSize(100, 100));
+    for (const wxRect& r : c.added) region.Add(r);
+    EXPECT_EQ(region.Rects(), c.expected);
+  }
+  DamageRegion many(wxSize(100, 100));
+  for (int i = 0; i <= int(DamageRegion::kMaxRects); ++i) many.Add(wxRect(i * 5, i * 5, 2, 2));
+  EXPECT_EQ(many.Rects(), std::vector<wxRect>{wxRect(0, 0, 82, 82)});
+}
+
+}  // namespace
