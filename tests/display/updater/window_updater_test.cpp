@@ -912,6 +912,45 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
+// Only the group's rectangle is pushed when the pointer lights it and when it
+// fades again, and the kept picture shows each state.
+TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
+  StoreItemRef(61, member);
+  auto group = MakeItem<TableItemHudGroup>(
+      62,
+      GroupItemSettings{
+          .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
+  StoreItemRef(62, group);
+  group->SetPosition(0.3, 0.3);
+  u->AddItem(group);
+  u->ShowItem(group);
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  const wxPoint centre = Centre(*u, *group);
+  const uint32_t faded = w->PixelAt(centre.x, centre.y);
+  const CoverLayout& l = u->Cover()->layout();
+  const int partial = w->damagePushCalls;
+  pointer = centre + wxPoint(l.x, l.y);
+  Mouse(*u, kMouseMove, centre);
+  ASSERT_TRUE(group->IsHovered());
+  WindowUpdaterHud::UpdateAll();
+  const uint32_t lit = w->PixelAt(centre.x, centre.y);
+  EXPECT_NE(lit, faded);
+  EXPECT_EQ(w->damagePushCalls, partial + 1);
+  ASSERT_FALSE(w->lastDamage.empty());
+  const platform::ScreenRect& pushed = w->lastDamage[0];
+  EXPECT_TRUE(pushed.Contains(centre.x, centre.y));
+  EXPECT_LT(pushed.width * pushed.height, l.width * l.height / 10);
+  pointer = wxPoint(-500, -500);
+  WindowUpdaterHud::UpdateAll();
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(w->PixelAt(centre.x, centre.y), faded);
+}
+
 TEST_F(WindowUpdaterTest, PointerLeavingTheCoverEndsTheGroupHover) {
   WindowUpdaterHud::Ref u = Ready();
   u->GetMessageGroup()->SetSize(60, 20);
