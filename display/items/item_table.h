@@ -5,6 +5,7 @@
 // tooltips hold it on the GUI thread (inside the updater's lock), so the two
 // never see an item half changed. The lock is recursive.
 
+#include "display/items/item_table_lock.h"
 #include "display/items/table_item_hud.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ inline constexpr std::uint32_t kInitialItemTableSize = 262144;
 inline constexpr std::uint32_t kMaxItemTableSize = 4194304;
 
 std::recursive_mutex& ItemTableMutex();
-using ItemTableLock = std::lock_guard<std::recursive_mutex>;
 
 // Start-up: a table of 262,144 empty slots.
 void InitItemTable();

@@ -105,13 +105,16 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   refs.reserve(items.size());
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!*it) continue;
-    ItemTableLock tableLock(ItemTableMutex());
-    TableItemHud& item = **it;
-    ResetPainterState(painter);
-    item.Measure(painter, spec.scale);
-    now.push_back({&item, placeOf(item)});
-    changed.push_back(item.LatestChange() > seenStamp_);
-    refs.push_back(&*it);
+    {
+      ItemTableLock tableLock(ItemTableMutex());
+      TableItemHud& item = **it;
+      ResetPainterState(painter);
+      item.Measure(painter, spec.scale);
+      now.push_back({&item, placeOf(item)});
+      changed.push_back(item.LatestChange() > seenStamp_);
+      refs.push_back(&*it);
+    }
+    YieldItemTableToWaiters();
   }
 
   DamageRegion region(size);
@@ -124,21 +127,24 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (!region.Empty()) {
     for (size_t i = 0; i < now.size(); ++i) {
       if (!region.Intersects(now[i].rect)) continue;
-      ItemTableLock tableLock(ItemTableMutex());
-      TableItemHud& item = **refs[i];
-      if (item.LatestChange() > stamp) {
-        // Changed since it was measured: drawn as it is now; where it lands
-        // is repainted again next time.
+      {
+        ItemTableLock tableLock(ItemTableMutex());
+        TableItemHud& item = **refs[i];
+        if (item.LatestChange() > stamp) {
+          // Changed since it was measured: drawn as it is now; where it lands
+          // is repainted again next time.
+          ResetPainterState(painter);
+          item.Measure(painter, spec.scale);
+          if (const wxRect drawn = placeOf(item); drawn != now[i].rect) carry_.push_back(drawn);
+        }
+        const wxPoint at = spec.place ? spec.place(item) : wxPoint();
         ResetPainterState(painter);
-        item.Measure(painter, spec.scale);
-        if (const wxRect drawn = placeOf(item); drawn != now[i].rect) carry_.push_back(drawn);
+        painter.PushState();
+        painter.Translate(at.x, at.y);
+        item.Draw(painter, spec.drawFlags);
+        painter.PopState();
       }
-      const wxPoint at = spec.place ? spec.place(item) : wxPoint();
-      ResetPainterState(painter);
-      painter.PushState();
-      painter.Translate(at.x, at.y);
-      item.Draw(painter, spec.drawFlags);
-      painter.PopState();
+      YieldItemTableToWaiters();
     }
   }
   // The wx pens, brushes and fonts go before the context they were set on.

@@ -1,0 +1,44 @@
+#include "display/items/item_table_lock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::atomic<int> waiting{0};
+std::atomic<unsigned> taken{0};
+
+}  // namespace
+
+ItemTableLock::ItemTableLock(std::recursive_mutex& mutex) : mutex_(mutex) {
+  if (!mutex_.try_lock()) {
+    waiting.fetch_add(1, std::memory_order_relaxed);
+    mutex_.lock();
+    waiting.fetch_sub(1, std::memory_order_relaxed);
+  }
+  taken.fetch_add(1, std::memory_order_relaxed);
+}
+
+void YieldItemTableToWaiters() {
+  if (waiting.load(std::memory_order_relaxed) == 0) return;
+  // The waiting thread goes first, and keeps the way while it takes the lock
+  // again and again (the item commands of one batch); the render goes on
+  // once a short pause shows the burst has ended, or after a bound.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kPause = std::chrono::microseconds(50);
+  constexpr auto kMostGiven = std::chrono::milliseconds(5);
+  const Clock::time_point start = Clock::now();
+  Clock::time_point lastSeen = start;
+  unsigned seen = taken.load(std::memory_order_relaxed);
+  for (Clock::time_point now = start; now - start < kMostGiven; now = Clock::now()) {
+    const unsigned count = taken.load(std::memory_order_relaxed);
+    if (waiting.load(std::memory_order_relaxed) > 0 || count != seen) {
+      seen = count;
+      lastSeen = now;
+    } else if (now - lastSeen >= kPause) {
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
