@@ -20,25 +20,26 @@ ItemTableLock::ItemTableLock(std::recursive_mutex& mutex) : mutex_(mutex) {
   taken.fetch_add(1, std::memory_order_relaxed);
 }
 
-void YieldItemTableToWaiters() {
-  if (waiting.load(std::memory_order_relaxed) == 0) return;
+std::chrono::microseconds YieldItemTableToWaiters(std::chrono::microseconds most) {
+  if (waiting.load(std::memory_order_relaxed) == 0) return std::chrono::microseconds(0);
   // The waiting thread goes first, and keeps the way while it takes the lock
   // again and again (the item commands of one batch); the render goes on
-  // once a short pause shows the burst has ended, or after a bound.
+  // once a short pause shows the burst has ended, or after `most`.
   using Clock = std::chrono::steady_clock;
   constexpr auto kPause = std::chrono::microseconds(50);
-  constexpr auto kMostGiven = std::chrono::milliseconds(5);
   const Clock::time_point start = Clock::now();
   Clock::time_point lastSeen = start;
   unsigned seen = taken.load(std::memory_order_relaxed);
-  for (Clock::time_point now = start; now - start < kMostGiven; now = Clock::now()) {
+  Clock::time_point now = start;
+  for (; now - start < most; now = Clock::now()) {
     const unsigned count = taken.load(std::memory_order_relaxed);
     if (waiting.load(std::memory_order_relaxed) > 0 || count != seen) {
       seen = count;
       lastSeen = now;
     } else if (now - lastSeen >= kPause) {
-      return;
+      break;
     }
     std::this_thread::yield();
   }
+  return std::chrono::duration_cast<std::chrono::microseconds>(now - start);
 }

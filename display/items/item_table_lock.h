@@ -6,6 +6,7 @@
 // whole render; between two items the render lets the waiting threads in
 // first (YieldItemTableToWaiters).
 
+#include <chrono>
 #include <mutex>
 
 class ItemTableLock {
@@ -20,5 +21,6 @@ class ItemTableLock {
 };
 
 // A thread that holds no item-table lock lets those waiting for it go first,
-// and the burst of holds they go on with, for 5 ms at most.
-void YieldItemTableToWaiters();
+// and the burst of holds they go on with, for `most` at most; returns the
+// time it gave.
+std::chrono::microseconds YieldItemTableToWaiters(std::chrono::microseconds most);

@@ -1,6 +1,7 @@
 #include "display/paint/cover_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,6 +16,9 @@
 #include "display/windows/cover_layout.h"
 
 namespace {
+
+constexpr std::chrono::microseconds kMostGivenWay{10000};
+constexpr std::chrono::microseconds kMostGivenAtOnce{5000};
 
 bool SameScale(const ScaleRecord& a, const ScaleRecord& b) {
   return a.dpiScale == b.dpiScale && a.tableScale == b.tableScale && a.fontScale == b.fontScale &&
@@ -96,6 +100,13 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (gc == nullptr) return false;
   GcPainter painter(gc);
 
+  // Item commands go first between two items, for this long at most per
+  // render: a flood of them slows the cover down but never stops it.
+  std::chrono::microseconds giveWay = kMostGivenWay;
+  const auto yieldToCommands = [&giveWay] {
+    if (giveWay.count() > 0) giveWay -= YieldItemTableToWaiters(std::min(giveWay, kMostGivenAtOnce));
+  };
+
   // Measure and place, back to front.
   std::vector<Placed> now;
   std::vector<bool> changed;
@@ -114,7 +125,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
       changed.push_back(item.LatestChange() > seenStamp_);
       refs.push_back(&*it);
     }
-    YieldItemTableToWaiters();
+    yieldToCommands();
   }
 
   DamageRegion region(size);
@@ -144,7 +155,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
         item.Draw(painter, spec.drawFlags);
         painter.PopState();
       }
-      YieldItemTableToWaiters();
+      yieldToCommands();
     }
   }
   // The wx pens, brushes and fonts go before the context they were set on.
