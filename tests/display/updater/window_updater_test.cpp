@@ -1085,8 +1085,10 @@ TEST_F(WindowUpdaterThreaded, ReceiveSideGoesOnWhileACoverIsDrawn) {
       gate.notify_all();
     }
   });
-  for (int tick = 0; tick < 40; ++tick) {
-    if (tick % 10 == 5) armed = true;
+  // Three held pushes, each waiting for three rounds; ticks go on until then
+  // (the receive thread may start late), each holding at most one push.
+  for (int tick = 0; tick < 100000 && heldPushes < 3; ++tick) {
+    armed = true;
     for (uint32_t k = 0; k < kCovers; ++k)
       if (auto u = WindowUpdaterHud::Find(kFirstKey + k)) u->RequestRedraw();
     WindowUpdaterHud::UpdateAll();
@@ -1095,7 +1097,7 @@ TEST_F(WindowUpdaterThreaded, ReceiveSideGoesOnWhileACoverIsDrawn) {
   }
   done = true;
   receive.join();
-  EXPECT_GE(heldPushes, 1);
+  EXPECT_EQ(heldPushes, 3);
   EXPECT_TRUE(heldPushSawProgress);
 }
 
