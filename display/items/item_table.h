@@ -1,9 +1,10 @@
 #pragma once
 // The process-wide item table: item references indexed by the tracker's item
 // id, and the lock that guards the table and every item's fields. Item
-// commands hold it on the receive thread; the render tick, clicks and
-// tooltips hold it on the GUI thread (inside the updater's lock), so the two
-// never see an item half changed. The lock is recursive.
+// commands hold it on the receive thread; clicks and tooltips hold it on the
+// GUI thread inside the updater's lock, the render one listed item at a time
+// with no other lock, so the two never see an item half changed. The lock is
+// recursive.
 
 #include "display/items/item_table_lock.h"
 #include "display/items/table_item_hud.h"
