@@ -71,6 +71,7 @@ class ChildProgram {
     if (pid_ <= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitStatus_ = status;
       pid_ = -1;
       return false;
     }
@@ -92,8 +93,12 @@ class ChildProgram {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The raw wait status of a program that ended by itself, as Running saw it.
+  int ExitStatus() const { return exitStatus_; }
+
  private:
   pid_t pid_ = -1;
+  int exitStatus_ = 0;
 };
 
 // The owner of a selection on the default display, None when unowned.
@@ -146,18 +151,29 @@ class WindowManager {
     if (mkdtemp(pattern)) home_ = pattern;
     const std::vector<std::string> env = {"HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
                                           "XDG_CACHE_HOME=" + (home_ / "cache").string()};
-    if (kind == WmKind::kOpenbox)
-      program_ = ChildProgram({"openbox", "--sm-disable"}, env);
-    else
-      program_ = ChildProgram({"fluxbox", "-no-slit", "-no-toolbar"}, env);
     display_ = XOpenDisplay(nullptr);
-    if (!program_.Started() || !display_) {
-      error_ = std::string("cannot start ") + WmName(kind);
-      return;
+    // Under a loaded parallel test run a window manager now and then quits
+    // while it starts, before it takes the screen; a second start takes it.
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+      if (kind == WmKind::kOpenbox)
+        program_ = ChildProgram({"openbox", "--sm-disable"}, env);
+      else
+        program_ = ChildProgram({"fluxbox", "-no-slit", "-no-toolbar"}, env);
+      if (!program_.Started() || !display_) {
+        error_ = std::string("cannot start ") + WmName(kind);
+        return;
+      }
+      if (!xtest::PumpUntil([&] { return !program_.Running() || WindowManagerManages(display_); }, 15000)) {
+        error_ = std::string(WmName(kind)) + " did not take the screen";
+        return;
+      }
+      if (program_.Running()) {
+        error_.clear();
+        return;
+      }
+      error_ = std::string(WmName(kind)) + " quit before it took the screen (status " +
+               std::to_string(program_.ExitStatus()) + ")";
     }
-    if (!xtest::PumpUntil([&] { return !program_.Running() || WindowManagerManages(display_); }, 15000) ||
-        !program_.Running())
-      error_ = std::string(WmName(kind)) + " did not take the screen";
   }
   ~WindowManager() {
     Stop();
@@ -171,6 +187,7 @@ class WindowManager {
   // Empty when the window manager manages the screen.
   const std::string& error() const { return error_; }
   WmKind kind() const { return kind_; }
+  static constexpr int kStartAttempts = 3;
   void Stop() {
     program_.Stop();
     if (display_) xtest::PumpUntil([&] { return !WindowManagerManages(display_); }, 5000);
