@@ -157,11 +157,7 @@ void HudIpcClient::ReceiveLoop() {
 }
 
 void HudIpcClient::thread_dispatch_command(HudCommand& command) {
-  // Wide literals: every command passes here twice, and narrow ones would
-  // be converted through the locale each time.
-  static const wxString category(L"HudIpcClient");
-  static const wxString end(L"thread_dispatch_command: end");
-  AddThreadLog(category, wxString::Format(L"thread_dispatch_command: %d", command.Code()));
+  AddThreadNote(kCategory, "thread_dispatch_command: ", command.Code());
   switch (command.Code()) {
     case HUD_CMD_PING: ReplyPing(command); break;
     case HUD_CMD_OPTION: SetOption(command); break;
@@ -175,7 +171,7 @@ void HudIpcClient::thread_dispatch_command(HudCommand& command) {
       break;
     default: break;
   }
-  AddThreadLog(category, end);
+  AddThreadNote(kCategory, "thread_dispatch_command: end");
 }
 
 void HudIpcClient::ReplyPing(const HudCommand& ping) {

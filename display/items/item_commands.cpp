@@ -102,16 +102,16 @@ void Apply(TableItemHud& item, std::uint8_t sub, const HudCommand& command, std:
 
 ItemRef TableItemHud::cmd_create(const HudCommand& command, std::uint32_t id) {
   const std::uint8_t type = command.GetByteArg(2);
-  AddThreadLogFormatted(kCategory, "cmd_create: %d", int(type));
+  AddThreadNote(kCategory, "cmd_create: ", type);
   const ItemCreateFunction create = FindItemCreator(type);
   return create ? create(command, id) : ItemRef();
 }
 
 void TableItemHud::command(const HudCommand& command) {
-  const double start = ElapsedSeconds();
   const std::uint8_t sub = command.GetByteArg(0);
   const std::uint32_t id = command.GetUIntArg(1);
-  AddThreadLogFormatted(kCategory, "command: %d", int(sub));
+  // The note's time stamp is the start of the command: one clock read fewer.
+  const double start = AddThreadNote(kCategory, "command: ", sub);
 
   if (sub == ITEM_CMD_CREATE) {
     if (id >= kMaxItemTableSize) {

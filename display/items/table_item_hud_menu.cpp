@@ -65,8 +65,7 @@ TableItemHudMenu::~TableItemHudMenu() {
 }
 
 void TableItemHudMenu::setProfile(const wxString& profile, uint32_t iconState) {
-  AddThreadLogFormatted("TableItemHudMenu", "[%08X] setProfile",
-                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+  AddThreadNoteHex("TableItemHudMenu", "setProfile", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
   {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     profile_ = profile;

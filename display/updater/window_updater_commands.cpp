@@ -15,10 +15,9 @@
 #include "display/updater/window_updater_hud.h"
 
 void WindowUpdaterHud::command(const HudCommand& cmd) {
-  const double start = ElapsedSeconds();
   const int sub = cmd.GetByteArg(0);
   const uint32_t key = cmd.GetUIntArg(1);
-  AddThreadLogFormatted("WindowUpdaterHud", "command: %d", sub);
+  const double start = AddThreadNote("WindowUpdaterHud", "command: ", sub);
 
   if (sub == HCMD_WUP_CREATE) {
     Create(key, cmd.GetUIntArg(2), cmd.GetStringArg(3), SplitTokens(cmd.GetStringArg(4), "|"),
@@ -89,7 +88,7 @@ void WindowUpdaterHud::Apply(hud_sub_cmd_e sub, const HudCommand& cmd) {
 }
 
 void WindowUpdaterHud::setProfile(const wxString& profile, uint32_t iconState) {
-  AddThreadLog("WindowUpdaterHud", "setProfile");
+  AddThreadNote("WindowUpdaterHud", "setProfile");
   Log("WindowUpdaterHud", "Setting profile: " + profile);
   std::lock_guard<std::recursive_mutex> lock(lock_);
   profile_ = profile;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +89,83 @@ TEST_F(ThreadLogThreaded, DumpGivesUpWhenAnotherThreadHoldsTheStore) {
   dumper.join();  // returns although the lock stays held
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "The thread log is in use by another thread; its entries are skipped");
+}
+
+TEST_F(ThreadLogTest, CheapNotesAreFormattedOnlyInTheDump) {
+  struct Case {
+    std::function<void()> add;
+    const char* line;
+  } cases[] = {
+      {[] { AddThreadNote("HudIpcClient", "thread_dispatch_command: end"); },
+       "HudIpcClient: thread_dispatch_command: end"},
+      {[] { AddThreadNote("TableItemHud", "command: ", 41); }, "TableItemHud: command: 41"},
+      {[] { AddThreadNote("Cat", "n: ", -7); }, "Cat: n: -7"},
+      {[] { AddThreadNote("Cat", "big: ", int64_t{1} << 40); }, "Cat: big: 1099511627776"},
+      {[] { AddThreadNoteHex("TableItemHudMenu", "setProfile", 0xBEEFu); }, "TableItemHudMenu: [0000BEEF] setProfile"},
+      {[] { AddThreadLog(wxString::FromUTF8("Caf\xc3\xa9"), wxString::FromUTF8("\xe2\x82\xac 5")); },
+       "Caf\xc3\xa9: \xe2\x82\xac 5"},
+  };
+  for (const Case& c : cases) {
+    ClearThreadLogForTests();
+    c.add();
+    std::vector<std::string> lines = Dump();
+    ASSERT_EQ(lines.size(), 4u) << c.line;
+    EXPECT_EQ(SplitEntry(lines[2]).second, c.line);
+  }
+}
+
+TEST_F(ThreadLogTest, NoteStampIsTheClockReading) {
+  const double before = ElapsedSeconds();
+  const double stamp = AddThreadNote("Cat", "x");
+  EXPECT_LE(before, stamp);
+  EXPECT_LE(stamp, ElapsedSeconds());
+}
+
+TEST_F(ThreadLogTest, TextsOfAnyKindAreKeptOnlySoMany) {
+  for (size_t i = 0; i <= kThreadLogKeptTexts; ++i) AddThreadLogFormatted("Cat", "counter %zu", i);
+  std::vector<std::string> lines = Dump();
+  ASSERT_EQ(lines.size(), 2u + 1 + 64);
+  // "Cat" took one of the places: the last two counters found none.
+  EXPECT_EQ(SplitEntry(lines[2 + 61]).second, "Cat: counter " + std::to_string(kThreadLogKeptTexts - 2));
+  EXPECT_EQ(SplitEntry(lines[2 + 62]).second, "Cat: (text not kept: too many distinct notes)");
+  EXPECT_EQ(SplitEntry(lines[2 + 63]).second, "Cat: (text not kept: too many distinct notes)");
+  // A text kept before is still found.
+  AddThreadLog("Cat", "counter 0");
+  EXPECT_EQ(SplitEntry(Dump()[2 + 63]).second, "Cat: counter 0");
+}
+
+// A dump taken while another thread writes shows only whole notes, in the
+// order they were written, and never more than a thread keeps.
+TEST_F(ThreadLogThreaded, DumpWhileAnotherThreadWrites) {
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> last{-1};
+  std::thread writer([&] {
+    for (int64_t i = 0; !stop.load(); ++i) {
+      AddThreadNote("Writer", "note: ", i);
+      last.store(i);
+    }
+  });
+  while (last.load() < 0) std::this_thread::yield();
+  int dumps_with_notes = 0;
+  for (int round = 0; round < 200; ++round) {
+    int64_t previous = -1;
+    int notes = 0;
+    for (const std::string& line : Dump()) {
+      if (line.find("] Writer: ") == std::string::npos) continue;
+      const std::string text = SplitEntry(line).second;
+      ASSERT_EQ(text.rfind("Writer: note: ", 0), 0u) << text;
+      const int64_t n = std::stoll(text.substr(14));
+      EXPECT_GT(n, previous);
+      previous = n;
+      ++notes;
+    }
+    EXPECT_LE(notes, 64);
+    dumps_with_notes += notes > 0;
+  }
+  // A thread that writes as fast as it can may lap a dump now and then.
+  EXPECT_GT(dumps_with_notes, 100);
+  stop.store(true);
+  writer.join();
 }
 
 TEST(ProcessClock, ReadingsBeforeAndAfterInit) {
