@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
   }
   const long sparse = ResidentKb();
   std::printf(
-      "item table resident memory: empty table +%ld KB, 8 items at ids around 1,000,000 +%ld KB more (%u slots)\n",
-      empty - before, sparse - empty, ItemTableSize());
+      "item table resident memory: empty table +%ld KB, 8 items at ids around 1,000,000 +%ld KB more "
+      "(%u slots, %u pages of %zu KB in use)\n",
+      empty - before, sparse - empty, ItemTableSize(), ItemTablePages(), kItemTablePageSlots * sizeof(ItemRef) / 1024);
   ClearItemTable();
   DeleteQueuedItems();
 

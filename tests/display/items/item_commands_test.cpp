@@ -140,6 +140,43 @@ TEST_F(ItemCommands, CreateBeyondTheTableDoublesIt) {
   EXPECT_NE(TextAt(kMaxItemTableSize - 1), nullptr);
 }
 
+TEST_F(ItemCommands, PagesFollowTheLiveItemsNotTheLargestId) {
+  EXPECT_EQ(ItemTablePages(), 0u);
+  // Emptying far slots makes nothing.
+  TableItemHud::command(ItemCommand(1000000, ITEM_CMD_EMPTY));
+  EXPECT_EQ(ItemTablePages(), 0u);
+  struct Step {
+    std::uint32_t id;
+    bool create;
+    std::uint32_t pages;
+  } steps[] = {
+      {1000000, true, 1},
+      {1000001, true, 1},
+      {1000000 + kItemTablePageSlots, true, 2},
+      {kMaxItemTableSize - 1, true, 3},
+      {1000000, false, 3},
+      {1000001, false, 2},  // its page's last item
+      {kMaxItemTableSize - 1, false, 1},
+      {1000000 + kItemTablePageSlots, false, 0},
+  };
+  for (const Step& step : steps) {
+    if (step.create)
+      TableItemHud::command(CreateText{.id = step.id});
+    else
+      TableItemHud::command(ItemCommand(step.id, ITEM_CMD_EMPTY));
+    EXPECT_EQ(ItemTablePages(), step.pages) << step.id;
+    EXPECT_EQ(bool(GetItemRef(step.id)), step.create) << step.id;
+  }
+  EXPECT_EQ(ItemTableSize(), kMaxItemTableSize);
+  // A page made again starts empty.
+  TableItemHud::command(CreateText{.id = 1000002});
+  EXPECT_FALSE(GetItemRef(1000001));
+  EXPECT_TRUE(GetItemRef(1000002));
+  ItemList refs;
+  EXPECT_EQ(CollectItemRefs(&refs, MakeHudCommand(HUD_CMD_ITEM, 3, 1000001u, 1000002u, 5u), 0), 4);
+  EXPECT_EQ(refs, (ItemList{ItemRef(), GetItemRef(1000002), ItemRef()}));
+}
+
 TEST_F(ItemCommands, IdsAtOrBeyondTheCapAreRefused) {
   LogCapture log;
   for (std::uint32_t id : {kMaxItemTableSize, 0xFFFFFFFFu}) {
