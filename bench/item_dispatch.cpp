@@ -5,7 +5,7 @@
 // table's resident memory with a few items at ids around 1,000,000 beside an
 // empty table. Prints its figures.
 //
-//   bench_item_dispatch [SECONDS_PER_FIGURE]     (default 1)
+//   bench_item_dispatch [SECONDS_PER_FIGURE [ONLY_FIGURES_NAMED]]   (default 1)
 
 #include <unistd.h>
 #include <wx/init.h>
@@ -73,6 +73,7 @@ const char* const kStatTexts[] = {"VPIP 23 / PFR 18 / 3B 7.5 (1.2k)", "VPIP 24 /
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const std::string only = argc > 2 ? argv[2] : "";
   wxInitializer wx;
   InitClock();
 
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   struct Figure {
     const char* name;
     Workload add;
+    bool creates = false;
   };
   const Figure figures[] = {
       {"position",
@@ -116,6 +118,12 @@ int main(int argc, char** argv) {
        [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
          ItemCommand(id, ITEM_CMD_TEXT, std::string(kStatTexts[i % 2])).AppendTo(b);
        }},
+      {"create (stat line)",
+       [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
+         HudCommand create = CreateText{.id = id, .text = kStatTexts[i % 2]};
+         create.AppendTo(b);
+       },
+       true},
       {"mix (position, select, text)",
        [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
          switch (i % 3) {
@@ -127,11 +135,16 @@ int main(int argc, char** argv) {
   };
   std::printf("item commands on the receive thread's dispatcher (%u items, records/s):\n", kItems);
   for (const Figure& f : figures) {
+    if (std::string(f.name).find(only) == std::string::npos) continue;
     const std::vector<uint8_t> live = MakeBatch(kFirstLive, f.add);
-    const std::vector<uint8_t> none = MakeBatch(kFirstEmpty, f.add);
     Rate(client, live, seconds / 10);  // warm-up
     const double applied = Rate(client, live, seconds);
-    const double nothing = Rate(client, none, seconds);
+    if (f.creates) {
+      // A create applies wherever it goes: the live items are replaced.
+      std::printf("  %-30s applied %9.0f/s\n", f.name, applied);
+      continue;
+    }
+    const double nothing = Rate(client, MakeBatch(kFirstEmpty, f.add), seconds);
     std::printf("  %-30s applied %9.0f/s   same records to ids with no item %9.0f/s\n", f.name, applied, nothing);
   }
 

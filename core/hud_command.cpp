@@ -100,8 +100,15 @@ void HudCommand::AppendTo(std::vector<uint8_t>& out) const {
 }
 
 const uint8_t* HudCommand::Deserialize(const uint8_t* src, const uint8_t* end) {
-  code_ = 0;
-  ClearArgs();
+  const uint8_t* next = DeserializeInPlace(src, end);
+  if (next == nullptr) {
+    code_ = 0;
+    ClearArgs();
+  }
+  return next;
+}
+
+const uint8_t* HudCommand::DeserializeInPlace(const uint8_t* src, const uint8_t* end) {
   if (src == nullptr || end < src || static_cast<size_t>(end - src) < kHeaderSize) return nullptr;
   const uint32_t length = GetU32(src);
   if (length < kHeaderSize || length > static_cast<size_t>(end - src)) return nullptr;
@@ -114,13 +121,16 @@ const uint8_t* HudCommand::Deserialize(const uint8_t* src, const uint8_t* end) {
   // cannot hold must not reserve memory for it.
   const size_t room = static_cast<size_t>(record_end - p);
   if (count > room) return nullptr;
-  std::vector<HudCommandArg> args;
-  args.reserve(count < 10 ? 10 : count);
+  // The arguments are read over the ones already here: when one command
+  // reads a whole batch, their storage and the strings' buffers serve
+  // every record, and decoding allocates nothing once they are big enough.
+  args_.resize(count);
   uint64_t size = kHeaderSize;
-  for (uint16_t n = 0; n < count; ++n) {
+  for (HudCommandArg& arg : args_) {
     if (p >= record_end) return nullptr;
-    HudCommandArg arg;
     arg.tag = *p++;
+    arg.d = 0.0;
+    if (arg.tag != HUD_ARG_STRING) arg.text.clear();
     const size_t left = static_cast<size_t>(record_end - p);
     switch (arg.tag) {
       case HUD_ARG_BOOL:
@@ -150,13 +160,11 @@ const uint8_t* HudCommand::Deserialize(const uint8_t* src, const uint8_t* end) {
       default: break;
     }
     size += arg.WireSize();
-    args.push_back(std::move(arg));
   }
   code_ = code;
   // Bytes past the last argument belong to the record and are skipped;
   // the size in memory is what this command serialises to.
   size_ = static_cast<uint32_t>(size);
-  args_ = std::move(args);
   return record_end;
 }
 

@@ -85,12 +85,17 @@ class HudCommand {
   // header, running past `end`, or with arguments running past its own
   // length. A malformed record leaves the command empty (code 0).
   // String bytes that are not valid UTF-8 decode as an empty string.
+  // Reading a batch into one command reuses its arguments' storage, so
+  // that records after the first allocate nothing.
   const uint8_t* Deserialize(const uint8_t* src, const uint8_t* end);
 
   // Same code and the same arguments (doubles compared bit for bit).
   bool operator==(const HudCommand& other) const;
 
  private:
+  // Deserialize without emptying the command on failure.
+  const uint8_t* DeserializeInPlace(const uint8_t* src, const uint8_t* end);
+
   int32_t code_;
   uint32_t size_;
   std::vector<HudCommandArg> args_;

@@ -7,8 +7,9 @@ HudBatchResult DecodeHudCommands(const uint8_t* begin, const uint8_t* end,
                                  const std::function<void(HudCommand&)>& handle, const char* category) {
   HudBatchResult result;
   const uint8_t* p = begin;
+  // One command for the whole batch: each record is read over the last.
+  HudCommand command;
   while (p < end) {
-    HudCommand command;
     const uint8_t* next = command.Deserialize(p, end);
     if (next == nullptr) {
       result.malformed = true;
