@@ -10,17 +10,20 @@
 #include <unistd.h>
 #include <wx/init.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/hud_command.h"
 #include "core/hud_command_batch.h"
 #include "core/hud_ipc_client.h"
+#include "core/log.h"
 #include "core/process_clock.h"
 #include "display/items/gui_delete_queue.h"
 #include "display/items/item_command_handlers.h"
@@ -45,8 +48,7 @@ std::vector<uint8_t> MakeBatch(uint32_t first, const Workload& add) {
   return batch;
 }
 
-// Records per second of dispatching `batch` again and again for about `seconds`.
-double Rate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seconds) {
+double DispatchRate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seconds) {
   size_t records = 0;
   const auto start = Clock::now();
   const auto until = start + std::chrono::duration<double>(seconds);
@@ -58,6 +60,25 @@ double Rate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seco
     now = Clock::now();
   } while (now < until);
   return records / std::chrono::duration<double>(now - start).count();
+}
+
+// Records per second of dispatching `batch` again and again for about
+// `seconds`, on a thread of its own like the receive thread, while this (the
+// GUI) thread deletes the items replaced meanwhile, as its tick would.
+double Rate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seconds) {
+  double rate = 0;
+  std::atomic<bool> done{false};
+  std::thread receive([&] {
+    rate = DispatchRate(client, batch, seconds);
+    done = true;
+  });
+  while (!done) {
+    DeleteQueuedItems();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  receive.join();
+  DeleteQueuedItems();
+  return rate;
 }
 
 long ResidentKb() {
@@ -76,6 +97,7 @@ int main(int argc, char** argv) {
   const std::string only = argc > 2 ? argv[2] : "";
   wxInitializer wx;
   InitClock();
+  MarkGuiThread();
 
   // Memory first, before anything else has touched the heap much.
   ClearItemTable();
