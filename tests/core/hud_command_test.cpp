@@ -81,6 +81,55 @@ TEST(HudCommand, EveryKindRoundTrips) {
   EXPECT_EQ(Wire(d), wire);
 }
 
+TEST(HudCommand, StringArgumentsReadAsTheirText) {
+  const std::string texts[] = {"",      "VPIP 23 / PFR 18",           std::string("a\0b", 3),
+                               "\x7f~", "Z\xc3\xbcrich \xe2\x99\xa0", "ascii then \xf0\x9f\x82\xa1"};
+  for (const std::string& text : texts) {
+    HudCommand c(HUD_CMD_OPTION);
+    ASSERT_TRUE(c.AddUtf8Arg(text));
+    const wxString read = c.GetStringArg(0);
+    EXPECT_EQ(read, wxString::FromUTF8(text.data(), text.size())) << text;
+    EXPECT_EQ(read.utf8_string(), text);
+  }
+}
+
+// One command reads a whole batch: every record must read as it would
+// into a fresh command, whatever the record before it left behind.
+TEST(HudCommand, EachRecordReadOverTheLastReadsAsIfFresh) {
+  HudCommand longText(HUD_CMD_ITEM);
+  longText.AddByteArg(44);
+  longText.AddUIntArg(7);
+  longText.AddStringArg("a text long enough to leave the small-string buffer behind");
+  HudCommand shorter(HUD_CMD_ITEM);
+  shorter.AddByteArg(1);
+  shorter.AddStringArg("x");
+  HudCommand numbersWhereTextWas(HUD_CMD_PING);
+  numbersWhereTextWas.AddDoubleArg(2.5);
+  numbersWhereTextWas.AddIntArg(-3);
+  numbersWhereTextWas.AddBoolArg(true);
+  numbersWhereTextWas.AddArg(HudCommandArg::Valueless(99));
+  HudCommand none(HUD_CMD_STOP);
+  Bytes batch;
+  for (const HudCommand* c : {&longText, &shorter, &numbersWhereTextWas, &none, &longText, &numbersWhereTextWas})
+    c->AppendTo(batch);
+  std::vector<HudCommand> expected = {longText, shorter, numbersWhereTextWas, none, longText, numbersWhereTextWas};
+
+  HudCommand reused;
+  const uint8_t* p = batch.data();
+  for (const HudCommand& want : expected) {
+    p = reused.Deserialize(p, batch.data() + batch.size());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reused, want);
+    EXPECT_EQ(reused.GetStringArg(2), want.GetStringArg(2));
+  }
+  // A malformed record still leaves the command empty.
+  const uint8_t truncated[] = {20, 0, 0, 0, 0, 5, 1, 0, HUD_ARG_UINT, 1};
+  EXPECT_EQ(reused.Deserialize(truncated, truncated + sizeof truncated), nullptr);
+  EXPECT_EQ(reused.Code(), 0);
+  EXPECT_EQ(reused.ArgCount(), 0u);
+  EXPECT_EQ(reused.Size(), HudCommand::kHeaderSize);
+}
+
 TEST(HudCommand, ReadersNeverConvertBetweenTags) {
   HudCommand c(HUD_CMD_OPTION);
   c.AddByteArg(1);
