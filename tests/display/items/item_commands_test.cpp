@@ -1,4 +1,5 @@
 #include "core/hud_command_handlers.h"
+#include "core/process_clock.h"
 #include "core/thread_log.h"
 #include "display/item_test_support.h"
 #include "display/items/item_command_handlers.h"
@@ -10,9 +11,13 @@
 #include "display/items/table_item_hud_text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace items_test;
@@ -332,6 +337,35 @@ TEST_F(ItemCommands, DispatcherHandsCodesFiveSevenAndEightToItemsAndLists) {
 }  // namespace
 
 namespace {
+
+using ItemCommandsThreaded = ItemTableTest;
+
+// A command that takes more than 10 ms (here: waiting for the item-table
+// lock, which another thread holds) is named in the log with its time.
+TEST_F(ItemCommandsThreaded, SlowCommandWritesTheHighCommandLine) {
+  InitClock();
+  LogCapture log;
+  TableItemHud::command(CreateText{.id = 6});
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.5, 0.5));
+  EXPECT_EQ(log.Count("HIGH Command: 43"), 0);
+  std::atomic<bool> held{false};
+  std::thread gui([&] {
+    ItemTableLock lock(ItemTableMutex());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  });
+  while (!held) std::this_thread::yield();
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.25, 0.25));
+  gui.join();
+  const std::vector<std::string> lines = log.Lines("HIGH Command: 43");
+  ASSERT_EQ(lines.size(), 1u);
+  const size_t at = lines[0].find("TableItemHud");
+  EXPECT_NE(at, std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("HIGH Command: 43 Time: ", at), std::string::npos) << lines[0];
+  const size_t open = lines[0].rfind('(');
+  ASSERT_NE(open, std::string::npos) << lines[0];
+  EXPECT_GE(std::stod(lines[0].substr(open + 1)), 0.035) << lines[0];
+}
 
 TEST_F(ItemCommands, EveryCommandLeavesItsThreadTrace) {
   ClearThreadLogForTests();
