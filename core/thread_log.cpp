@@ -175,13 +175,13 @@ void DumpThreadLog(const std::function<void(const wxString& line)>& write) {
     for (const Ring* ring : rings) {
       const uint64_t written = ring->written.load(std::memory_order_acquire);
       if (written == 0) continue;
-      write(wxString::Format("Thread: %08X", ring->threadId.load(std::memory_order_relaxed)));
       // Copied newest first before any formatting, so that a thread still
       // writing laps as few of them as it can; a note it overwrote ends
       // the copy, as every older one is gone too.
       NoteView notes[kThreadLogEntries];
       size_t kept = 0;
       for (uint64_t n = written; n > 0 && kept < kThreadLogEntries && ring->Read(n - 1, &notes[kept]); --n) ++kept;
+      write(wxString::Format("Thread: %08X", ring->threadId.load(std::memory_order_relaxed)));
       // Read after the copy: no note it holds is younger.
       const double now = ElapsedSeconds();
       while (kept > 0) {
