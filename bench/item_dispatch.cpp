@@ -40,20 +40,28 @@ constexpr uint32_t kFirstLive = 1;
 // Nothing is ever created here: the same records apply nothing.
 constexpr uint32_t kFirstEmpty = 200000;
 
-using Workload = std::function<void(uint32_t id, size_t i, std::vector<uint8_t>& batch)>;
+// Record for item number i (0 to kItems - 1) of batch `round`.
+using Workload = std::function<void(uint32_t id, size_t i, size_t round, std::vector<uint8_t>& batch)>;
 
-std::vector<uint8_t> MakeBatch(uint32_t first, const Workload& add) {
-  std::vector<uint8_t> batch;
-  for (uint32_t i = 0; i < kItems; ++i) add(first + i, i, batch);
-  return batch;
+// Two batches, sent in turn: the second gives every item the other value
+// (the other text, the other alternative), so each record is a real change.
+using Batches = std::vector<std::vector<uint8_t>>;
+
+Batches MakeBatches(uint32_t first, const Workload& add) {
+  Batches batches(2);
+  for (size_t round = 0; round < batches.size(); ++round)
+    for (uint32_t i = 0; i < kItems; ++i) add(first + i, i, round, batches[round]);
+  return batches;
 }
 
-double DispatchRate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seconds) {
+double DispatchRate(HudIpcClient& client, const Batches& batches, double seconds) {
   size_t records = 0;
   const auto start = Clock::now();
   const auto until = start + std::chrono::duration<double>(seconds);
   auto now = start;
+  size_t turn = 0;
   do {
+    const std::vector<uint8_t>& batch = batches[turn++ % batches.size()];
     HudBatchResult r = DecodeHudCommands(batch.data(), batch.data() + batch.size(),
                                          [&client](HudCommand& c) { client.thread_dispatch_command(c); });
     records += r.commands;
@@ -65,11 +73,11 @@ double DispatchRate(HudIpcClient& client, const std::vector<uint8_t>& batch, dou
 // Records per second of dispatching `batch` again and again for about
 // `seconds`, on a thread of its own like the receive thread, while this (the
 // GUI) thread deletes the items replaced meanwhile, as its tick would.
-double Rate(HudIpcClient& client, const std::vector<uint8_t>& batch, double seconds) {
+double Rate(HudIpcClient& client, const Batches& batches, double seconds) {
   double rate = 0;
   std::atomic<bool> done{false};
   std::thread receive([&] {
-    rate = DispatchRate(client, batch, seconds);
+    rate = DispatchRate(client, batches, seconds);
     done = true;
   });
   while (!done) {
@@ -131,34 +139,36 @@ int main(int argc, char** argv) {
   };
   const Figure figures[] = {
       {"position",
-       [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
-         ItemCommand(id, ITEM_CMD_POSITION, 0.001 * double(i % 500), -0.25).AppendTo(b);
+       [](uint32_t id, size_t i, size_t round, std::vector<uint8_t>& b) {
+         ItemCommand(id, ITEM_CMD_POSITION, 0.001 * double((i + round) % 500), -0.25).AppendTo(b);
        }},
-      {"select", [](uint32_t id, size_t i,
-                    std::vector<uint8_t>& b) { ItemCommand(id, ITEM_CMD_SELECT, int32_t(i % 2)).AppendTo(b); }},
+      {"select",
+       [](uint32_t id, size_t i, size_t round, std::vector<uint8_t>& b) {
+         ItemCommand(id, ITEM_CMD_SELECT, int32_t((i + round) % 2)).AppendTo(b);
+       }},
       {"text (stat line)",
-       [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
-         ItemCommand(id, ITEM_CMD_TEXT, std::string(kStatTexts[i % 2])).AppendTo(b);
+       [](uint32_t id, size_t i, size_t round, std::vector<uint8_t>& b) {
+         ItemCommand(id, ITEM_CMD_TEXT, std::string(kStatTexts[(i + round) % 2])).AppendTo(b);
        }},
       {"create (stat line)",
-       [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
-         HudCommand create = CreateText{.id = id, .text = kStatTexts[i % 2]};
+       [](uint32_t id, size_t i, size_t round, std::vector<uint8_t>& b) {
+         HudCommand create = CreateText{.id = id, .text = kStatTexts[(i + round) % 2]};
          create.AppendTo(b);
        },
        true},
       {"mix (position, select, text)",
-       [](uint32_t id, size_t i, std::vector<uint8_t>& b) {
+       [](uint32_t id, size_t i, size_t round, std::vector<uint8_t>& b) {
          switch (i % 3) {
-           case 0: ItemCommand(id, ITEM_CMD_POSITION, 0.001 * double(i % 500), -0.25).AppendTo(b); break;
-           case 1: ItemCommand(id, ITEM_CMD_SELECT, int32_t(i % 2)).AppendTo(b); break;
-           default: ItemCommand(id, ITEM_CMD_TEXT, std::string(kStatTexts[i % 2])).AppendTo(b); break;
+           case 0: ItemCommand(id, ITEM_CMD_POSITION, 0.001 * double((i + round) % 500), -0.25).AppendTo(b); break;
+           case 1: ItemCommand(id, ITEM_CMD_SELECT, int32_t((i + round) % 2)).AppendTo(b); break;
+           default: ItemCommand(id, ITEM_CMD_TEXT, std::string(kStatTexts[(i + round) % 2])).AppendTo(b); break;
          }
        }},
   };
   std::printf("item commands on the receive thread's dispatcher (%u items, records/s):\n", kItems);
   for (const Figure& f : figures) {
     if (std::string(f.name).find(only) == std::string::npos) continue;
-    const std::vector<uint8_t> live = MakeBatch(kFirstLive, f.add);
+    const Batches live = MakeBatches(kFirstLive, f.add);
     Rate(client, live, seconds / 10);  // warm-up
     const double applied = Rate(client, live, seconds);
     if (f.creates) {
@@ -166,7 +176,7 @@ int main(int argc, char** argv) {
       std::printf("  %-30s applied %9.0f/s\n", f.name, applied);
       continue;
     }
-    const double nothing = Rate(client, MakeBatch(kFirstEmpty, f.add), seconds);
+    const double nothing = Rate(client, MakeBatches(kFirstEmpty, f.add), seconds);
     std::printf("  %-30s applied %9.0f/s   same records to ids with no item %9.0f/s\n", f.name, applied, nothing);
   }
 
