@@ -253,6 +253,9 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
       const TextRun& run = runs_[i];
       if (i < old.size() && old[i] && old[i]->Font() == font_ && old[i]->Text() == run.text) {
         layouts_.push_back(std::move(old[i]));
+      } else if (i < old.size() && old[i]) {
+        layouts_.push_back(painter.RelayoutText(std::move(old[i]), font_, run.text, lastHint_, lastOpaque_));
+        made = true;
       } else {
         layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
         made = true;

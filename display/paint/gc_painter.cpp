@@ -88,6 +88,7 @@ class PangoTextLayout : public TextLayout {
   }
 
   PangoLayout* Layout() const { return layout_; }
+  void SetText(const wxString& text, double width, double height) { Retext(text, width, height); }
   // The anti-aliasing the layout is shaped for.
   bool Subpixel() const { return subpixel_; }
   void SetSubpixel(bool subpixel) const { subpixel_ = subpixel; }
@@ -223,6 +224,28 @@ std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, cons
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
   return std::make_unique<PangoTextLayout>(font, text, width, height, layout, subpixel, cr_);
+}
+
+std::unique_ptr<TextLayout> GcPainter::RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
+                                                    const wxString& text, TextHint hint, bool opaqueBackground) {
+  auto* pango = dynamic_cast<PangoTextLayout*>(kept.get());
+  const wxCharBuffer utf8 = text.utf8_str();
+  const bool subpixel = hint == TextHint::ClearType && opaqueBackground;
+  if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font) || pango->Subpixel() != subpixel ||
+      !pango->ShapedFor(cr_, surfaceOptions_))
+    return MakeTextLayout(font, text, hint, opaqueBackground);
+  const wxFont& wxfont = KeptFont(font, KeyOf(font));
+  if (!wxfont.IsOk()) return MakeTextLayout(font, text, hint, opaqueBackground);
+  ++gLayoutsMade;
+  // The same context, font description and options as a new layout would
+  // get, so the new text is shaped exactly as a new layout shapes it.
+  PangoLayout* layout = pango->Layout();
+  pango_layout_set_text(layout, utf8, int(utf8.length()));
+  wxfont.GTKSetPangoAttrs(layout);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  pango->SetText(text, width, height);
+  return kept;
 }
 
 void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) {

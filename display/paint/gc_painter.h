@@ -40,6 +40,10 @@ class GcPainter : public ItemPainter {
   // context's transformation differs from the one it was shaped for.
   std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                              bool opaqueBackground) override;
+  // Reshapes the kept pango layout in place when it was shaped for this font,
+  // hint and transformation.
+  std::unique_ptr<TextLayout> RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
+                                           const wxString& text, TextHint hint, bool opaqueBackground) override;
   void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) override;
   void SetPen(Argb colour, int width) override;
   void ResetPen() override;

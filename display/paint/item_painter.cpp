@@ -7,6 +7,11 @@ std::unique_ptr<TextLayout> ItemPainter::MakeTextLayout(const FontSpec& font, co
   return std::make_unique<TextLayout>(font, text, width, height);
 }
 
+std::unique_ptr<TextLayout> ItemPainter::RelayoutText(std::unique_ptr<TextLayout>, const FontSpec& font,
+                                                      const wxString& text, TextHint hint, bool opaqueBackground) {
+  return MakeTextLayout(font, text, hint, opaqueBackground);
+}
+
 void ItemPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) {
   SetFont(layout.Font(), colour);
   DrawText(layout.Text(), x, y);

@@ -40,6 +40,14 @@ class TextLayout {
   double Width() const { return width_; }
   double Height() const { return height_; }
 
+ protected:
+  // Laid out again for another text in the same font.
+  void Retext(const wxString& text, double width, double height) {
+    text_ = text;
+    width_ = width;
+    height_ = height;
+  }
+
  private:
   FontSpec font_;
   wxString text_;
@@ -67,6 +75,11 @@ class ItemPainter {
   // This base version measures through SetFont and GetTextExtent.
   virtual std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                                      bool opaqueBackground);
+  // A kept layout, no longer wanted for its own text, laid out for `text` in
+  // `font`. A value that changes keeps reshaping one layout instead of making
+  // and freeing one per change. This base version makes a new one.
+  virtual std::unique_ptr<TextLayout> RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
+                                                   const wxString& text, TextHint hint, bool opaqueBackground);
   // Draws a kept text at (x, y) in the colour and the current hint; the font
   // set afterwards is unspecified. This base version draws through SetFont
   // and DrawText.

@@ -21,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <wx/init.h>
 
@@ -233,6 +234,67 @@ TEST_F(TextGolden, TextsDrawTheirStoredPixels) {
     }
   }
   if (write) std::ofstream(kGoldenDir + "/hashes.txt") << written.str();
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of an item measured and drawn alone on a new picture; `before`
+// is measured first when given, so that the item keeps layouts of it.
+std::vector<std::uint32_t> DrawnPixels(const ItemRef& item, const wxString* before, const wxString& shown) {
+  constexpr int kW = 240, kH = 40;
+  CoverCanvas canvas(kW, kH);
+  {
+    GcPainter painter(canvas.Context());
+    ItemTableLock lock(ItemTableMutex());
+    auto& text = static_cast<TableItemHudText&>(*item);
+    if (before) {
+      text.SetText(*before);
+      item->Measure(painter, {});
+    }
+    text.SetText(shown);
+    item->Measure(painter, {});
+    painter.PushState();
+    painter.Translate(3, 3);
+    item->Draw(painter, kDrawFromCover);
+    painter.PopState();
+    painter.ResetPen();
+    painter.ResetBrush();
+    painter.ResetFont();
+  }
+  cairo_surface_t* surface = canvas.Finish();
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  return {data, data + std::size_t(cairo_image_surface_get_stride(surface) / 4) * kH};
+}
+
+// A value that changes reshapes the layout its item kept; it must draw what a
+// layout made for the new text draws (underlines and edge spaces included).
+TEST_F(TextGolden, AChangedTextDrawsAsANewlyMadeOne) {
+  FontSpec underlined = Face(11);
+  underlined.underlined = true;
+  const struct {
+    FontSpec font;
+    bool boxed;
+    wxString before, after;
+  } cases[] = {
+      {Face(10), false, "VPIP 23.5", "VPIP 7.25"},
+      {Face(12, kFontWeightBold), true, "WWW", "il 1"},
+      {underlined, false, "AF 2", " AF 12.5 "},
+      {Face(10), false, "{CLR:FF4040}3B 7.1{TO:4}", "{CLR:40FF40}3B 17{TO:5}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after.ToStdString());
+    const TextItemSettings settings{.textColour = 0xFFFFFFFF,
+                                    .backgroundColour = 0xFF102030,
+                                    .drawBackground = c.boxed,
+                                    .font = c.font,
+                                    .name = "t"};
+    const ItemRef changed = Text(settings, c.before);
+    const ItemRef fresh = Text(settings, c.after);
+    EXPECT_EQ(DrawnPixels(changed, &c.before, c.after), DrawnPixels(fresh, nullptr, c.after));
+    EXPECT_EQ(changed->GetWidth(), fresh->GetWidth());
+  }
 }
 
 }  // namespace
