@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hud_child.h"
 #include "platform/child_process.h"
 #include "tracker/tracker_link.h"
 
@@ -35,28 +36,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
-  char pattern[] = "/tmp/hud_startup_XXXXXX";
-  const fs::path sandbox = mkdtemp(pattern);
+  const fs::path sandbox = bench::MakeSandbox("hud_startup");
 
   std::vector<double> startup, stop;
   for (int run = 0; run < runs; ++run) {
     TrackerLink link;
-    std::string error;
-    const TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
-    if (!link.Create(config, &error)) {
-      std::fprintf(stderr, "channels: %s\n", error.c_str());
-      return 1;
-    }
-    const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
-                                          "TMPDIR=" + sandbox.string()};
+    const std::optional<TrackerLinkConfig> config = bench::CreateChannels(link);
+    if (!config) return 1;
 
     const Clock::time_point started = Clock::now();
-    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
-    if (!child) {
-      std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
-      return 1;
-    }
+    std::optional<platform::ChildProcess> child = bench::StartHud(*config, sandbox);
+    if (!child) return 1;
     if (!link.Ping(1.0, "startup", "", std::chrono::seconds(30))) {
       std::fprintf(stderr, "no ping reply\n");
       return 1;  // the child is stopped as it goes out of scope

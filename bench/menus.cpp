@@ -19,6 +19,7 @@
 
 #include "core/hud_codes.h"
 #include "core/make_hud_command.h"
+#include "hud_child.h"
 #include "platform/child_process.h"
 #include "tracker/tracker_link.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -122,24 +123,15 @@ int main(int argc, char** argv) {
   }
   XSync(d, False);
 
-  const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
-  char pattern[] = "/tmp/bench_menus_XXXXXX";
-  const fs::path sandbox = mkdtemp(pattern);
+  const fs::path sandbox = bench::MakeSandbox("bench_menus");
   WriteIcon(sandbox / "data" / "Images" / "Hud" / "hud_main.png");
   TrackerLink link;
-  std::string error;
-  const TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
-  if (!link.Create(config, &error)) {
-    std::fprintf(stderr, "channels: %s\n", error.c_str());
-    return 1;
-  }
-  std::optional<platform::ChildProcess> child =
-      platform::ChildProcess::Start(hud.string(), {},
-                                    {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
-                                     "TMPDIR=" + sandbox.string(), "HOME=" + sandbox.string()},
-                                    &error);
-  if (!child || !link.Ping(1.0, "bench", "", 30s)) {
-    std::fprintf(stderr, "the HUD did not start: %s\n", error.c_str());
+  const std::optional<TrackerLinkConfig> config = bench::CreateChannels(link);
+  if (!config) return 1;
+  std::optional<platform::ChildProcess> child = bench::StartHud(*config, sandbox);
+  if (!child) return 1;
+  if (!link.Ping(1.0, "bench", "", 30s)) {
+    std::fprintf(stderr, "the HUD did not start\n");
     return 1;
   }
   link.Send(MakeHudCommand(HUD_CMD_OPTION, "DataDirectory", (sandbox / "data").string()));

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "hud_child.h"
 #include "perf_scene.h"
 #include "platform/child_process.h"
 #include "tracker/tracker_link.h"
@@ -302,9 +303,7 @@ int main(int argc, char** argv) {
     std::printf("perf_hud: no X display; run it under xvfb-run\n");
     return 0;
   }
-  const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
-  char pattern[] = "/tmp/perf_hud_XXXXXX";
-  const fs::path sandbox = mkdtemp(pattern);
+  const fs::path sandbox = bench::MakeSandbox("perf_hud");
 
   // Ten plain tables, overlapping as on a crowded screen.
   std::vector<Window> tables;
@@ -318,19 +317,10 @@ int main(int argc, char** argv) {
   XSync(display, False);
 
   TrackerLink link;
-  std::string error;
-  const TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
-  if (!link.Create(config, &error)) {
-    std::fprintf(stderr, "channels: %s\n", error.c_str());
-    return 1;
-  }
-  const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
-                                        "HOME=" + sandbox.string(), "TMPDIR=" + sandbox.string()};
-  std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
-  if (!child) {
-    std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
-    return 1;
-  }
+  const std::optional<TrackerLinkConfig> config = bench::CreateChannels(link);
+  if (!config) return 1;
+  std::optional<platform::ChildProcess> child = bench::StartHud(*config, sandbox);
+  if (!child) return 1;
   Bench bench(link);
   if (!bench.Sync()) {
     std::fprintf(stderr, "the HUD did not answer a ping\n");

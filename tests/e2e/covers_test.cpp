@@ -14,6 +14,7 @@
 #include "core/hud_command.h"
 #include "data_images.h"
 #include "hud_process.h"
+#include "hud_session.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -46,19 +47,14 @@ class CoversEndToEnd : public testing::Test {
     XTEST_REQUIRE_SERVER();
     table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
-    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
-    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
     const fs::path data = sandbox_.Path("data");
     WriteMenuIcon(data);
-    tracker_->SendOption("DataDirectory", data.string());
-    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
-    tracker_->SendPing(1.0, "attach", "");
-    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
   }
   void TearDown() override {
-    if (tracker_) tracker_->SendStop();
-    if (hud_) hud_->WaitForExit(10s);
-    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+    StopHud(tracker_.get(), hud_.get());
+    PrintHudLogOnFailure(sandbox_);
   }
 
   // The HUD of the table: a cover fitted to its client area.

@@ -16,6 +16,7 @@
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "hud_process.h"
+#include "hud_session.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -50,17 +51,12 @@ class DesktopFixture : public testing::Test {
     // On the private server, which the line above started.
     grabber_ = std::make_unique<ScreenGrabber>();
     ASSERT_NE(grabber_->display(), nullptr);
-    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
-    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
-    tracker_->SendOption("DataDirectory", sandbox_.Path("data").string());
-    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
-    tracker_->SendPing(1.0, "attach", "");
-    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
   }
   void TearDown() override {
-    if (tracker_) tracker_->SendStop();
-    if (hud_) hud_->WaitForExit(10s);
-    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+    StopHud(tracker_.get(), hud_.get());
+    PrintHudLogOnFailure(sandbox_);
   }
 
   std::unique_ptr<xtest::TestTable> StartTable(uint32_t colour) {

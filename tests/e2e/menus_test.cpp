@@ -15,6 +15,7 @@
 #include "core/make_hud_command.h"
 #include "data_images.h"
 #include "hud_process.h"
+#include "hud_session.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -57,15 +58,11 @@ class MenusEndToEnd : public testing::Test {
     XTEST_REQUIRE_SERVER();
     table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
-    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
-    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
     const fs::path data = sandbox_.Path("data");
     WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
     WriteSolidImage(data / "Images" / "Tags" / "red.png", 16, 16, 0.9, 0.1, 0.1);
-    tracker_->SendOption("DataDirectory", data.string());
-    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
-    tracker_->SendPing(1.0, "attach", "");
-    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
     tracker_->Send(CreateUpdater{
         .key = kKey, .tableWindow = table_->id(), .baseWidth = kTableW, .baseHeight = kTableH, .flags = flags_});
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Default", uint32_t{kIconMain}));
@@ -76,12 +73,11 @@ class MenusEndToEnd : public testing::Test {
   }
   void TearDown() override {
     Xdotool("key Escape");
-    if (tracker_) tracker_->SendStop();
+    const std::optional<int> status = StopHud(tracker_.get(), hud_.get());
     if (hud_) {
-      auto status = hud_->WaitForExit(10s);
       EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the HUD did not end cleanly";
     }
-    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+    PrintHudLogOnFailure(sandbox_);
   }
 
   // Clicks (button 1, or 3) at the point and waits for a menu on the screen.

@@ -12,6 +12,7 @@
 #include "core/hud_command.h"
 #include "data_images.h"
 #include "hud_process.h"
+#include "hud_session.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -42,16 +43,11 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
     XTEST_REQUIRE_SERVER();
     table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
-    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), SecondHost());
-    hud_ = std::make_unique<HudProcess>(sandbox_, SecondHost() ? "BrightledgerHud" : "ArdentviewHud");
+    StartTrackerAndHud(sandbox_, SecondHost(), tracker_, hud_);
     const fs::path data = sandbox_.Path("data");
     // A light grey icon where the note item looks for it.
     WriteSolidImage(data / "Images" / "Hud" / "notes-n.png", 12, 12, 0.8, 0.8, 0.8);
-    tracker_->SendOption("DataDirectory", data.string());
-    tracker_->SendOption("ConfigFile", sandbox_.Path("hud.ini").string());
-    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
-    tracker_->SendPing(1.0, "attach", "");
-    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_, /*withConfigFile=*/true));
 
     tracker_->Send(CreateUpdater{.key = kKey,
                                  .tableWindow = table_->id(),
@@ -76,9 +72,8 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
   }
 
   void TearDown() override {
-    if (tracker_) tracker_->SendStop();
-    if (hud_) exitStatus_ = hud_->WaitForExit(10s);
-    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+    exitStatus_ = StopHud(tracker_.get(), hud_.get());
+    PrintHudLogOnFailure(sandbox_);
   }
 
   // Clicks the icon; the dialog's window id (empty when none opened).

@@ -11,6 +11,7 @@
 #include "core/hud_codes.h"
 #include "data_images.h"
 #include "hud_process.h"
+#include "hud_session.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -35,15 +36,11 @@ class PopupsEndToEnd : public testing::Test {
     XTEST_REQUIRE_SERVER();
     table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
-    tracker_ = std::make_unique<TestTracker>(sandbox_.ChannelPrefix(), false);
-    hud_ = std::make_unique<HudProcess>(sandbox_, "ArdentviewHud");
+    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
     const fs::path data = sandbox_.Path("data");
     WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
     WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
-    tracker_->SendOption("DataDirectory", data.string());
-    tracker_->SendOption("Logging", sandbox_.Path("hud.log").string(), "e2e");
-    tracker_->SendPing(1.0, "attach", "");
-    ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << hud_->Stderr();
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
     tracker_->Send(CreateUpdater{.key = kKey,
                                  .tableWindow = table_->id(),
                                  .baseWidth = kTableW,
@@ -52,9 +49,8 @@ class PopupsEndToEnd : public testing::Test {
     ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
   }
   void TearDown() override {
-    if (tracker_) tracker_->SendStop();
-    if (hud_) hud_->WaitForExit(10s);
-    if (HasFailure()) std::printf("HUD log:\n%s\n", ReadText(sandbox_.Path("hud.log")).c_str());
+    StopHud(tracker_.get(), hud_.get());
+    PrintHudLogOnFailure(sandbox_);
   }
 
   // A player panel at the table's centre: group 20 ("Ann") with text 10, and

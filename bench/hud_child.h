@@ -1,0 +1,52 @@
+#pragma once
+// The HUD program of this build as the child of a bench, on fresh channels,
+// with its data, home and temporary files in a folder of the bench's own so
+// that nothing of the user's reaches the figures.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "tracker/tracker_link.h"
+
+namespace bench {
+
+// A new empty folder /tmp/<name>_XXXXXX; the bench removes it when done.
+inline std::filesystem::path MakeSandbox(const std::string& name) {
+  std::string pattern = "/tmp/" + name + "_XXXXXX";
+  return mkdtemp(pattern.data());
+}
+
+// Channels no other link uses, created on `link`; their names, or nothing
+// once it has said why not.
+inline std::optional<TrackerLinkConfig> CreateChannels(TrackerLink& link) {
+  std::string error;
+  TrackerLinkConfig config = TrackerLinkConfig::Unique(false);
+  if (!link.Create(config, &error)) {
+    std::fprintf(stderr, "channels: %s\n", error.c_str());
+    return std::nullopt;
+  }
+  return config;
+}
+
+// Starts the ArdentviewHud beside the bench folder on the channels of
+// `config`, its XDG data folder, home and TMPDIR `sandbox`; nothing once it
+// has said why it could not.
+inline std::optional<platform::ChildProcess> StartHud(const TrackerLinkConfig& config,
+                                                      const std::filesystem::path& sandbox) {
+  namespace fs = std::filesystem;
+  const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
+  const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
+                                        "HOME=" + sandbox.string(), "TMPDIR=" + sandbox.string()};
+  std::string error;
+  std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
+  if (!child) std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
+  return child;
+}
+
+}  // namespace bench
