@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -60,16 +61,18 @@ std::optional<std::vector<unsigned char>> ReadWindowProperty(Display* display, W
   return bytes;
 }
 
-X11TableTracker::X11TableTracker(Display* display, Window root)
+X11TableTracker::X11TableTracker(Display* display, Window root, std::function<bool(Window)> ours)
     : display_(display),
       root_(root),
       wmState_(XInternAtom(display, "WM_STATE", False)),
       netWmState_(XInternAtom(display, "_NET_WM_STATE", False)),
       netWmStateHidden_(XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)),
-      netWmStateShaded_(XInternAtom(display, "_NET_WM_STATE_SHADED", False)) {}
+      netWmStateShaded_(XInternAtom(display, "_NET_WM_STATE_SHADED", False)),
+      ours_(std::move(ours)) {}
 
 X11TableTracker::~X11TableTracker() {
   ErrorTrap trap;
+  if (rootWatched_) XSelectInput(display_, root_, rootMaskBefore_);
   for (const auto& [table, entry] : tables_) {
     XSelectInput(display_, table, NoEventMask);
     if (entry.frame != None && entry.frame != table) XSelectInput(display_, entry.frame, NoEventMask);
@@ -79,6 +82,7 @@ X11TableTracker::~X11TableTracker() {
 
 void X11TableTracker::Follow(Window table, TableListener* listener) {
   if (table == None) return;
+  WatchRoot();
   Entry& entry = tables_[table];
   if (entry.follows++ == 0) {
     ErrorTrap trap;
@@ -171,7 +175,44 @@ void X11TableTracker::TakeQueuedEvents(Window table) {
   }
 }
 
+void X11TableTracker::WatchRoot() {
+  if (rootWatched_) return;
+  ErrorTrap trap;
+  XWindowAttributes attributes;
+  const Status status = XGetWindowAttributes(display_, root_, &attributes);
+  if (status != 0) {
+    rootMaskBefore_ = attributes.your_event_mask;
+    XSelectInput(display_, root_, rootMaskBefore_ | SubstructureNotifyMask);
+  }
+  rootWatched_ = trap.Ok() && status != 0;
+}
+
+void X11TableTracker::RootChildConfigured(const XConfigureEvent& c) {
+  if (c.send_event || c.window == root_) return;
+  auto [known, added] = rootChildBelow_.try_emplace(c.window, c.above);
+  if (!added && known->second == c.above) return;
+  known->second = c.above;
+  if (c.above == None || (ours_ && ours_(c.window))) return;
+  for (auto& [table, entry] : tables_) {
+    if (entry.closed || entry.frame == None || entry.frame != c.above || c.window == table) continue;
+    ++entry.state.stacking;
+    Notify(table);
+    return;
+  }
+}
+
 void X11TableTracker::HandleEvent(const XEvent& event) {
+  if (rootWatched_ && event.xany.window == root_) {
+    // The root's own selection: news of its children, not of a table.
+    if (event.type == ConfigureNotify) {
+      RootChildConfigured(event.xconfigure);
+    } else if (event.type == DestroyNotify) {
+      rootChildBelow_.erase(event.xdestroywindow.window);
+    } else if (event.type == ReparentNotify && event.xreparent.parent != root_) {
+      rootChildBelow_.erase(event.xreparent.window);
+    }
+    return;
+  }
   if (tables_.empty() || !TableEvent(event.type)) return;
   const Window window = event.xany.window;
   Window changed = None;

@@ -7,7 +7,11 @@
 // the table's own window and on its frame (the top-level window a window
 // manager put it in), and keeps from the events what a cover needs: both
 // rectangles, mapped and minimised state, shading, the frame's place in the
-// stacking order and the table's end. What an event does not tell exactly is
+// stacking order and the table's end. It also watches the root window's
+// children, so that another window put directly above a table's frame
+// (between the table and its cover; a table's own dialog, say) counts as a
+// change of the table's stacking, as a restack of the frame itself does.
+// What an event does not tell exactly is
 // marked stale and asked of the server at the next question, all at once, so
 // that the two rectangles always come from one moment. A table that is not
 // followed is asked about afresh each time.
@@ -17,6 +21,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +38,9 @@ std::optional<std::vector<unsigned char>> ReadWindowProperty(Display* display, W
 
 class X11TableTracker {
  public:
-  X11TableTracker(Display* display, Window root);
+  // `ours` tells the program's own windows, whose restacks are answers to a
+  // table's, not news of one.
+  X11TableTracker(Display* display, Window root, std::function<bool(Window)> ours = {});
   ~X11TableTracker();
   X11TableTracker(const X11TableTracker&) = delete;
   X11TableTracker& operator=(const X11TableTracker&) = delete;
@@ -81,6 +88,12 @@ class X11TableTracker {
   void SelectFrame(Window table, Entry& entry, Window frame);
   void Compose(Window table, Entry& entry);
   void Notify(Window table);
+  // Selects the root's child events, keeping what else this connection
+  // selected there.
+  void WatchRoot();
+  // A child of the root was configured: when it now lies directly above a
+  // followed table's frame, that table's stacking changed.
+  void RootChildConfigured(const XConfigureEvent& event);
 
   Display* display_;
   Window root_;
@@ -89,6 +102,13 @@ class X11TableTracker {
   Atom netWmStateHidden_;
   Atom netWmStateShaded_;
   std::unordered_map<Window, Entry> tables_;
+  std::function<bool(Window)> ours_;
+  bool rootWatched_ = false;
+  long rootMaskBefore_ = NoEventMask;
+  // The sibling each child of the root last lay directly above, from its
+  // events, so that a move that keeps its place is no news. Forgotten when
+  // the window goes.
+  std::unordered_map<Window, Window> rootChildBelow_;
 };
 
 }  // namespace platform

@@ -287,6 +287,46 @@ TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
   EXPECT_LT(blinkMs.back(), 33.0) << "a blink as long as a render tick";
 }
 
+// Fault: the cover followed only restacks of the table's own frame, so a
+// window put directly above the frame (between the table and its cover, as a
+// window manager places a table's dialog) had the statistics drawn over it.
+TEST_F(OpenboxDesktop, AWindowPutDirectlyAboveTheTableHidesItsStatistics) {
+  auto table = StartTable(kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  ShowStatistics(1, table->id());
+  if (HasFatalFailure()) return;
+  const Area panel = PanelArea(Client(table->id()));
+  Display* display = grabber_->display();
+  const Window frame = TopLevelOf(display, table->id());
+  ASSERT_NE(frame, None);
+
+  // An unmanaged window over the panel, which only this test stacks.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = kOtherColour;
+  const Window dialog =
+      XCreateWindow(display, DefaultRootWindow(display), panel.x - 20, panel.y - 20, panel.width + 40,
+                    panel.height + 40, 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XLowerWindow(display, dialog);
+  XMapWindow(display, dialog);
+  XSync(display, False);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return StatisticsVisible(grabber_->Grab(panel), kPanelColour); }, 2000))
+      << "the statistics are not above a window below the table";
+
+  XWindowChanges changes{};
+  changes.sibling = frame;
+  changes.stack_mode = Above;
+  XConfigureWindow(display, dialog, CWSibling | CWStackMode, &changes);
+  XSync(display, False);
+  const auto placed = std::chrono::steady_clock::now();
+  const bool hidden = xtest::PumpUntil([&] { return grabber_->Grab(panel).Count(kPanelColour) == 0; }, 1000);
+  std::printf("statistics went under the window %.1f ms after it was put above the table\n", MsSince(placed));
+  EXPECT_TRUE(hidden) << "the statistics are drawn over a window above the table";
+  XDestroyWindow(display, dialog);
+  XSync(display, False);
+}
+
 // Shading rolls the table up to its title bar: the statistics go with it and
 // come back when it is rolled down.
 TEST_F(OpenboxDesktop, ShadedTableHidesItsStatistics) { ShadeAndUnshade(); }

@@ -77,11 +77,21 @@ class ChildProgram {
     }
     return true;
   }
-  // Ends the program with `sig` and waits for it.
+  // Ends the program with `sig` and waits for it. One that does not end
+  // within a few seconds is killed: fluxbox's SIGTERM handler talks to the X
+  // server, and deadlocks when the signal lands inside one of its own requests.
   void Stop(int sig = SIGTERM) {
     if (pid_ <= 0) return;
     kill(pid_, sig);
-    waitpid(pid_, nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      usleep(5000);
+    }
     pid_ = -1;
   }
   // Waits for a program that ends by itself; its exit code, or -1.
@@ -284,6 +294,28 @@ inline std::optional<Area> ClientArea(Display* display, Window window) {
   XSync(display, False);
   XSetErrorHandler(old);
   return area;
+}
+
+// The top-level window holding `window` (its window manager frame, or the
+// window itself when unframed); None when it is gone.
+inline Window TopLevelOf(Display* display, Window window) {
+  auto old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window top = None;
+  for (int depth = 0; depth < 64 && window != None; ++depth) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root) {
+      top = window;
+      break;
+    }
+    window = parent;
+  }
+  XSync(display, False);
+  XSetErrorHandler(old);
+  return top;
 }
 
 // One picture of part of the screen, as the user sees it.

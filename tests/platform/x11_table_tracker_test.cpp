@@ -111,6 +111,59 @@ TEST(X11TableTracker, ListenersHearOfMovesRaisesAndTheEnd) {
   system->UnfollowTable(table.id(), &listener);
 }
 
+struct NoPointer : platform::OwnWindowListener {
+  void OnPointer(const platform::PointerEvent&) override {}
+  void OnTimer(int) override {}
+};
+
+// Another program's window put directly above the table's frame lies between
+// the table and its cover: that is a change of the table's stacking. Moving
+// it where it lies, or our own windows taking that place, is not.
+TEST(X11TableTracker, AWindowPutDirectlyAboveTheFrameIsARestack) {
+  XTEST_REQUIRE_SERVER();
+  xtest::TestTable table({"--geometry", "400x300+120+80"});
+  ASSERT_NE(table.id(), 0u);
+  xtest::TestTable dialog({"--geometry", "200x100+600+400"});
+  ASSERT_NE(dialog.id(), 0u);
+  auto system = MakeSystem();
+  RecordingTableListener listener;
+  system->FollowTable(table.id(), &listener);
+  // The table above the other window first: it was made later and lies on top.
+  ASSERT_TRUE(table.Command("raise"));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return !listener.told.empty(); }));
+  listener.told.clear();
+  const std::optional<TableState> before = system->TableSnapshot(table.id());
+  ASSERT_TRUE(before.has_value());
+  Display* display = gdk_x11_get_default_xdisplay();
+
+  XWindowChanges above{};
+  above.sibling = table.id();
+  above.stack_mode = Above;
+  XConfigureWindow(display, dialog.id(), CWSibling | CWStackMode, &above);
+  XFlush(display);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return !listener.told.empty(); })) << "not told of the window above the frame";
+  EXPECT_EQ(listener.told.front(), table.id());
+  const std::optional<TableState> covered = system->TableSnapshot(table.id());
+  ASSERT_TRUE(covered.has_value());
+  EXPECT_NE(covered->stacking, before->stacking);
+  EXPECT_EQ(covered->client, before->client);
+
+  listener.told.clear();
+  XMoveWindow(display, dialog.id(), 620, 420);
+  NoPointer noPointer;
+  auto own = system->CreateOwnWindow({"cover", "avTableCover", "", {120, 80, 400, 300}}, &noPointer);
+  ASSERT_NE(own, nullptr);
+  own->RestackAbove(table.id());
+  XSync(display, False);
+  xtest::Pump(300);
+  EXPECT_TRUE(listener.told.empty()) << "a move in place or our own restack was taken for news";
+  const std::optional<TableState> after = system->TableSnapshot(table.id());
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->stacking, covered->stacking);
+  own.reset();
+  system->UnfollowTable(table.id(), &listener);
+}
+
 // A table followed twice stays followed until both follows are undone; an
 // unfollowed listener hears nothing more.
 TEST(X11TableTracker, FollowsAreCounted) {
