@@ -82,9 +82,7 @@ void TableItemHudText::SetText(wxString&& text) {
 
 void TableItemHudText::ParseText() {
   textSent_ = true;
-  TargetSplit split = SplitTargetTag(sentText_);
-  text_ = std::move(split.text);
-  bracket_ = std::move(split.bracket);
+  SplitTargetTagInto(sentText_, text_, bracket_);
   measuredWidth_ = measuredHeight_ = 0;
   layoutsStale_ = true;
   imageName_.clear();
@@ -162,16 +160,22 @@ void TableItemHudText::SetColours(Argb textColour, Argb backgroundColour) {
 }
 
 void TableItemHudText::ParseRuns() {
-  VisibleText main = ParseVisibleText(text_);
-  markupColour_ = main.colour;
-  runs_.clear();
-  auto add = [this](wxString text, TextPart part) {
-    if (!text.empty()) runs_.push_back({std::move(text), 0, part});
+  // The runs are rewritten in place: a value that changes many times a
+  // second reuses their strings instead of making new ones.
+  markupColour_ = ParseVisibleTextInto(text_, visibleMain_);
+  size_t used = 0;
+  auto add = [this, &used](const wxString& text, TextPart part) {
+    if (text.empty()) return;
+    if (used == runs_.size()) runs_.emplace_back();
+    runs_[used].text.assign(text);
+    runs_[used].part = part;
+    ++used;
   };
   add(visiblePrefix_, TextPart::Prefix);
-  add(std::move(main.text), TextPart::Main);
+  add(visibleMain_, TextPart::Main);
   add(visibleSuffix_, TextPart::Suffix);
-  add(StripMarkupPrefix(bracket_), TextPart::Bracket);
+  if (!bracket_.empty()) add(StripMarkupPrefix(bracket_), TextPart::Bracket);
+  runs_.resize(used);
   LimitShapedRuns(runs_);
   ColourRuns();
 }

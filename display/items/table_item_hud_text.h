@@ -129,6 +129,7 @@ class TableItemHudText : public TableItemHud {
   wxString visibleSuffix_;
   std::optional<std::uint32_t> markupColour_;
   std::vector<TextRun> runs_;
+  wxString visibleMain_;  // the main text without its tags, kept for its storage
   // GUI thread: the runs as Measure laid them out, in order, and the hint
   // of the last draw (the likeliest of the next).
   std::vector<std::unique_ptr<TextLayout>> layouts_;

@@ -30,8 +30,9 @@ std::uint32_t ReadColourTag(const wxString& inner) {
 
 }  // namespace
 
-VisibleText ParseVisibleText(const wxString& text) {
-  VisibleText out;
+std::optional<std::uint32_t> ParseVisibleTextInto(const wxString& text, wxString& visible) {
+  std::optional<std::uint32_t> colour;
+  visible.clear();
   const size_t n = text.length();
   // A "{" after the last "}" can never close; knowing where that is keeps the
   // pass linear for texts full of unclosed braces.
@@ -44,15 +45,21 @@ VisibleText ParseVisibleText(const wxString& text) {
       continue;
     }
     const size_t close = text.find('}', i + 1);
-    out.text.append(text, plainStart, i - plainStart);
+    visible.append(text, plainStart, i - plainStart);
     if (text.compare(i, kColourTag.length(), kColourTag) == 0 && i + kColourTag.length() <= close) {
       const size_t innerStart = i + kColourTag.length();
-      out.colour = ReadColourTag(text.substr(innerStart, close - innerStart));
+      colour = ReadColourTag(text.substr(innerStart, close - innerStart));
     }
     i = close + 1;
     plainStart = i;
   }
-  out.text.append(text, plainStart, n - plainStart);
+  visible.append(text, plainStart, n - plainStart);
+  return colour;
+}
+
+VisibleText ParseVisibleText(const wxString& text) {
+  VisibleText out;
+  out.colour = ParseVisibleTextInto(text, out.text);
   return out;
 }
 
@@ -63,12 +70,23 @@ wxString StripMarkupPrefix(const wxString& text) {
   return text.substr(close + 1);
 }
 
-TargetSplit SplitTargetTag(const wxString& text) {
+void SplitTargetTagInto(const wxString& text, wxString& before, wxString& bracket) {
   const size_t at = text.find(kTargetTag);
-  if (at == wxString::npos) return {text, wxString()};
+  if (at == wxString::npos) {
+    before.assign(text);
+    bracket.clear();
+    return;
+  }
   const size_t innerStart = at + kTargetTag.length();
   // The inner text runs up to, not including, the last character.
   const size_t innerEnd = text.length() - 1;
   const wxString inner = innerEnd > innerStart ? text.substr(innerStart, innerEnd - innerStart) : wxString();
-  return {text.substr(0, at), " (" + inner + ")"};
+  before.assign(text, 0, at);
+  bracket = " (" + inner + ")";
+}
+
+TargetSplit SplitTargetTag(const wxString& text) {
+  TargetSplit split;
+  SplitTargetTagInto(text, split.text, split.bracket);
+  return split;
 }

@@ -16,6 +16,9 @@ struct VisibleText {
 
 // One left-to-right pass; linear in the length of the text.
 VisibleText ParseVisibleText(const wxString& text);
+// The same into `visible`, whose storage is reused: a value that changes many
+// times a second costs no new string. The colour is returned.
+std::optional<std::uint32_t> ParseVisibleTextInto(const wxString& text, wxString& visible);
 
 // A leading tag up to and including the first "}" removed; any other text
 // (no leading "{", or no "}") unchanged.
@@ -28,3 +31,5 @@ struct TargetSplit {
   wxString bracket;
 };
 TargetSplit SplitTargetTag(const wxString& text);
+// The same into kept strings (see ParseVisibleTextInto).
+void SplitTargetTagInto(const wxString& text, wxString& before, wxString& bracket);
