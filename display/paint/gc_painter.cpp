@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <memory>
 #include <tuple>
 
 #include <wx/bitmap.h>
@@ -63,6 +65,32 @@ LruCache<FontKey, wxFont>& WxFonts() {
 LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>& GraphicsFonts() {
   assert(wxIsMainThread() && "fonts are made on the GUI thread only");
   static auto* cache = new LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>(kKeptFonts);
+  return *cache;
+}
+
+// Kept panel pictures: a size, its place within a pixel, pen and brush.
+struct PanelKey {
+  double width, height, radius, offsetX, offsetY;
+  Argb pen;
+  int penWidth;
+  Argb brush;
+  bool operator<(const PanelKey& o) const {
+    return std::tie(width, height, radius, offsetX, offsetY, pen, penWidth, brush) <
+           std::tie(o.width, o.height, o.radius, o.offsetX, o.offsetY, o.pen, o.penWidth, o.brush);
+  }
+  bool operator==(const PanelKey& o) const { return !(*this < o) && !(o < *this); }
+};
+struct SurfaceRelease {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+// Enough for the panels of a few crowded tables (about 70 KB each).
+constexpr std::size_t kKeptPanels = 128;
+constexpr std::size_t kKeptPanelBytes = std::size_t(16) << 20;
+constexpr double kMostKeptPanelSide = 1024;
+LruCache<PanelKey, SurfacePtr>& KeptPanels() {
+  assert(wxIsMainThread() && "panels are drawn on the GUI thread only");
+  static auto* cache = new LruCache<PanelKey, SurfacePtr>(kKeptPanels, kKeptPanelBytes);
   return *cache;
 }
 
@@ -277,18 +305,22 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
 
 void GcPainter::SetPen(Argb colour, int width) {
   if (gc_) gc_->SetPen(wxPen(ColourOf(colour), width, wxPENSTYLE_SOLID));
+  pen_.emplace(colour, width);
 }
 
 void GcPainter::ResetPen() {
   if (gc_) gc_->SetPen(wxNullPen);
+  pen_.reset();
 }
 
 void GcPainter::SetBrush(Argb colour) {
   if (gc_) gc_->SetBrush(wxBrush(ColourOf(colour), wxBRUSHSTYLE_SOLID));
+  brush_ = colour;
 }
 
 void GcPainter::ResetBrush() {
   if (gc_) gc_->SetBrush(wxNullBrush);
+  brush_.reset();
 }
 
 void GcPainter::DrawRectangle(double x, double y, double width, double height) {
@@ -296,7 +328,50 @@ void GcPainter::DrawRectangle(double x, double y, double width, double height) {
 }
 
 void GcPainter::DrawRoundedRectangle(double x, double y, double width, double height, double radius) {
-  if (gc_) gc_->DrawRoundedRectangle(x, y, width, height, radius);
+  if (!gc_) return;
+  if (!DrawKeptRoundedRectangle(x, y, width, height, radius)) gc_->DrawRoundedRectangle(x, y, width, height, radius);
+}
+
+bool GcPainter::DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius) {
+  if (!cr_ || !pen_ || !brush_ || !(width > 0) || !(height > 0) || width > kMostKeptPanelSide ||
+      height > kMostKeptPanelSide || !std::isfinite(radius))
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const double left = std::floor(x), top = std::floor(y);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) ||
+      !std::isfinite(left) || !std::isfinite(top))
+    return false;
+  // Room for the pen's half width and its anti-aliased edge on every side.
+  const int pad = pen_->second / 2 + 2;
+  const PanelKey key{width, height, radius, x - left, y - top, pen_->first, pen_->second, *brush_};
+  cairo_surface_t* picture = nullptr;
+  if (const auto* found = KeptPanels().Find(key)) {
+    picture = found->get();
+  } else {
+    const int w = int(std::ceil(width)) + 2 * pad + 1, h = int(std::ceil(height)) + 2 * pad + 1;
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_t* cr = cairo_create(made.get());
+    wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetCairoRenderer();
+    std::unique_ptr<wxGraphicsContext> gc(renderer ? renderer->CreateContextFromNativeContext(cr) : nullptr);
+    cairo_destroy(cr);
+    if (!gc) return false;
+    gc->SetPen(wxPen(ColourOf(pen_->first), pen_->second, wxPENSTYLE_SOLID));
+    gc->SetBrush(wxBrush(ColourOf(*brush_), wxBRUSHSTYLE_SOLID));
+    gc->DrawRoundedRectangle(pad + (x - left), pad + (y - top), width, height, radius);
+    gc->SetPen(wxNullPen);
+    gc->SetBrush(wxNullBrush);
+    gc.reset();
+    cairo_surface_flush(made.get());
+    picture = made.get();
+    KeptPanels().Put(key, std::move(made), std::size_t(w) * std::size_t(h) * 4);
+  }
+  cairo_save(cr_);
+  cairo_set_source_surface(cr_, picture, left - pad, top - pad);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  return true;
 }
 
 void GcPainter::DrawLine(double x1, double y1, double x2, double y2) {

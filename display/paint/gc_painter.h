@@ -15,6 +15,8 @@
 #include "display/paint/item_painter.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include <wx/font.h>
 
@@ -46,6 +48,11 @@ class GcPainter : public ItemPainter {
                                            const wxString& text, TextHint hint, bool opaqueBackground) override;
   void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) override;
   void SetPen(Argb colour, int width) override;
+  // A rounded rectangle is drawn once per size, pen and brush and kept as a
+  // picture: stroking its corners is dear, and a panel is redrawn with every
+  // change of a text on it. The kept picture is copied where the context is
+  // moved by whole pixels only (what it draws on a transparent picture is
+  // then exactly what drawing it there draws); elsewhere it is drawn anew.
   void ResetPen() override;
   void SetBrush(Argb colour) override;
   void ResetBrush() override;
@@ -73,11 +80,15 @@ class GcPainter : public ItemPainter {
 
  private:
   void ApplyFontOptions(bool subpixel);
+  bool DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius);
 
   wxGraphicsContext* gc_;
   cairo_t* cr_;
   bool fontSet_ = false;
   bool subpixel_ = false;
+  // The solid pen and brush set, as the kept rounded rectangles know them.
+  std::optional<std::pair<Argb, int>> pen_;
+  std::optional<Argb> brush_;
   // The font options of the surface drawn on, which kept layouts compare.
   cairo_font_options_t* surfaceOptions_ = nullptr;
 };
