@@ -17,6 +17,17 @@ CoverCanvas::CoverCanvas(int width, int height)
     return;
   }
   // A new image surface is all zeros: fully transparent.
+  MakeContext();
+}
+
+CoverCanvas::CoverCanvas(cairo_surface_t* picture)
+    : width_(cairo_image_surface_get_width(picture)),
+      height_(cairo_image_surface_get_height(picture)),
+      surface_(cairo_surface_reference(picture)) {
+  MakeContext();
+}
+
+void CoverCanvas::MakeContext() {
   cairo_t* cr = cairo_create(surface_);
   wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetCairoRenderer();
   if (renderer) context_ = renderer->CreateContextFromNativeContext(cr);

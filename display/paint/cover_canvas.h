@@ -12,6 +12,8 @@ class CoverCanvas {
  public:
   // Sizes are clamped to the sizes a cover window can have.
   CoverCanvas(int width, int height);
+  // Draws on a picture made earlier (referenced, not copied or cleared).
+  explicit CoverCanvas(cairo_surface_t* picture);
   ~CoverCanvas();
   CoverCanvas(const CoverCanvas&) = delete;
   CoverCanvas& operator=(const CoverCanvas&) = delete;
@@ -27,6 +29,8 @@ class CoverCanvas {
   int height() const { return height_; }
 
  private:
+  void MakeContext();
+
   int width_;
   int height_;
   cairo_surface_t* surface_ = nullptr;

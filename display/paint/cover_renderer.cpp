@@ -44,6 +44,20 @@ bool SameOrder(const std::vector<Placed>& before, const std::vector<Placed>& now
   return OrderOfThoseIn(before, inNow) == OrderOfThoseIn(now, inBefore);
 }
 
+// An item is drawn whole once it meets the damage: the damage takes in its
+// rectangle, and so on until every item that meets it lies inside it.
+template <class Placed>
+void TakeInWholeItems(const std::vector<Placed>& items, DamageRegion& region) {
+  for (bool grown = !region.Empty(); grown && !region.IsWhole();) {
+    grown = false;
+    for (const Placed& p : items) {
+      if (!region.Intersects(p.rect) || region.Contains(p.rect)) continue;
+      region.Add(p.rect);
+      grown = true;
+    }
+  }
+}
+
 }  // namespace
 
 CoverRenderer::~CoverRenderer() {
@@ -89,14 +103,23 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     return wxRect(at, item.GetSize()).Inflate(kMargin);
   };
 
-  // The items that meet the damage are drawn on a new transparent picture,
-  // exactly as a full render draws them (measured and drawn with one
-  // painter), and the damaged rectangles are copied from it. Neither a clip
-  // on the kept picture nor a smaller picture drawn at an offset would do:
-  // both change how cairo blends glyph edges and layers. A new picture costs
-  // only the pages drawn on.
-  CoverCanvas part(size.x, size.y);
-  wxGraphicsContext* gc = part.Context();
+  // The damage is cleared on the kept picture and the items that meet it are
+  // drawn there again, whole and with no clip, exactly as a full render
+  // draws them (a clip changes how cairo blends glyph edges and layers). So
+  // that nothing is drawn twice, the damage first takes in the whole
+  // rectangle of every item that meets it.
+  if (surface_ == nullptr || size != size_) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface_);
+      surface_ = nullptr;
+      return false;
+    }
+    size_ = size;
+  }
+  CoverCanvas canvas(surface_);
+  wxGraphicsContext* gc = canvas.Context();
   if (gc == nullptr) return false;
   GcPainter painter(gc);
 
@@ -129,13 +152,21 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   }
 
   DamageRegion region(size);
-  if (valid_)
+  if (valid_) {
     Damage(now, changed, region);
-  else
+    TakeInWholeItems(now, region);
+  } else {
     region.AddAll();
+  }
   carry_.clear();
 
   if (!region.Empty()) {
+    cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const wxRect& r : region.Rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
     for (size_t i = 0; i < now.size(); ++i) {
       if (!region.Intersects(now[i].rect)) continue;
       {
@@ -143,10 +174,14 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
         TableItemHud& item = **refs[i];
         if (item.LatestChange() > stamp) {
           // Changed since it was measured: drawn as it is now; where it lands
-          // is repainted again next time.
+          // is repainted again next time. Beyond the cleared damage it would
+          // be drawn over itself: then only next time.
           ResetPainterState(painter);
           item.Measure(painter, spec.scale);
-          if (const wxRect drawn = placeOf(item); drawn != now[i].rect) carry_.push_back(drawn);
+          if (const wxRect drawn = placeOf(item); drawn != now[i].rect) {
+            carry_.push_back(drawn);
+            if (!region.Contains(drawn)) continue;
+          }
         }
         const wxPoint at = spec.place ? spec.place(item) : wxPoint();
         ResetPainterState(painter);
@@ -160,23 +195,10 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   }
   // The wx pens, brushes and fonts go before the context they were set on.
   ResetPainterState(painter);
-  cairo_surface_t* drawn = part.Finish();
-  if (drawn == nullptr) return false;
-  if (region.IsWhole()) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_surface_reference(drawn);
-  } else if (!region.Empty()) {
-    cairo_t* cr = cairo_create(surface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, drawn, 0, 0);
-    for (const wxRect& r : region.Rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-  }
+  if (canvas.Finish() == nullptr) return false;
 
   shown_ = std::move(now);
   seenStamp_ = stamp;
-  size_ = size;
   scale_ = spec.scale;
   drawFlags_ = spec.drawFlags;
   lastDamage_ = region.Rects();

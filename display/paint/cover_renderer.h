@@ -5,10 +5,12 @@
 // lock held per item, as in render_pipeline.h) and compares them with what the
 // kept picture shows: an item whose change stamp is newer than the last
 // render, that moved or changed size, appeared, went or changed its place in
-// the drawing order damages its old and its new rectangle. Inside the damage
-// only, the picture is cleared and every item that meets it is drawn again,
-// back to front; then only the damaged rectangles are pushed
-// (OwnWindow::PushDamage). The result equals a full render of the same items.
+// the drawing order damages its old and its new rectangle, and the damage
+// takes in the whole rectangle of every item it meets. Inside the damage
+// only, the kept picture is cleared and every item that meets it is drawn
+// again, back to front, whole and with no clip; then only the damaged
+// rectangles are pushed (OwnWindow::PushDamage). The result equals a full
+// render of the same items.
 // A new size, scale or draw flags repaint and push the whole picture.
 //
 // Rectangles are widened by a small margin: strokes and glyphs may reach a

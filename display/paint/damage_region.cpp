@@ -36,4 +36,12 @@ bool DamageRegion::Intersects(const wxRect& rect) const {
   return false;
 }
 
+bool DamageRegion::Contains(const wxRect& rect) const {
+  const wxRect inside = rect.Intersect(wxRect(picture_));
+  if (inside.IsEmpty()) return true;
+  for (const wxRect& r : rects_)
+    if (r.Contains(inside)) return true;
+  return false;
+}
+
 bool DamageRegion::IsWhole() const { return rects_.size() == 1 && rects_.front() == wxRect(picture_); }

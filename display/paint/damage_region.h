@@ -19,6 +19,8 @@ class DamageRegion {
   void AddAll() { Add(wxRect(picture_)); }
   bool Empty() const { return rects_.empty(); }
   bool Intersects(const wxRect& rect) const;
+  // True when the part of `rect` inside the picture lies in one rectangle.
+  bool Contains(const wxRect& rect) const;
   // True when the rectangles are the whole picture.
   bool IsWhole() const;
   const std::vector<wxRect>& Rects() const { return rects_; }
