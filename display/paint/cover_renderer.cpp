@@ -8,7 +8,6 @@
 #include <cairo.h>
 #include <wx/graphics.h>
 
-#include "core/log.h"
 #include "display/items/item_table.h"
 #include "display/paint/cover_canvas.h"
 #include "display/paint/damage_region.h"
@@ -183,12 +182,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
             if (!region.Contains(drawn)) continue;
           }
         }
-        const wxPoint at = spec.place ? spec.place(item) : wxPoint();
-        ResetPainterState(painter);
-        painter.PushState();
-        painter.Translate(at.x, at.y);
-        item.Draw(painter, spec.drawFlags);
-        painter.PopState();
+        DrawItemAt(painter, item, spec.place ? spec.place(item) : wxPoint(), spec.drawFlags);
       }
       yieldToCommands();
     }
@@ -217,6 +211,6 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     return true;
   // The window missed these pixels: the next render sends the whole picture.
   valid_ = false;
-  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  LogRefusedPicture();
   return false;
 }

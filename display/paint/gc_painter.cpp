@@ -1,5 +1,6 @@
 #include "display/paint/gc_painter.h"
 
+#include "display/paint/cover_canvas.h"
 #include "display/paint/tinted_images.h"
 
 #include "core/bitmap_manager.h"
@@ -350,20 +351,17 @@ bool GcPainter::DrawKeptRoundedRectangle(double x, double y, double width, doubl
     picture = found->get();
   } else {
     const int w = int(std::ceil(width)) + 2 * pad + 1, h = int(std::ceil(height)) + 2 * pad + 1;
-    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_t* cr = cairo_create(made.get());
-    wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetCairoRenderer();
-    std::unique_ptr<wxGraphicsContext> gc(renderer ? renderer->CreateContextFromNativeContext(cr) : nullptr);
-    cairo_destroy(cr);
-    if (!gc) return false;
+    CoverCanvas canvas(w, h);
+    wxGraphicsContext* gc = canvas.Context();
+    if (gc == nullptr) return false;
     gc->SetPen(wxPen(ColourOf(pen_->first), pen_->second, wxPENSTYLE_SOLID));
     gc->SetBrush(wxBrush(ColourOf(*brush_), wxBRUSHSTYLE_SOLID));
     gc->DrawRoundedRectangle(pad + (x - left), pad + (y - top), width, height, radius);
     gc->SetPen(wxNullPen);
     gc->SetBrush(wxNullBrush);
-    gc.reset();
-    cairo_surface_flush(made.get());
+    cairo_surface_t* drawn = canvas.Finish();
+    if (drawn == nullptr) return false;
+    SurfacePtr made(cairo_surface_reference(drawn));
     picture = made.get();
     KeptPanels().Put(key, std::move(made), std::size_t(w) * std::size_t(h) * 4);
   }

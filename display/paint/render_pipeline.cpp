@@ -51,12 +51,7 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
       TableItemHud& item = **it;
       ResetPainterState(painter);
       item.Measure(painter, spec.scale);
-      const wxPoint at = spec.place ? spec.place(item) : wxPoint();
-      ResetPainterState(painter);
-      painter.PushState();
-      painter.Translate(at.x, at.y);
-      item.Draw(painter, spec.drawFlags);
-      painter.PopState();
+      DrawItemAt(painter, item, spec.place ? spec.place(item) : wxPoint(), spec.drawFlags);
     }
     // The wx pens, brushes and fonts go before the context they were set on.
     painter.ResetPen();
@@ -73,6 +68,19 @@ void ResetPainterState(ItemPainter& painter) {
   painter.SetTextHint(TextHint::AntiAlias, false);
 }
 
+void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags) {
+  ResetPainterState(painter);
+  painter.PushState();
+  painter.Translate(at.x, at.y);
+  item.Draw(painter, drawFlags);
+  painter.PopState();
+}
+
+void LogRefusedPicture() {
+  // X reports no error number for a refused picture.
+  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+}
+
 bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {
   if (window == nullptr || surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -81,7 +89,6 @@ bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {
   if (window->Push(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)))
     return true;
-  // X reports no error number for a refused picture.
-  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  LogRefusedPicture();
   return false;
 }

@@ -48,6 +48,13 @@ struct RenderSpec {
 // same alone as among others, and a redraw of some items equals a full one.
 void ResetPainterState(ItemPainter& painter);
 
+// Draws a measured item with its top-left corner at `at`, from a clean
+// painter state. The caller holds the item-table lock.
+void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags);
+
+// Logs a picture the window refused (X gives no error number for it).
+void LogRefusedPicture();
+
 // Measures, places and draws `items` (front first) and pushes the picture to
 // `window`. False without a window, when no canvas could be made, or when the
 // window refused the picture.
