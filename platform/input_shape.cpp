@@ -117,18 +117,23 @@ std::vector<ScreenRect> InputShapeFromAlpha(const uint8_t* pixels, int width, in
   return rects;
 }
 
+std::vector<ScreenRect> ClipToPicture(std::span<const ScreenRect> rects, int width, int height) {
+  std::vector<ScreenRect> clipped;
+  for (const ScreenRect& r : rects) {
+    const int left = std::max(r.x, 0);
+    const int top = std::max(r.y, 0);
+    const int right = std::min(r.x + std::max(r.width, 0), width);
+    const int bottom = std::min(r.y + std::max(r.height, 0), height);
+    if (left < right && top < bottom) clipped.push_back({left, top, right - left, bottom - top});
+  }
+  return clipped;
+}
+
 std::vector<ScreenRect> UpdateInputShape(std::span<const ScreenRect> previous, const uint8_t* pixels, int width,
                                          int height, int stride, std::span<const ScreenRect> damage) {
   if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4) return {};
 
-  std::vector<ScreenRect> clipped;
-  for (const ScreenRect& d : damage) {
-    const int left = std::max(d.x, 0);
-    const int top = std::max(d.y, 0);
-    const int right = std::min(d.x + std::max(d.width, 0), width);
-    const int bottom = std::min(d.y + std::max(d.height, 0), height);
-    if (left < right && top < bottom) clipped.push_back({left, top, right - left, bottom - top});
-  }
+  const std::vector<ScreenRect> clipped = ClipToPicture(damage, width, height);
   if (clipped.empty()) return {previous.begin(), previous.end()};
 
   const std::vector<Band> bands = BandsOf(previous);

@@ -17,6 +17,9 @@ namespace platform {
 // bytes; pixels are native-endian uint32 values with alpha in the top byte.
 std::vector<ScreenRect> InputShapeFromAlpha(const uint8_t* pixels, int width, int height, int stride);
 
+// The parts of `rects` inside a picture of width x height; empty ones dropped.
+std::vector<ScreenRect> ClipToPicture(std::span<const ScreenRect> rects, int width, int height);
+
 // The same shape for a picture of which only the pixels inside `damage`
 // changed since the picture whose shape is `previous` (a result of either
 // function for a picture of the same size): the old shape is kept outside the

@@ -180,13 +180,7 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
   if (whole) {
     rects.push_back({0, 0, width, height});
   } else {
-    for (const ScreenRect& d : damage) {
-      const int left = std::max(d.x, 0);
-      const int top = std::max(d.y, 0);
-      const int right = std::min(d.x + std::max(d.width, 0), width);
-      const int bottom = std::min(d.y + std::max(d.height, 0), height);
-      if (left < right && top < bottom) rects.push_back({left, top, right - left, bottom - top});
-    }
+    rects = ClipToPicture(damage, width, height);
     if (rects.empty()) return true;  // nothing of the picture changed
   }
 
