@@ -63,11 +63,11 @@ CoverRenderer::~CoverRenderer() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-bool CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<bool>& changed,
+void CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<bool>& changed,
                            DamageRegion& region) const {
   if (!SameOrder(shown_, now)) {
     region.AddAll();
-    return true;
+    return;
   }
   std::unordered_multimap<const TableItemHud*, wxRect> before;
   for (const Placed& p : shown_) before.emplace(p.item, p.rect);
@@ -84,7 +84,6 @@ bool CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<boo
     for (auto it = first; it != last; ++it) region.Add(it->second);
   }
   for (const wxRect& r : carry_) region.Add(r);
-  return !region.Empty();
 }
 
 bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {

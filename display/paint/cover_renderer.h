@@ -54,7 +54,7 @@ class CoverRenderer {
     wxRect rect;
   };
 
-  bool Damage(const std::vector<Placed>& now, const std::vector<bool>& changed, DamageRegion& region) const;
+  void Damage(const std::vector<Placed>& now, const std::vector<bool>& changed, DamageRegion& region) const;
 
   cairo_surface_t* surface_ = nullptr;
   wxSize size_;
