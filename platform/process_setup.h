@@ -5,7 +5,8 @@ namespace platform {
 
 // Makes the GUI toolkit talk X11 at a scale of 1: covers must line up with
 // other programs' X windows pixel for pixel, and scaling is the HUD's own
-// job. Call before the toolkit starts.
+// job. It never draws with OpenGL, so the toolkit's GL support stays off.
+// Call before the toolkit starts.
 void UseX11Backend();
 
 // True when $DISPLAY names an X11 display. No connection is made here: a

@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+// The least segment made: a few small pushes fit in it without a wrap.
+constexpr size_t kMinimumSegment = 256 * 1024;
 
 }  // namespace
 
@@ -22,13 +24,89 @@ bool X11SharedMemoryOffered(Display* display) {
   return XShmQueryExtension(display) && ImageByteOrder(display) == kNativeByteOrder;
 }
 
+X11SharedMemory::~X11SharedMemory() { Free(); }
+
+bool X11SharedMemory::Grow(size_t bytes) {
+  Free();
+  const size_t capacity = std::bit_ceil(std::max<size_t>(2 * bytes, kMinimumSegment));
+  XShmSegmentInfo segment{};
+  segment.shmid = shmget(IPC_PRIVATE, capacity, IPC_CREAT | 0600);
+  // Out of segments or over the system's limits: this picture goes by the
+  // connection, the next tries again.
+  if (segment.shmid < 0) return false;
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    return false;
+  }
+  segment.readOnly = True;
+  bool attached;
+  {
+    ErrorTrap trap;
+    XShmAttach(display_, &segment);
+    attached = trap.Ok();  // waits, so the server has attached before the id goes
+  }
+  // Gone with the last detach, even if the program is killed.
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    // A server on another machine cannot see our memory: stop trying.
+    usable = false;
+    shmdt(segment.shmaddr);
+    return false;
+  }
+  segment_ = segment;
+  capacity_ = capacity;
+  next_ = 0;
+  lastSegmentRead_ = 0;
+  return true;
+}
+
+void X11SharedMemory::Free() {
+  if (capacity_ == 0) return;
+  {
+    ErrorTrap trap;
+    XShmDetach(display_, &segment_);
+    XFlush(display_);
+  }
+  shmdt(segment_.shmaddr);
+  segment_ = {};
+  capacity_ = 0;
+  next_ = 0;
+}
+
+void X11SharedMemory::WaitForServerReads() {
+  // XShmPutImage reads the segment when the server gets to the request:
+  // writing before then would tear the last picture.
+  if (lastSegmentRead_ != 0 && LastKnownRequestProcessed(display_) < lastSegmentRead_) XSync(display_, False);
+}
+
+uint8_t* X11SharedMemory::Reserve(Display* display, size_t bytes) {
+  if (!usable) return nullptr;
+  if (display_ != display) {
+    Free();
+    display_ = display;
+  }
+  if (bytes > capacity_ / 2) {
+    // Nothing may still read the segment that goes.
+    if (capacity_) WaitForServerReads();
+    if (!Grow(bytes)) return nullptr;
+  }
+  if (next_ + bytes > capacity_) {
+    WaitForServerReads();
+    next_ = 0;
+  }
+  uint8_t* room = reinterpret_cast<uint8_t*>(segment_.shmaddr) + next_;
+  // Rows stay word aligned for the server.
+  next_ += (bytes + 63) & ~size_t{63};
+  return room;
+}
+
+void X11SharedMemory::MarkRead(Display* display) { lastSegmentRead_ = NextRequest(display) - 1; }
+
 X11PicturePixmap::X11PicturePixmap(Display* display, Visual* visual, X11SharedMemory& sharedMemory)
     : display_(display), visual_(visual), sharedMemory_(sharedMemory) {}
 
-X11PicturePixmap::~X11PicturePixmap() {
-  Drop();
-  FreeSegment();
-}
+X11PicturePixmap::~X11PicturePixmap() { Drop(); }
 
 bool X11PicturePixmap::Fit(Drawable window, int width, int height) {
   if (pixmap_ != 0 && width_ == width && height_ == height) return false;
@@ -54,95 +132,36 @@ void X11PicturePixmap::Drop() {
   XFlush(display_);
 }
 
-bool X11PicturePixmap::FitSegment() {
-  if (!sharedMemory_.usable) {
-    FreeSegment();
-    return false;
-  }
-  if (segmentImage_ && segmentImage_->width == width_ && segmentImage_->height == height_) return true;
-  FreeSegment();
-
-  XImage* image = XShmCreateImage(display_, visual_, 32, ZPixmap, nullptr, &segment_, static_cast<unsigned>(width_),
-                                  static_cast<unsigned>(height_));
-  if (image == nullptr) return false;
-  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segment_.shmid < 0) {
-    // Out of segments or over the system's limits: this picture goes by
-    // the connection, the next tries again.
+bool X11PicturePixmap::PutShared(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
+  size_t bytes = 0;
+  for (const ScreenRect& r : rects) bytes += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
+  uint8_t* room = sharedMemory_.Reserve(display_, bytes);
+  if (room == nullptr) return false;
+  XShmSegmentInfo* segment = sharedMemory_.segment();
+  for (const ScreenRect& r : rects) {
+    // Each rectangle travels as a picture of its own size, packed behind
+    // the last one.
+    const size_t line = static_cast<size_t>(r.width) * 4;
+    for (int y = 0; y < r.height; ++y)
+      std::memcpy(room + static_cast<size_t>(y) * line,
+                  pixels + static_cast<size_t>(r.y + y) * static_cast<size_t>(stride) + static_cast<size_t>(r.x) * 4,
+                  line);
+    XImage* image = XShmCreateImage(display_, visual_, 32, ZPixmap, reinterpret_cast<char*>(room), segment,
+                                    static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    if (image == nullptr) return false;
+    XShmPutImage(display_, pixmap_, gc_, image, 0, 0, r.x, r.y, static_cast<unsigned>(r.width),
+                 static_cast<unsigned>(r.height), False);
+    image->data = nullptr;  // the segment's, not Xlib's to free
     XDestroyImage(image);
-    segment_ = {};
-    return false;
+    room += static_cast<size_t>(r.height) * line;
   }
-  segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-  if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment_.shmid, IPC_RMID, nullptr);
-    XDestroyImage(image);
-    segment_ = {};
-    return false;
-  }
-  image->data = segment_.shmaddr;
-  segment_.readOnly = True;
-  bool attached;
-  {
-    ErrorTrap trap;
-    XShmAttach(display_, &segment_);
-    attached = trap.Ok();  // waits, so the server has attached before the id goes
-  }
-  // Gone with the last detach, even if the program is killed.
-  shmctl(segment_.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    // A server on another machine cannot see our memory: stop trying.
-    sharedMemory_.usable = false;
-    shmdt(segment_.shmaddr);
-    image->data = nullptr;
-    XDestroyImage(image);
-    segment_ = {};
-    return false;
-  }
-  segmentImage_ = image;
-  lastSegmentRead_ = 0;
+  sharedMemory_.MarkRead(display_);
   return true;
-}
-
-void X11PicturePixmap::FreeSegment() {
-  if (segmentImage_ == nullptr) return;
-  {
-    ErrorTrap trap;
-    XShmDetach(display_, &segment_);
-    XFlush(display_);
-  }
-  shmdt(segment_.shmaddr);
-  segmentImage_->data = nullptr;  // not Xlib's to free
-  XDestroyImage(segmentImage_);
-  segmentImage_ = nullptr;
-  segment_ = {};
-}
-
-void X11PicturePixmap::WaitForServerReads() {
-  // XShmPutImage reads the segment when the server gets to the request:
-  // writing before then would tear the last picture.
-  if (lastSegmentRead_ != 0 && LastKnownRequestProcessed(display_) < lastSegmentRead_) XSync(display_, False);
 }
 
 void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
   if (pixmap_ == 0 || rects.empty()) return;
-  if (FitSegment()) {
-    WaitForServerReads();
-    const auto line = static_cast<size_t>(segmentImage_->bytes_per_line);
-    for (const ScreenRect& r : rects) {
-      const size_t offset = static_cast<size_t>(r.x) * 4;
-      const size_t bytes = static_cast<size_t>(r.width) * 4;
-      for (int y = r.y; y < r.y + r.height; ++y)
-        std::memcpy(segmentImage_->data + static_cast<size_t>(y) * line + offset,
-                    pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + offset, bytes);
-    }
-    for (const ScreenRect& r : rects)
-      XShmPutImage(display_, pixmap_, gc_, segmentImage_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
-                   static_cast<unsigned>(r.height), False);
-    lastSegmentRead_ = NextRequest(display_) - 1;
-    return;
-  }
+  if (PutShared(pixels, stride, rects)) return;
   XImage* image =
       XCreateImage(display_, visual_, 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
                    static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, stride);

@@ -3,7 +3,7 @@
 // The server pixmap that holds a window's picture, and the way pixels reach
 // it: through a shared memory segment (MIT-SHM) when the server runs on this
 // machine and offers it, else with XPutImage over the connection. Only the
-// rectangles asked for travel.
+// rectangles asked for travel. GUI thread only.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -15,11 +15,46 @@
 
 namespace platform {
 
-// Whether the server takes pictures through shared memory. One per display,
-// shared by its windows; turned off for good when the server refuses to
-// attach a segment (a display on another machine).
-struct X11SharedMemory {
+// Whether the server takes pictures through shared memory, and the one
+// segment through which every window of the display sends its pixels. One
+// per display, shared by its windows; turned off for good when the server
+// refuses to attach a segment (a display on another machine).
+//
+// The segment is a ring as large as twice the biggest push seen (rounded up
+// to a power of two): a push copies its rectangles, packed, behind the last
+// one's, so its memory follows what is pushed, not the number or size of the
+// windows. Only when the ring wraps does a push wait for the server to have
+// read what the ring held.
+class X11SharedMemory {
+ public:
+  X11SharedMemory() = default;
+  ~X11SharedMemory();
+  X11SharedMemory(const X11SharedMemory&) = delete;
+  X11SharedMemory& operator=(const X11SharedMemory&) = delete;
+
   bool usable = false;
+
+  // Room for `bytes` in the segment of `display`, free of pending server
+  // reads, or nullptr when shared memory cannot be had (the push goes by the
+  // connection). The caller holds no error trap.
+  uint8_t* Reserve(Display* display, size_t bytes);
+  // Notes that requests up to now read the segment.
+  void MarkRead(Display* display);
+  XShmSegmentInfo* segment() { return &segment_; }
+  // Bytes of the segment (0 while there is none).
+  size_t capacity() const { return capacity_; }
+  // Detaches the segment; the display must still be open.
+  void Free();
+
+ private:
+  bool Grow(size_t bytes);
+  void WaitForServerReads();
+
+  Display* display_ = nullptr;
+  XShmSegmentInfo segment_{};
+  size_t capacity_ = 0;
+  size_t next_ = 0;                    // where the next push goes
+  unsigned long lastSegmentRead_ = 0;  // serial of the last request that reads the segment
 };
 
 // True when the server offers MIT-SHM with the byte order of this machine.
@@ -45,9 +80,7 @@ class X11PicturePixmap {
   Pixmap pixmap() const { return pixmap_; }
 
  private:
-  bool FitSegment();
-  void FreeSegment();
-  void WaitForServerReads();
+  bool PutShared(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
 
   Display* display_;
   Visual* visual_;
@@ -56,9 +89,6 @@ class X11PicturePixmap {
   GC gc_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  XShmSegmentInfo segment_{};
-  XImage* segmentImage_ = nullptr;     // the segment seen as a picture of the pixmap's size
-  unsigned long lastSegmentRead_ = 0;  // serial of the last request that reads the segment
 };
 
 }  // namespace platform

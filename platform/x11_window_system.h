@@ -24,5 +24,8 @@ std::unique_ptr<WindowSystem> CreateX11WindowSystemWithOptions(const X11WindowSy
 
 // Pictures of `system` (made by the functions above) go through shared memory.
 bool X11PushesThroughSharedMemory(WindowSystem& system);
+// Bytes of the shared memory segment the display's windows push through (0
+// when there is none).
+size_t X11SharedPictureBytes(WindowSystem& system);
 
 }  // namespace platform

@@ -367,6 +367,52 @@ TEST_P(X11Pushes, DamagedPushLooksLikeAWholePush) {
   EXPECT_EQ(ScreenPixels({damagedAt.x, damagedAt.y, w + 10, h}), ScreenPixels({wholeAt.x, wholeAt.y, w + 10, h}));
 }
 
+// Many windows push through one segment that follows the biggest push, not
+// the number of windows; the segment wraps many times and no window's
+// picture is torn by a later push of another.
+TEST(X11Pushes, WindowsShareOneSegmentSizedToThePushes) {
+  XTEST_REQUIRE_SERVER();
+  std::string error;
+  auto shared = platform::CreateX11WindowSystemWithOptions({.sharedMemory = true}, &error);
+  auto plain = platform::CreateX11WindowSystemWithOptions({.sharedMemory = false}, &error);
+  ASSERT_TRUE(shared && plain) << error;
+  ASSERT_TRUE(platform::X11PushesThroughSharedMemory(*shared)) << "Xvfb offers MIT-SHM";
+
+  const int w = 200, h = 120, windows = 8;
+  PlainTable table({0, 0, 1600, 2 * h + 20}, 0x2E7D32);
+  RecordingListener listener;
+  std::vector<std::unique_ptr<platform::OwnWindow>> viaSegment, viaConnection;
+  std::vector<std::vector<uint32_t>> pictures;
+  for (int i = 0; i < windows; ++i) {
+    pictures.push_back(BlockPicture(w, h, static_cast<uint32_t>(i * 5 + 1)));
+    viaSegment.push_back(shared->CreateOwnWindow({"s", "c", "", {i * w, 0, w, h}}, &listener));
+    viaConnection.push_back(plain->CreateOwnWindow({"p", "c", "", {i * w, h + 10, w, h}}, &listener));
+    ASSERT_TRUE(viaSegment.back() && viaConnection.back());
+  }
+  // Each window twice: a whole picture, then a damage of a third of it.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < windows; ++i) {
+      const std::vector<ScreenRect> third{{0, 0, w, h / 3}};
+      const auto& p = pictures[static_cast<size_t>(i)];
+      if (round == 0) {
+        ASSERT_TRUE(viaSegment[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
+        ASSERT_TRUE(viaConnection[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
+        viaSegment[static_cast<size_t>(i)]->Show();
+        viaConnection[static_cast<size_t>(i)]->Show();
+      } else {
+        ASSERT_TRUE(viaSegment[static_cast<size_t>(i)]->PushDamage(Bytes(p), w, h, w * 4, third));
+        ASSERT_TRUE(viaConnection[static_cast<size_t>(i)]->PushDamage(Bytes(p), w, h, w * 4, third));
+      }
+    }
+  xtest::Pump(150);
+  const size_t onePicture = static_cast<size_t>(w) * h * 4;
+  EXPECT_GT(platform::X11SharedPictureBytes(*shared), 0u);
+  EXPECT_LT(platform::X11SharedPictureBytes(*shared), windows * onePicture / 2)
+      << "one segment for all windows, not one picture's worth per window";
+  for (int i = 0; i < windows; ++i)
+    EXPECT_EQ(ScreenPixels({i * w, 0, w, h}), ScreenPixels({i * w, h + 10, w, h})) << "window " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {
   return std::string(info.param ? "SharedMemory" : "PutImage");
 });
