@@ -7,6 +7,9 @@
 //                  work; beside the same drawing done directly with pango and
 //                  cairo (one PangoLayout per text) and one whole XPutImage
 //                  per cover
+//                  The same with random realistic values (percentages and
+//                  factors, bench/perf_scene.h), and the hand end on one
+//                  table (its texts changed) beside that table drawn directly.
 //   idle tick      the render tick of the same ten tables with nothing
 //                  changed; beside ten bare X round trips (XSync)
 //
@@ -27,6 +30,7 @@
 #include "core/fake_gui_executor.h"
 #include "core/hud_command_handlers.h"
 #include "display/items/item_table.h"
+#include "display/paint/shaped_texts.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
@@ -111,8 +115,8 @@ class DirectDrawing {
     pango_font_description_free(font_);
   }
 
-  void Frame(long tick) {
-    for (int t = 0; t < perf::kTables; ++t) {
+  void Frame(long tick, perf::StatTextFn textOf, int tables = perf::kTables) {
+    for (int t = 0; t < tables; ++t) {
       cairo_t* cr = cairo_create(surfaces_[t]);
       cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
       cairo_paint(cr);
@@ -128,7 +132,7 @@ class DirectDrawing {
           double x = left + 2;
           for (int i = 0; i < perf::kTextsPerRow; ++i) {
             if (i > 0) x += Text(cr, " | ", x, top + 16 * r);
-            x += Text(cr, perf::StatText(r * perf::kTextsPerRow + i, tick).c_str(), x, top + 16 * r);
+            x += Text(cr, textOf(t, g, r * perf::kTextsPerRow + i, tick).c_str(), x, top + 16 * r);
           }
         }
       }
@@ -217,26 +221,38 @@ int main(int argc, char** argv) {
 
   long tick = 0;
   std::vector<HudCommand> changes;
-  const double redraw = MedianMs(
-      3, frames,
-      [&] {
-        changes.clear();
-        ++tick;
-        for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(changes, t, tick);
-        Apply(changes);
-        PumpEvents();
-      },
-      [&] {
-        WindowUpdaterHud::UpdateAll();
-        gdk_display_sync(gdk_display_get_default());
-      });
+  // One render tick after every text of the first `tables` tables changed.
+  auto redrawOf = [&](perf::StatTextFn textOf, int tables) {
+    return MedianMs(
+        3, frames,
+        [&, textOf, tables] {
+          changes.clear();
+          ++tick;
+          for (int t = 0; t < tables; ++t) perf::AppendChanges(changes, t, tick, textOf);
+          Apply(changes);
+          PumpEvents();
+        },
+        [&] {
+          WindowUpdaterHud::UpdateAll();
+          gdk_display_sync(gdk_display_get_default());
+        });
+  };
+  const uint64_t hitsBefore = shaped_texts::Hits(), missesBefore = shaped_texts::Misses();
+  const double redraw = redrawOf(perf::FixedStatText, perf::kTables);
+  const double realistic = redrawOf(perf::RealisticStatText, perf::kTables);
+  const uint64_t hits = shaped_texts::Hits() - hitsBefore, misses = shaped_texts::Misses() - missesBefore;
+  const double handEnd = redrawOf(perf::RealisticStatText, 1);
   const double idle = MedianMs(5, 50, PumpEvents, [] { WindowUpdaterHud::UpdateAll(); });
 
-  double direct = 0, roundTrips = 0;
+  double direct = 0, directRealistic = 0, directHandEnd = 0, roundTrips = 0;
   {
     DirectDrawing reference(display);
     direct = MedianMs(
-        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick); });
+        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::FixedStatText); });
+    directRealistic = MedianMs(
+        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::RealisticStatText); });
+    directHandEnd = MedianMs(
+        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::RealisticStatText, 1); });
     roundTrips = MedianMs(
         5, 50, [] {},
         [&] {
@@ -246,9 +262,19 @@ int main(int argc, char** argv) {
 
   std::printf("\n== render figures of the HUD's classes on this X server (%d tables x %d groups x %d texts) ==\n",
               perf::kTables, perf::kGroups, perf::kTexts);
-  Figure("full redraw, all texts changed, per frame", redraw, "ms",
+  Figure("full redraw, all texts changed (fixed text set), per frame", redraw, "ms",
          "direct pango/cairo, a layout per text, one XPutImage per cover", direct);
+  Figure("full redraw, all texts changed to random realistic values, per frame", realistic, "ms",
+         "direct pango/cairo with the same values", directRealistic);
+  Figure("hand end on one table (its 150 texts changed to random realistic values)", handEnd, "ms",
+         "direct pango/cairo of that table", directHandEnd);
   Figure("idle tick, 10 tables", idle, "ms", "10 bare X round trips (XSync)", roundTrips);
+  std::printf("shaped texts found kept during the full redraws: %.1f %% of %llu look-ups; kept now: %zu texts, %.2f MB "
+              "estimated (budget %zu texts, %.1f MB)\n",
+              hits + misses ? 100.0 * static_cast<double>(hits) / static_cast<double>(hits + misses) : 0.0,
+              static_cast<unsigned long long>(hits + misses), shaped_texts::Count(),
+              static_cast<double>(shaped_texts::Bytes()) / 1048576.0, shaped_texts::kMaxTexts,
+              static_cast<double>(shaped_texts::kMaxBytes) / 1048576.0);
 
   ClearWindowUpdaters();
   WindowUpdaterHud::UpdateAll();

@@ -48,6 +48,31 @@ inline std::string StatText(int text, long tick) {
   return buffer;
 }
 
+// A statistic's text for a tick as a real HUD shows it: a percentage from 0
+// to 100 for the frequencies, a factor with one decimal for aggression, drawn
+// at random (the same for a text and tick in every run and every caller).
+inline std::string RealisticStatText(int table, int group, int text, long tick) {
+  static const char* const labels[kTextsPerRow] = {"VPIP", "PFR", "3B", "AF", "WTSD"};
+  const auto place = static_cast<uint64_t>((table * kGroups + group) * kTexts + text);
+  uint64_t x = static_cast<uint64_t>(tick) * 0x9E3779B97F4A7C15ull + (place + 1) * 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 31;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 29;
+  char buffer[48];
+  if (text % kTextsPerRow == 3)
+    std::snprintf(buffer, sizeof buffer, "%s %d.%d", labels[3], static_cast<int>(x % 60) / 10,
+                  static_cast<int>(x % 10));
+  else
+    std::snprintf(buffer, sizeof buffer, "%s %d", labels[text % kTextsPerRow], static_cast<int>(x % 101));
+  return buffer;
+}
+
+// The fixed set of the first figures, as a text set.
+inline std::string FixedStatText(int, int, int text, long tick) { return StatText(text, tick); }
+
+// A text set: the text at a place of the scene for a tick.
+using StatTextFn = std::string (*)(int table, int group, int text, long tick);
+
 // The commands that make table `table`'s HUD over `window` and show its groups.
 inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
   std::vector<HudCommand> commands;
@@ -82,10 +107,11 @@ inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
 }
 
 // Every text of table `table` changed for `tick`, then its redraw.
-inline void AppendChanges(std::vector<HudCommand>& commands, int table, long tick) {
+inline void AppendChanges(std::vector<HudCommand>& commands, int table, long tick,
+                          StatTextFn textOf = FixedStatText) {
   for (int g = 0; g < kGroups; ++g)
     for (int i = 0; i < kTexts; ++i)
-      commands.push_back(ItemCommand(TextId(table, g, i), ITEM_CMD_TEXT, StatText(i, tick)));
+      commands.push_back(ItemCommand(TextId(table, g, i), ITEM_CMD_TEXT, textOf(table, g, i, tick)));
   commands.push_back(UpdaterCommand(UpdaterKey(table), HCMD_WUP_REDRAW));
 }
 

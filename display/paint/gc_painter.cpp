@@ -1,6 +1,7 @@
 #include "display/paint/gc_painter.h"
 
 #include "display/paint/cover_canvas.h"
+#include "display/paint/shaped_texts.h"
 #include "display/paint/tinted_images.h"
 
 #include "core/bitmap_manager.h"
@@ -49,7 +50,7 @@ PixelImage PixelImageFromImage(const wxImage& image) {
 thread_local std::uint64_t gLayoutsMade = 0;
 
 // Font requests as cache keys.
-using FontKey = std::tuple<int, int, int, int, bool, wxString, bool>;
+using FontKey = decltype(ShapeKey::font);
 FontKey KeyOf(const FontSpec& f) {
   return {f.pointSize, f.family, f.style, f.weight, f.underlined, f.face, f.systemGui};
 }
@@ -102,45 +103,32 @@ const wxFont& KeptFont(const FontSpec& font, const FontKey& key) {
   return *WxFonts().Find(key);
 }
 
-// The pango layout kept for a text: made with the graphics context's own
+// A text's handle on its shaped form, made with the graphics context's own
 // font description and attributes, so it draws what the context would draw.
+// The shaped form is shared with every other text shaped the same way.
 class PangoTextLayout : public TextLayout {
  public:
-  PangoTextLayout(const FontSpec& font, const wxString& text, double width, double height, PangoLayout* layout,
-                  bool subpixel, cairo_t* cr)
-      : TextLayout(font, text, width, height), layout_(layout), subpixel_(subpixel) {
-    Remember(cr);
-  }
-  ~PangoTextLayout() override {
-    g_object_unref(layout_);
-    cairo_font_options_destroy(surfaceOptions_);
-  }
+  PangoTextLayout(const FontSpec& font, const wxString& text, std::shared_ptr<const ShapedText> shaped, ShapeKey key)
+      : TextLayout(font, text, shaped->width(), shaped->height()), shaped_(std::move(shaped)), key_(std::move(key)) {}
 
-  PangoLayout* Layout() const { return layout_; }
-  void SetText(const wxString& text, double width, double height) { Retext(text, width, height); }
-  // The anti-aliasing the layout is shaped for.
-  bool Subpixel() const { return subpixel_; }
-  void SetSubpixel(bool subpixel) const { subpixel_ = subpixel; }
-
-  // Whether the context draws with another scale, rotation or surface font
-  // options than the layout was shaped for (a move alone changes nothing).
-  bool ShapedFor(cairo_t* cr, const cairo_font_options_t* surfaceOptions) const {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    return m.xx == matrix_.xx && m.yx == matrix_.yx && m.xy == matrix_.xy && m.yy == matrix_.yy &&
-           cairo_font_options_equal(surfaceOptions, surfaceOptions_);
+  const ShapedText& Shaped() const { return *shaped_; }
+  const ShapeKey& Key() const { return key_; }
+  // Another text in the same font.
+  void SetText(const wxString& text, std::shared_ptr<const ShapedText> shaped, ShapeKey key) {
+    Retext(text, shaped->width(), shaped->height());
+    shaped_ = std::move(shaped);
+    key_ = std::move(key);
   }
-  void Remember(cairo_t* cr) const {
-    cairo_get_matrix(cr, &matrix_);
-    if (!surfaceOptions_) surfaceOptions_ = cairo_font_options_create();
-    cairo_surface_get_font_options(cairo_get_target(cr), surfaceOptions_);
+  // The same text shaped for another hint or transformation; its measured
+  // extent stays the one the item laid itself out with.
+  void Reshape(std::shared_ptr<const ShapedText> shaped, ShapeKey key) const {
+    shaped_ = std::move(shaped);
+    key_ = std::move(key);
   }
 
  private:
-  PangoLayout* layout_;
-  mutable bool subpixel_;
-  mutable cairo_matrix_t matrix_{};
-  mutable cairo_font_options_t* surfaceOptions_ = nullptr;
+  mutable std::shared_ptr<const ShapedText> shaped_;
+  mutable ShapeKey key_;
 };
 
 // The font options the painter sets on its context for a hint.
@@ -233,47 +221,60 @@ void GcPainter::SetTextHint(TextHint hint, bool opaqueBackground) {
   ApplyFontOptions(hint == TextHint::ClearType && opaqueBackground);
 }
 
+void GcPainter::SetShapeState(ShapeKey& key, bool subpixel) const {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  key.subpixel = subpixel;
+  key.xx = m.xx;
+  key.yx = m.yx;
+  key.xy = m.xy;
+  key.yy = m.yy;
+  key.surfaceOptions = cairo_font_options_hash(surfaceOptions_);
+}
+
+std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key, const FontSpec& font) {
+  if (auto found = shaped_texts::Find(key)) return found;
+  const wxFont& wxfont = KeptFont(font, key.font);
+  if (!wxfont.IsOk()) return nullptr;
+  ++gLayoutsMade;
+  // As pango_cairo_create_layout would: the context's transformation and
+  // surface, with the hint's font options set on the layout's own context.
+  PangoContext* context = pango_cairo_create_context(cr_);
+  SetContextOptions(context, key.subpixel);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
+  pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
+  pango_layout_set_text(layout, key.text.data(), int(key.text.size()));
+  wxfont.GTKSetPangoAttrs(layout);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  auto shaped = std::make_shared<const ShapedText>(layout, width, height);
+  shaped_texts::Keep(key, shaped);
+  return shaped;
+}
+
 std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                                       bool opaqueBackground) {
   const wxCharBuffer utf8 = text.utf8_str();
   if (!cr_ || text.empty() || !utf8) return std::make_unique<TextLayout>(font, text, 0, 0);
-  const wxFont& wxfont = KeptFont(font, KeyOf(font));
-  if (!wxfont.IsOk()) return std::make_unique<TextLayout>(font, text, 0, 0);
-  ++gLayoutsMade;
-  const bool subpixel = hint == TextHint::ClearType && opaqueBackground;
-  // As pango_cairo_create_layout would: the context's transformation and
-  // surface, with the hint's font options set on the layout's own context.
-  PangoContext* context = pango_cairo_create_context(cr_);
-  SetContextOptions(context, subpixel);
-  PangoLayout* layout = pango_layout_new(context);
-  g_object_unref(context);
-  pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
-  pango_layout_set_text(layout, utf8, int(utf8.length()));
-  wxfont.GTKSetPangoAttrs(layout);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  return std::make_unique<PangoTextLayout>(font, text, width, height, layout, subpixel, cr_);
+  ShapeKey key{KeyOf(font), std::string(utf8.data(), utf8.length())};
+  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
+  std::shared_ptr<const ShapedText> shaped = Shape(key, font);
+  if (!shaped) return std::make_unique<TextLayout>(font, text, 0, 0);
+  return std::make_unique<PangoTextLayout>(font, text, std::move(shaped), std::move(key));
 }
 
 std::unique_ptr<TextLayout> GcPainter::RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
                                                     const wxString& text, TextHint hint, bool opaqueBackground) {
   auto* pango = dynamic_cast<PangoTextLayout*>(kept.get());
   const wxCharBuffer utf8 = text.utf8_str();
-  const bool subpixel = hint == TextHint::ClearType && opaqueBackground;
-  if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font) || pango->Subpixel() != subpixel ||
-      !pango->ShapedFor(cr_, surfaceOptions_))
+  if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font))
     return MakeTextLayout(font, text, hint, opaqueBackground);
-  const wxFont& wxfont = KeptFont(font, KeyOf(font));
-  if (!wxfont.IsOk()) return MakeTextLayout(font, text, hint, opaqueBackground);
-  ++gLayoutsMade;
-  // The same context, font description and options as a new layout would
-  // get, so the new text is shaped exactly as a new layout shapes it.
-  PangoLayout* layout = pango->Layout();
-  pango_layout_set_text(layout, utf8, int(utf8.length()));
-  wxfont.GTKSetPangoAttrs(layout);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  pango->SetText(text, width, height);
+  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length())};
+  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
+  std::shared_ptr<const ShapedText> shaped = Shape(key, font);
+  if (!shaped) return MakeTextLayout(font, text, hint, opaqueBackground);
+  pango->SetText(text, std::move(shaped), std::move(key));
   return kept;
 }
 
@@ -285,23 +286,23 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
     return;
   }
   if (!cr_) return;
-  PangoLayout* pango = kept->Layout();
-  // Pango's own update would lay the text out anew on every call; only a
-  // change of hint, scale or surface needs it.
-  if (kept->Subpixel() != subpixel_) {
-    ++gLayoutsMade;
-    SetContextOptions(pango_layout_get_context(pango), subpixel_);
-    kept->SetSubpixel(subpixel_);
-  }
-  if (!kept->ShapedFor(cr_, surfaceOptions_)) {
-    ++gLayoutsMade;
-    pango_cairo_update_layout(cr_, pango);
-    kept->Remember(cr_);
+  // Drawn with another hint, scale or surface than it was shaped for: the
+  // text shaped for these (a move alone changes nothing).
+  ShapeKey now{};
+  SetShapeState(now, subpixel_);
+  const ShapeKey& was = kept->Key();
+  if (now.subpixel != was.subpixel || now.xx != was.xx || now.yx != was.yx || now.xy != was.xy || now.yy != was.yy ||
+      now.surfaceOptions != was.surfaceOptions) {
+    now.font = was.font;
+    now.text = was.text;
+    std::shared_ptr<const ShapedText> shaped = Shape(now, layout.Font());
+    if (!shaped) return;
+    kept->Reshape(std::move(shaped), std::move(now));
   }
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);
   cairo_move_to(cr_, x, y);
-  pango_cairo_show_layout(cr_, pango);
+  pango_cairo_show_layout(cr_, kept->Shaped().layout());
 }
 
 void GcPainter::SetPen(Argb colour, int width) {

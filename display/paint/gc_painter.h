@@ -13,6 +13,7 @@
 // that setting a font costs a look-up, not a new font object.
 
 #include "display/paint/item_painter.h"
+#include "display/paint/shaped_texts.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,12 +39,14 @@ class GcPainter : public ItemPainter {
   void DrawText(const wxString& text, double x, double y) override;
   void SetTextHint(TextHint hint, bool opaqueBackground) override;
   // A pango layout made as the graphics context would make it to draw the
-  // text, kept; drawn again, it is laid out anew only when the hint or the
-  // context's transformation differs from the one it was shaped for.
+  // text, or the one made before for the same font, text, hint and
+  // transformation (display/paint/shaped_texts.h); drawn again, it is shaped
+  // anew only when the hint or the context's transformation differs from the
+  // one it was shaped for.
   std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                              bool opaqueBackground) override;
-  // Reshapes the kept pango layout in place when it was shaped for this font,
-  // hint and transformation.
+  // The kept layout handed the new text's shaped form, found or made as
+  // MakeTextLayout finds or makes it.
   std::unique_ptr<TextLayout> RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
                                            const wxString& text, TextHint hint, bool opaqueBackground) override;
   void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) override;
@@ -80,6 +83,11 @@ class GcPainter : public ItemPainter {
 
  private:
   void ApplyFontOptions(bool subpixel);
+  // Sets the hint, transformation and surface of `key` to the context's now.
+  void SetShapeState(ShapeKey& key, bool subpixel) const;
+  // The text of `key` shaped for it: found among the shaped texts, or made
+  // and kept there. Null when the font cannot be had.
+  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key, const FontSpec& font);
   bool DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius);
 
   wxGraphicsContext* gc_;
