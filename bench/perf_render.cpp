@@ -269,12 +269,13 @@ int main(int argc, char** argv) {
   Figure("hand end on one table (its 150 texts changed to random realistic values)", handEnd, "ms",
          "direct pango/cairo of that table", directHandEnd);
   Figure("idle tick, 10 tables", idle, "ms", "10 bare X round trips (XSync)", roundTrips);
-  std::printf("shaped texts found kept during the full redraws: %.1f %% of %llu look-ups; kept now: %zu texts, %.2f MB "
-              "estimated (budget %zu texts, %.1f MB)\n",
-              hits + misses ? 100.0 * static_cast<double>(hits) / static_cast<double>(hits + misses) : 0.0,
-              static_cast<unsigned long long>(hits + misses), shaped_texts::Count(),
-              static_cast<double>(shaped_texts::Bytes()) / 1048576.0, shaped_texts::kMaxTexts,
-              static_cast<double>(shaped_texts::kMaxBytes) / 1048576.0);
+  std::printf(
+      "shaped texts found kept during the full redraws: %.1f %% of %llu look-ups; kept now: %zu texts, %.2f MB "
+      "estimated (budget %zu texts, %.1f MB)\n",
+      hits + misses ? 100.0 * static_cast<double>(hits) / static_cast<double>(hits + misses) : 0.0,
+      static_cast<unsigned long long>(hits + misses), shaped_texts::Count(),
+      static_cast<double>(shaped_texts::Bytes()) / 1048576.0, shaped_texts::kMaxTexts,
+      static_cast<double>(shaped_texts::kMaxBytes) / 1048576.0);
 
   ClearWindowUpdaters();
   WindowUpdaterHud::UpdateAll();

@@ -107,8 +107,7 @@ inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
 }
 
 // Every text of table `table` changed for `tick`, then its redraw.
-inline void AppendChanges(std::vector<HudCommand>& commands, int table, long tick,
-                          StatTextFn textOf = FixedStatText) {
+inline void AppendChanges(std::vector<HudCommand>& commands, int table, long tick, StatTextFn textOf = FixedStatText) {
   for (int g = 0; g < kGroups; ++g)
     for (int i = 0; i < kTexts; ++i)
       commands.push_back(ItemCommand(TextId(table, g, i), ITEM_CMD_TEXT, textOf(table, g, i, tick)));

@@ -28,7 +28,7 @@ State& TheState() {
   return *state;
 }
 
-constexpr std::size_t kLayoutRecords = 1024;
+constexpr std::size_t kLayoutRecords = 2048;
 
 }  // namespace
 

@@ -1,0 +1,120 @@
+// Texts shaped once and shared: a text found kept draws exactly what a fresh
+// shaping draws, the keeping stays within its budget, and a text an item
+// still holds draws after the cache let go of it.
+// Needs an X display for the GUI library (ctest runs under xvfb-run);
+// skipped without.
+
+#include "display/paint/shaped_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <wx/init.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
+
+namespace {
+
+bool WxReady() {
+  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
+  return init && init->IsOk();
+}
+
+constexpr int kW = 160, kH = 40;
+FontSpec Font(int weight = kFontWeightNormal) {
+  FontSpec font;
+  font.pointSize = 9;
+  font.weight = weight;
+  return font;
+}
+const FontSpec kFont = Font();
+
+std::vector<std::uint32_t> Pixels(CoverCanvas& canvas) {
+  cairo_surface_t* surface = canvas.Finish();
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  return {data, data + std::size_t(cairo_image_surface_get_stride(surface) / 4) * kH};
+}
+
+// The text drawn at a fractional place on an opaque ground, with the layout
+// `make` hands over (made by the painter of the canvas).
+template <class Make>
+std::vector<std::uint32_t> Drawn(TextHint hint, Make make) {
+  CoverCanvas canvas(kW, kH);
+  {
+    GcPainter painter(canvas.Context());
+    painter.SetBrush(0xFF203040);
+    painter.DrawRectangle(0, 0, kW, kH);
+    painter.SetTextHint(hint, true);
+    std::unique_ptr<TextLayout> layout = make(painter);
+    painter.DrawTextLayout(*layout, 0xFFFFFFFF, 3.5, 4.25);
+  }
+  return Pixels(canvas);
+}
+
+TEST(ShapedTexts, AKeptTextDrawsWhatAFreshShapingDraws) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  for (TextHint hint : {TextHint::AntiAlias, TextHint::ClearType}) {
+    for (const char* text : {"VPIP 23", "AF 2.5", "Zürich ♠ 1/2"}) {
+      SCOPED_TRACE(text);
+      shaped_texts::Clear();
+      const auto fresh = Drawn(hint, [&](ItemPainter& p) { return p.MakeTextLayout(kFont, text, hint, true); });
+      const std::uint64_t made = GcPainter::LayoutsMade();
+      const auto kept = Drawn(hint, [&](ItemPainter& p) { return p.MakeTextLayout(kFont, text, hint, true); });
+      EXPECT_EQ(GcPainter::LayoutsMade(), made) << "shaped again instead of found kept";
+      EXPECT_EQ(kept, fresh);
+      // An item's kept layout handed the text from another one.
+      const auto retexted = Drawn(hint, [&](ItemPainter& p) {
+        return p.RelayoutText(p.MakeTextLayout(kFont, "PFR 9", hint, true), kFont, text, hint, true);
+      });
+      EXPECT_EQ(retexted, fresh);
+    }
+  }
+}
+
+TEST(ShapedTexts, AnotherHintOrFontIsShapedOnItsOwn) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  shaped_texts::Clear();
+  CoverCanvas canvas(kW, kH);
+  GcPainter painter(canvas.Context());
+  auto grey = painter.MakeTextLayout(kFont, "3B 7", TextHint::AntiAlias, true);
+  const std::uint64_t made = GcPainter::LayoutsMade();
+  auto subpixel = painter.MakeTextLayout(kFont, "3B 7", TextHint::ClearType, true);
+  auto bold = painter.MakeTextLayout(Font(kFontWeightBold), "3B 7", TextHint::AntiAlias, true);
+  EXPECT_EQ(GcPainter::LayoutsMade(), made + 2);
+  EXPECT_EQ(shaped_texts::Count(), 3u);
+}
+
+TEST(ShapedTexts, StaysWithinItsBudgetAndHeldTextsStillDraw) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  shaped_texts::Clear();
+  const auto fresh = Drawn(TextHint::AntiAlias, [](ItemPainter& p) {
+    return p.MakeTextLayout(kFont, "WTSD 31", TextHint::AntiAlias, true);
+  });
+  CoverCanvas canvas(kW, kH);
+  std::vector<std::uint32_t> held;
+  {
+    GcPainter painter(canvas.Context());
+    painter.SetBrush(0xFF203040);
+    painter.DrawRectangle(0, 0, kW, kH);
+    painter.SetTextHint(TextHint::AntiAlias, true);
+    auto first = painter.MakeTextLayout(kFont, "WTSD 31", TextHint::AntiAlias, true);
+    // Far more distinct texts than the cache keeps, long ones too, so both
+    // the count and the byte budget are tried.
+    for (std::size_t i = 0; i < shaped_texts::kMaxTexts + 500; ++i) {
+      const wxString text = i % 8 == 0 ? wxString::Format("%zu %s", i, wxString('x', 600)) : wxString::Format("%zu", i);
+      painter.MakeTextLayout(kFont, text, TextHint::AntiAlias, true);
+      ASSERT_LE(shaped_texts::Count(), shaped_texts::kMaxTexts);
+      ASSERT_LE(shaped_texts::Bytes(), shaped_texts::kMaxBytes);
+    }
+    painter.DrawTextLayout(*first, 0xFFFFFFFF, 3.5, 4.25);
+  }
+  EXPECT_EQ(Pixels(canvas), fresh) << "a text an item holds draws after the cache dropped it";
+}
+
+}  // namespace
