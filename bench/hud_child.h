@@ -35,14 +35,17 @@ inline std::optional<TrackerLinkConfig> CreateChannels(TrackerLink& link) {
 }
 
 // Starts the ArdentviewHud beside the bench folder on the channels of
-// `config`, its XDG data folder, home and TMPDIR `sandbox`; nothing once it
-// has said why it could not.
+// `config`, its XDG data folder, home and TMPDIR `sandbox` (with
+// `sandboxHome` false: the user's home, as a tracker starts it, for figures
+// that depend on what the toolkit finds there); nothing once it has said why
+// it could not.
 inline std::optional<platform::ChildProcess> StartHud(const TrackerLinkConfig& config,
-                                                      const std::filesystem::path& sandbox) {
+                                                      const std::filesystem::path& sandbox, bool sandboxHome = true) {
   namespace fs = std::filesystem;
   const fs::path hud = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ArdentviewHud";
-  const std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
-                                        "HOME=" + sandbox.string(), "TMPDIR=" + sandbox.string()};
+  std::vector<std::string> env = {"HUD_CHANNEL_PREFIX=" + config.prefix, "XDG_DATA_HOME=" + sandbox.string(),
+                                  "TMPDIR=" + sandbox.string()};
+  if (sandboxHome) env.push_back("HOME=" + sandbox.string());
   std::string error;
   std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
   if (!child) std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());

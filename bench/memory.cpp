@@ -7,8 +7,8 @@
 // smaller one.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_memory
-// Run it on a fresh X server (xvfb-run starts one): on a server that others
-// have used, the toolkit may find its GL state already probed.
+// The HUD runs with the user's home, as a tracker starts it: what GTK finds
+// there decides whether it probes OpenGL (it did here, unless told not to).
 
 #include <algorithm>
 #include <chrono>
@@ -145,7 +145,7 @@ int main() {
   TrackerLink link;
   const std::optional<TrackerLinkConfig> config = bench::CreateChannels(link);
   if (!config) return 1;
-  std::optional<platform::ChildProcess> hud = bench::StartHud(*config, sandbox);
+  std::optional<platform::ChildProcess> hud = bench::StartHud(*config, sandbox, /*sandboxHome=*/false);
   if (!hud || !link.Ping(1, "memory", "", 30s)) {
     std::fprintf(stderr, "the HUD did not answer a ping\n");
     return 1;

@@ -28,7 +28,7 @@ X11SharedMemory::~X11SharedMemory() { Free(); }
 
 bool X11SharedMemory::Grow(size_t bytes) {
   Free();
-  const size_t capacity = std::bit_ceil(std::max<size_t>(2 * bytes, kMinimumSegment));
+  const size_t capacity = std::bit_ceil(std::max(bytes, kMinimumSegment));
   XShmSegmentInfo segment{};
   segment.shmid = shmget(IPC_PRIVATE, capacity, IPC_CREAT | 0600);
   // Out of segments or over the system's limits: this picture goes by the
@@ -86,7 +86,7 @@ uint8_t* X11SharedMemory::Reserve(Display* display, size_t bytes) {
     Free();
     display_ = display;
   }
-  if (bytes > capacity_ / 2) {
+  if (bytes > capacity_) {
     // Nothing may still read the segment that goes.
     if (capacity_) WaitForServerReads();
     if (!Grow(bytes)) return nullptr;

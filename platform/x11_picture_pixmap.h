@@ -20,11 +20,11 @@ namespace platform {
 // per display, shared by its windows; turned off for good when the server
 // refuses to attach a segment (a display on another machine).
 //
-// The segment is a ring as large as twice the biggest push seen (rounded up
-// to a power of two): a push copies its rectangles, packed, behind the last
-// one's, so its memory follows what is pushed, not the number or size of the
+// The segment is a ring as large as the biggest push seen (rounded up to a
+// power of two): a push copies its rectangles, packed, behind the last one's,
+// so its memory follows what is pushed, not the number or size of the
 // windows. Only when the ring wraps does a push wait for the server to have
-// read what the ring held.
+// read what the ring held (a whole cover's push, rare, may wait each time).
 class X11SharedMemory {
  public:
   X11SharedMemory() = default;

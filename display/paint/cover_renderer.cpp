@@ -57,11 +57,30 @@ void TakeInWholeItems(const std::vector<Placed>& items, DamageRegion& region) {
   }
 }
 
+// The picture every cover draws on: a render clears and draws only inside
+// its damage and pushes only that, so what lies outside is never read (it
+// may be another cover's), and a cover's pixels live on in its window. The
+// covers' picture memory is then one cover's worth, not one per cover. It
+// grows to the largest cover drawn and stays; GUI thread only, never freed.
+cairo_surface_t* SharedPicture(wxSize size) {
+  static cairo_surface_t* picture = nullptr;
+  if (picture && cairo_image_surface_get_width(picture) >= size.x && cairo_image_surface_get_height(picture) >= size.y)
+    return picture;
+  const int width = std::max(size.x, picture ? cairo_image_surface_get_width(picture) : 0);
+  const int height = std::max(size.y, picture ? cairo_image_surface_get_height(picture) : 0);
+  cairo_surface_t* grown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(grown) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(grown);
+    return nullptr;
+  }
+  if (picture) cairo_surface_destroy(picture);
+  picture = grown;
+  return picture;
+}
+
 }  // namespace
 
-CoverRenderer::~CoverRenderer() {
-  if (surface_) cairo_surface_destroy(surface_);
-}
+CoverRenderer::~CoverRenderer() = default;
 
 void CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<bool>& changed,
                            DamageRegion& region) const {
@@ -90,8 +109,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (window == nullptr) return false;
   const wxSize size(std::clamp(spec.size.x, kCoverMinSize, kCoverMaxSize),
                     std::clamp(spec.size.y, kCoverMinSize, kCoverMaxSize));
-  if (surface_ == nullptr || size != size_ || !SameScale(spec.scale, scale_) || spec.drawFlags != drawFlags_)
-    valid_ = false;
+  if (size != size_ || !SameScale(spec.scale, scale_) || spec.drawFlags != drawFlags_) valid_ = false;
 
   // Taken before any item is read: a change after it is newer, and shows at
   // the next render even if this one drew part of it already.
@@ -101,22 +119,15 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     return wxRect(at, item.GetSize()).Inflate(kMargin);
   };
 
-  // The damage is cleared on the kept picture and the items that meet it are
+  // The damage is cleared on the picture and the items that meet it are
   // drawn there again, whole and with no clip, exactly as a full render
   // draws them (a clip changes how cairo blends glyph edges and layers). So
   // that nothing is drawn twice, the damage first takes in the whole
   // rectangle of every item that meets it.
-  if (surface_ == nullptr || size != size_) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface_);
-      surface_ = nullptr;
-      return false;
-    }
-    size_ = size;
-  }
-  CoverCanvas canvas(surface_);
+  cairo_surface_t* surface = SharedPicture(size);
+  if (surface == nullptr) return false;
+  size_ = size;
+  CoverCanvas canvas(surface);
   wxGraphicsContext* gc = canvas.Context();
   if (gc == nullptr) return false;
   GcPainter painter(gc);
@@ -197,17 +208,18 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   lastDamage_ = region.Rects();
   valid_ = true;
   if (region.Empty()) return true;
+  cairo_surface_flush(surface);
+  const uint8_t* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   if (region.IsWhole()) {
-    valid_ = PushSurface(window, surface_);
+    valid_ = window->Push(pixels, size_.x, size_.y, stride);
+    if (!valid_) LogRefusedPicture();
     return valid_;
   }
-  cairo_surface_flush(surface_);
   std::vector<platform::ScreenRect> damage;
   damage.reserve(region.Rects().size());
   for (const wxRect& r : region.Rects()) damage.push_back({r.x, r.y, r.width, r.height});
-  if (window->PushDamage(cairo_image_surface_get_data(surface_), size_.x, size_.y,
-                         cairo_image_surface_get_stride(surface_), damage))
-    return true;
+  if (window->PushDamage(pixels, size_.x, size_.y, stride, damage)) return true;
   // The window missed these pixels: the next render sends the whole picture.
   valid_ = false;
   LogRefusedPicture();

@@ -1,13 +1,15 @@
-// CoverRenderer: a cover's picture kept between renders, and the redraw that
-// repaints only what changed on it.
+// CoverRenderer: the redraw that repaints only what changed on a cover. The
+// cover's picture is kept by its window (on the X server); the renderer
+// keeps what it shows (the items and their places) and draws on one picture
+// shared by every cover, inside the damage only.
 //
 // Each render measures and places the items (back to front, the item-table
 // lock held per item, as in render_pipeline.h) and compares them with what the
-// kept picture shows: an item whose change stamp is newer than the last
+// window shows: an item whose change stamp is newer than the last
 // render, that moved or changed size, appeared, went or changed its place in
 // the drawing order damages its old and its new rectangle, and the damage
 // takes in the whole rectangle of every item it meets. Inside the damage
-// only, the kept picture is cleared and every item that meets it is drawn
+// only, the picture is cleared and every item that meets it is drawn
 // again, back to front, whole and with no clip; then only the damaged
 // rectangles are pushed (OwnWindow::PushDamage). The result equals a full
 // render of the same items.
@@ -16,7 +18,7 @@
 // Rectangles are widened by a small margin: strokes and glyphs may reach a
 // little past the measured size.
 //
-// GUI thread only; the kept picture is plain memory and may be dropped on any
+// GUI thread only; a renderer keeps no picture and may be dropped on any
 // thread.
 #pragma once
 
@@ -56,13 +58,12 @@ class CoverRenderer {
 
   void Damage(const std::vector<Placed>& now, const std::vector<bool>& changed, DamageRegion& region) const;
 
-  cairo_surface_t* surface_ = nullptr;
   wxSize size_;
   ScaleRecord scale_;
   int drawFlags_ = 0;
   bool valid_ = false;
   std::uint64_t seenStamp_ = 0;
-  std::vector<Placed> shown_;  // what the kept picture shows, back to front
+  std::vector<Placed> shown_;  // what the window shows, back to front
   std::vector<wxRect> carry_;  // drawn outside the recorded rectangles last time
   std::vector<wxRect> lastDamage_;
 };

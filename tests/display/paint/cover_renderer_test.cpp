@@ -153,6 +153,36 @@ TEST_F(CoverRendererTest, RandomChangesDrawTheSamePixelsAsAFullRender) {
   EXPECT_GT(partial, 30);
 }
 
+// Covers draw in turn on one picture: each one's window still gets exactly
+// its own items, also where another, larger cover drew just before.
+TEST_F(CoverRendererTest, CoversDrawingInTurnSeeNoneOfEachOthersPixels) {
+  RenderSpec otherSpec = spec_;
+  otherSpec.size = wxSize(kWidth + 60, kHeight + 40);
+  platform::FakeOwnWindow* other = MakeWindow();
+  platform::FakeOwnWindow* otherFull = MakeWindow();
+  CoverRenderer otherRenderer;
+  ItemList mine, theirs;
+  for (uint32_t i = 0; i < 6; ++i) {
+    TableItemHud::command(CreateText{.id = 20 + i, .noBackground = false, .text = "VPIP " + std::to_string(i)});
+    TableItemHud::command(ItemCommand(20 + i, ITEM_CMD_POSITION, -0.8 + 0.3 * i, -0.5 + 0.2 * i));
+    mine.push_back(GetItemRef(20 + i));
+    TableItemHud::command(CreateText{
+        .id = 40 + i, .backgroundColour = 0xFF8000C0, .noBackground = false, .text = "3B " + std::to_string(i)});
+    TableItemHud::command(ItemCommand(40 + i, ITEM_CMD_POSITION, -0.7 + 0.3 * i, -0.45 + 0.2 * i));
+    theirs.push_back(GetItemRef(40 + i));
+  }
+  for (int round = 0; round < 12; ++round) {
+    const uint32_t changed = uint32_t(round % 6);
+    TableItemHud::command(ItemCommand(20 + changed, ITEM_CMD_TEXT, "VPIP " + std::to_string(round * 7 % 100)));
+    TableItemHud::command(ItemCommand(40 + changed, ITEM_CMD_TEXT, "3B " + std::to_string(round * 3 % 100)));
+    ExpectSamePixels(mine, "mine, round " + std::to_string(round));
+    ASSERT_TRUE(otherRenderer.Render(theirs, otherSpec, other));
+    ASSERT_TRUE(RenderItems(theirs, otherSpec, otherFull));
+    EXPECT_EQ(other->pixels(), otherFull->pixels()) << "theirs, round " << round;
+  }
+  EXPECT_GT(kept_->damagePushCalls, 5) << "the rounds pushed damage, not whole pictures";
+}
+
 TEST_F(CoverRendererTest, NothingChangedPushesNothing) {
   TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
   const ItemList list{GetItemRef(5)};
