@@ -5,6 +5,8 @@
 
 #include <wx/menu.h>
 
+#include "app/command_line.h"
+#include "app/connection_failure.h"
 #include "app/program_steps.h"
 #include "core/crash_report.h"
 #include "core/global_signals.h"
@@ -94,7 +96,10 @@ void HudWindowMain::OnStart(wxCommandEvent&) {
   if (!opened) {
     Log("HudWindowMain", "Unable to connect to the tracker");
     // Without the tracker there is no log file yet: say it where a person sees it.
-    std::fputs("Unable to connect to the tracker\n", stderr);
+    std::fputs(
+        ConnectionFailureLine(ProgramFileName(), HudIpcClient::SendChannelName(), HudIpcClient::ReceiveChannelName())
+            .c_str(),
+        stderr);
     g_connection_failed = true;
     connections_->clear();
     client.reset();

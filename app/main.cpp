@@ -1,17 +1,35 @@
 // Entry of the HUD program (ArdentviewHud, and BrightledgerHud as a hard link
 // of the same binary: the file name picks the host mode).
 #include <cstdio>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/log.h>
 
+#include "app/command_line.h"
 #include "app/hud_app.h"
+#include "core/hud_ipc_client.h"
+#include "core/tracker_options.h"
 #include "platform/process_setup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(HudApp);
 
 int main(int argc, char** argv) {
+  const std::string program = ProgramFileName();
+  const CommandLine line = ReadCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::kHelp:
+      InitHostMode(wxString::FromUTF8(platform::ExecutablePath()));
+      std::fputs(UsageText(program, HudIpcClient::ReceiveChannelName(), HudIpcClient::SendChannelName()).c_str(),
+                 stdout);
+      return 0;
+    case CommandLine::kVersion: std::fputs(VersionText(program).c_str(), stdout); return 0;
+    case CommandLine::kBadOption:
+      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(), line.badOption.c_str());
+      return 2;
+    case CommandLine::kRun: break;
+  }
   platform::UseX11Backend();
   if (!platform::X11DisplayNamed()) {
     std::fprintf(stderr, "The HUD needs an X11 display: $DISPLAY is not set.\n");

@@ -1,6 +1,5 @@
 #include "core/hud_ipc_client.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -60,17 +59,17 @@ std::string HudIpcClient::ReceiveChannelName() {
 bool HudIpcClient::OpenChannels() { return OpenChannels(SendChannelName(), ReceiveChannelName()); }
 
 bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string& receive_base) {
-  // Before the tracker names a log file nobody may ever read the log:
-  // say why on standard error as well.
-  auto fail = [](const char* message, const IpcBuffer& endpoint) {
+  // The log only: the program says in one plain line on standard error
+  // why it cannot start (app/connection_failure.h). IpcBuffer::Open has
+  // logged the reason already.
+  auto fail = [](const char* message) {
     Log(kCategory, message);
-    std::fprintf(stderr, "%s: %s (%s)\n", kCategory, message, endpoint.LastError().c_str());
     return false;
   };
   send_ = std::make_unique<IpcBuffer>();
-  if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer", *send_);
+  if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer");
   receive_ = std::make_unique<IpcBuffer>();
-  if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer", *receive_);
+  if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer");
   sender_ = std::make_unique<CommandSender>(*send_);
   if (!sender_->Start()) {
     Log(kCategory, "(Error): unable to start the send thread");

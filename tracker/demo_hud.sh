@@ -4,6 +4,10 @@
 #   demo_hud_script TABLE DATA  prints the stand-in script lines of the HUD
 #   demo_icon DATA              writes the menu icon image under DATA
 #   demo_deck DATA              writes a four-colour deck image under DATA
+#   demo_images DATA            writes the other images the surfaces use: the
+#                               icons of menus and dialogs, the icon's other
+#                               states, the viewer's card pictures
+#   demo_settings FILE          writes the settings file the demo names
 
 demo_table_start() {
   local out=$1
@@ -59,6 +63,60 @@ demo_deck() {
   convert -size 390x168 xc:none -font DejaVu-Sans-Bold -pointsize 20 "${args[@]}" "$dir/cards-4.png"
 }
 
+# Everything else the surfaces show, ours and plain: 16 x 16 icons, the menu
+# icon's replayer and off states, and the card pictures of the hand history
+# viewer cut from the deck (card_Ah.png, and mini_Ah.png at half size).
+demo_images() {
+  local data=$1 icons=$1/Images/Icons hud=$1/Images/Hud deck=$1/Themes/Default/Deck
+  mkdir -p "$icons"
+  local icon glyph colour
+  while read -r icon colour glyph; do
+    convert -size 16x16 xc:none -fill "$colour" -draw 'roundrectangle 0,0 15,15 3,3' \
+      -fill white -font DejaVu-Sans-Bold -pointsize 10 -gravity center -annotate +0+0 "$glyph" "$icons/$icon.png"
+  done <<'ICONS'
+sml_check #2E7D32 ✓
+buddy #1565C0 B
+buddy_lo #90A4AE B
+tag_yellow #F9A825 T
+text_bold #37474F B
+text_italic #37474F I
+text_underline #37474F U
+arrow_undo #5D4037 <
+arrow_redo #5D4037 >
+hf_forums #6A1B9A F
+hf_rich #00838F R
+hf_text #455A64 T
+direction_prev #283593 <
+direction_next #283593 >
+ICONS
+  convert "$hud/hud_main.png" -modulate 100,0 "$hud/hud_off.png"
+  convert "$hud/hud_main.png" -modulate 100,100,40 "$hud/hud_replayer.png"
+  local ranks=23456789TJQKA suits=cdhs n=0 size
+  for size in card mini; do
+    local source="$deck/cards-4.png" tile=30x42
+    if [ "$size" = mini ]; then
+      convert "$deck/cards-4.png" -resize 50% "$data/mini-deck.png"
+      source="$data/mini-deck.png" tile=15x21
+    fi
+    convert "$source" -crop "$tile" +repage "$data/tile-%02d.png"
+    for n in $(seq 0 51); do
+      mv "$data/tile-$(printf %02d "$n").png" "$deck/${size}_${ranks:$((n % 13)):1}${suits:$((n / 13)):1}.png"
+    done
+  done
+  rm -f "$data/mini-deck.png"
+}
+
+# The settings file: the viewer's size, so that it fits beside the table.
+demo_settings() {
+  printf '[HandHistoryViewer]\r\nSize=540,1100\r\n[HandFormatting]\r\nDisplayChipsInBB=N\r\nDisplayRake=Y\r\n' >"$1"
+}
+
+# A hand record as one string argument of a script line: its elements
+# directly adjacent on one line, quotes escaped.
+demo_hand_record() {
+  tr -d '\n' <"$1" | sed 's/\\/\\\\/g; s/"/\\"/g'
+}
+
 # A text item on no background (the rest of its create keeps the defaults:
 # bold 10-point "DejaVu Sans").
 demo_text() { # id text colour
@@ -68,8 +126,10 @@ demo_text() { # id text colour
 demo_hud_script() {
   local table=$1 data=$2 key=1
   echo "option DataDirectory s:\"$data\""
-  # Flags 51 (0x33): fitted cover (3), "Display Last Hand" (0x10) and hand tags (0x20).
-  echo "create updater $key tableWindow=$table profiles=\"Default|Tight|Loose\" baseWidth=960 baseHeight=640 flags=51"
+  [ -n "${3:-}" ] && echo "option ConfigFile s:\"$3\""
+  # Flags 115 (0x73): fitted cover (3), "Display Last Hand" (0x10), hand tags
+  # (0x20) and the hand history viewer (0x40).
+  echo "create updater $key tableWindow=$table profiles=\"Default|Tight|Loose\" baseWidth=960 baseHeight=640 flags=115"
   local -a names=("Alice" "Bob" "Chen" "Dana" "Emil" "Fatima")
   local -a xs=("-0.62" "0.0" "0.62" "0.62" "0.0" "-0.62")
   local -a ys=("-0.55" "-0.72" "-0.55" "0.45" "0.62" "0.45")
@@ -92,6 +152,10 @@ demo_hud_script() {
     echo "updater $key additem u:$base"
     echo "updater $key showitem u:$base"
   done
+  # Alice's note as the notes dialog writes it (rich text with a bold and a
+  # red part), and automatic notes for several streets.
+  local rich='<?xml version=\"1.0\" encoding=\"UTF-8\"?><richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\"><paragraphlayout><paragraph><text fontweight=\"700\">Calls 3bets light</text><text> from the blinds, </text><text textcolor=\"#C62828\">folds to 4bets</text><text>.</text></paragraph><paragraph><text>Bluffs missed draws on the river.</text></paragraph></paragraphlayout></richtext>'
+  echo "item 104 note_data i:7 s:\"Alice\" s:\"\" i:1 s:\"$rich\" b:0 i:4 i:0 i:14 s:\"Calls 3bets out of position\" i:1 i:6 s:\"Limps from early position\" i:2 i:9 s:\"Folds to c-bets on wet boards\" i:4 i:3 s:\"Bluffs missed draws\""
   # Alice's panel opens a popup of two pages, statistics and hands.
   demo_text 201 "VPIP 23  PFR 18  3B 7.5" 0xFFFFFFFF
   demo_text 202 "Fold to 3B 55  C-bet 70" 0xFFB0E0FF
@@ -110,9 +174,11 @@ demo_hud_script() {
   echo "updater $key msgtext s:\"Demo HUD: six players, statistics from the stand-in\""
   echo "updater $key msgpos d:0.0 d:0.05"
   echo "updater $key msgcolours u:0xFFFFFFFF u:0xC0303A80"
-  # Two hand tags and two finished hands for the flag menu.
+  # Two hand tags and three finished hands for the flag menu and the viewer.
   echo "cmd 6 y:53 i:2 s:\"Bluff\" s:\"bluff.png\" s:\"Value bet\" s:\"value.png\""
-  echo "cmd 4 y:11 u:$key s:\"4711\" s:\"Ah Kd 7s 2c 9h\" s:\"Jc Jd\" s:\"Alice:12.50:two pair\" s:\"<hand no=4711/>\""
-  echo "cmd 4 y:11 u:$key s:\"4712\" s:\"Qs Qh 3d\" s:\"\" s:\"Bob:3\" s:\"<hand no=4712/>\""
+  local hands=$ROOT/tracker/demo_hands
+  echo "cmd 4 y:11 u:$key s:\"4713\" s:\"\" s:\"8d 3c\" s:\"Emil:9\" s:\"$(demo_hand_record "$hands/4713.xml")\""
+  echo "cmd 4 y:11 u:$key s:\"4714\" s:\"Jh 7h 2c 7d 4h\" s:\"Qc 4s\" s:\"Dana:100:a flush\" s:\"$(demo_hand_record "$hands/4714.xml")\""
+  echo "cmd 4 y:11 u:$key s:\"4715\" s:\"Ah 9d 4c Td 2s\" s:\"Ac Tc\" s:\"Bob:186:three of a kind;Chen:120:two pair\" s:\"$(demo_hand_record "$hands/4715.xml")\""
   echo "updater $key redraw"
 }

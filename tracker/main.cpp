@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hud_version.h"
 #include "platform/child_process.h"
 #include "platform/line_input.h"
 #include "tracker/script_runner.h"
@@ -48,6 +49,7 @@ Options:
                        S seconds (default: until the started HUD ends, or 0
                        when none was started)
   --help               this text
+  --version            print the name and version and exit
 
 Exit status: 0 when the script ran to its end, 1 when a line failed, 2 for
 a bad command line, 3 when the channels could not be created.
@@ -72,7 +74,10 @@ bool ParseNumber(const char* text, double* value) {
   return ec == std::errc() && stop == end && *value >= 0;
 }
 
-bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
+// What the command line asks besides a run.
+enum class Request { kRun, kHelp, kVersion };
+
+bool ParseOptions(int argc, char** argv, Options* options, Request* request) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -84,7 +89,10 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
     };
     double number = 0;
     if (arg == "--help" || arg == "-h") {
-      *help = true;
+      *request = Request::kHelp;
+      return true;
+    } else if (arg == "--version") {
+      *request = Request::kVersion;
       return true;
     } else if (arg == "--host-mode") {
       const char* v = value();
@@ -140,12 +148,19 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Remarks and received commands appear at once in a file or a pipe, and a
+  // SIGTERM loses none of them.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
-  bool help = false;
-  if (!ParseOptions(argc, argv, &options, &help)) return 2;
-  if (help) {
+  Request request = Request::kRun;
+  if (!ParseOptions(argc, argv, &options, &request)) return 2;
+  if (request == Request::kHelp) {
     std::fputs(kUsage, stdout);
     std::fputs(ScriptRunner::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (request == Request::kVersion) {
+    std::fputs("hud-tracker " HUD_VERSION "\n", stdout);
     return 0;
   }
 

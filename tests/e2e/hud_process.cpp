@@ -65,11 +65,13 @@ HudProcess::HudProcess(const Sandbox& sandbox, const std::string& program, const
   argv.push_back(nullptr);
 
   static std::atomic<int> counter{0};
-  stderrPath_ = sandbox.Path("stderr_" + std::to_string(counter.fetch_add(1)) + ".txt");
+  const std::string run = std::to_string(counter.fetch_add(1));
+  stderrPath_ = sandbox.Path("stderr_" + run + ".txt");
+  stdoutPath_ = sandbox.Path("stdout_" + run + ".txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, stdoutPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   started_ = std::chrono::steady_clock::now();
   if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -101,6 +103,8 @@ void HudProcess::Signal(int sig) {
 }
 
 std::string HudProcess::Stderr() const { return ReadText(stderrPath_); }
+
+std::string HudProcess::Stdout() const { return ReadText(stdoutPath_); }
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -48,11 +48,13 @@ class HudProcess {
   bool Running();
   void Signal(int sig);
   std::string Stderr() const;
+  std::string Stdout() const;
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::filesystem::path stderrPath_;
+  std::filesystem::path stdoutPath_;
   std::chrono::steady_clock::time_point started_;
 };
 

@@ -2,6 +2,7 @@
 // that this test creates, driven the way the tracker drives it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/hud_version.h"
 #include "hud_process.h"
 #include "platform/channel_names.h"
 #include "platform/robust_mutex.h"
@@ -143,14 +145,70 @@ TEST(HudProgram, HudAppOptionSelectsTheSecondHostBanner) {
   EXPECT_EQ(log[0], "[System] BL3 Hud Process v3.2.1") << Dump(log);
 }
 
-TEST(HudProgram, MissingChannelsEndTheProgram) {
+// Without a tracker a person reads one plain line on standard error; the
+// client's own error lines are for the log.
+TEST(HudProgram, MissingChannelsEndTheProgramWithOnePlainLine) {
   Sandbox sandbox;  // no tracker: nothing to open
   HudProcess hud(sandbox, "ArdentviewHud");
   const std::optional<int> status = hud.WaitForExit(kStartTimeout);
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status)) << *status;
-  EXPECT_NE(WEXITSTATUS(*status), 0);
-  EXPECT_NE(hud.Stderr().find("Unable to connect to the tracker"), std::string::npos) << hud.Stderr();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  const std::string err = hud.Stderr();
+  EXPECT_NE(err.find("ArdentviewHud: no tracker is running (there is no channel /" + sandbox.ChannelPrefix() +
+                     "av4_hud_client_ipc_mutex); the tracker starts the HUD, it is not started by hand\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("(Error)"), std::string::npos) << err;
+  EXPECT_EQ(err.find("unable to create"), std::string::npos) << err;
+}
+
+// A tracker's channel that the HUD refuses is named with the reason, not
+// taken for a missing tracker.
+TEST(HudProgram, RefusedChannelIsNamedWithItsReason) {
+  Sandbox sandbox;
+  TestTracker tracker(sandbox.ChannelPrefix(), false);
+  const std::string mutex = "/" + sandbox.ChannelPrefix() + "av4_hud_client_ipc_mutex";
+  ASSERT_EQ(chmod(("/dev/shm" + mutex).c_str(), 0660), 0);
+  HudProcess hud(sandbox, "ArdentviewHud");
+  const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_NE(hud.Stderr().find("ArdentviewHud: the tracker's channel cannot be used: " + mutex +
+                              ": readable or writable by group or others\n"),
+            std::string::npos)
+      << hud.Stderr();
+}
+
+// --help and --version need neither a display nor a tracker.
+TEST(HudProgram, HelpAndVersionNeedNoDisplay) {
+  struct Row {
+    const char* program;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;  // found in standard output
+    std::string err;  // found in standard error
+  };
+  const Row rows[] = {
+      {"ArdentviewHud", {"--help"}, 0, "Usage: ArdentviewHud [-t]\n", ""},
+      {"ArdentviewHud", {"-t", "-h"}, 0, "av4_hud_server_ipc   commands from the tracker\n", ""},
+      {"BrightledgerHud", {"--help"}, 0, "bl3_hud_client_ipc   the HUD's commands to the tracker\n", ""},
+      {"ArdentviewHud", {"--version"}, 0, "ArdentviewHud " HUD_VERSION "\n", ""},
+      {"BrightledgerHud", {"--version"}, 0, "BrightledgerHud " HUD_VERSION "\n", ""},
+      {"ArdentviewHud", {"--bogus"}, 2, "", "ArdentviewHud: unknown option --bogus (see --help)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + " " + row.args.back());
+    Sandbox sandbox;
+    HudProcess hud(sandbox, row.program, row.args, {{"DISPLAY", ""}});
+    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == row.exitCode) << *status;
+    EXPECT_NE(hud.Stdout().find(row.out), std::string::npos) << hud.Stdout();
+    EXPECT_NE(hud.Stderr().find(row.err), std::string::npos) << hud.Stderr();
+    if (row.exitCode == 0) {
+      EXPECT_EQ(hud.Stderr(), "");
+    }
+  }
 }
 
 // The file name picks the channels: each program opens only its own pair.
@@ -178,7 +236,7 @@ TEST(HudProgram, EachNameOpensOnlyItsOwnChannels) {
     } else {
       const std::optional<int> status = run.hud.WaitForExit(kStartTimeout);
       ASSERT_TRUE(status.has_value());
-      EXPECT_NE(run.hud.Stderr().find("Unable to connect to the tracker"), std::string::npos);
+      EXPECT_NE(run.hud.Stderr().find("no tracker is running"), std::string::npos) << run.hud.Stderr();
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "core/hud_command.h"
 #include "core/hud_command_handlers.h"
 #include "core/hud_ipc_client.h"
+#include "core/hud_version.h"
 #include "platform/child_process.h"
 #include "tracker/command_builder.h"
 #include "tracker/command_text.h"
@@ -86,6 +87,42 @@ TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
   EXPECT_NE(out.find("cmd 9 d:1 d:"), std::string::npos) << out;
   EXPECT_NE(out.find("# ping 2: "), std::string::npos) << out;
   EXPECT_NE(out.find("cmd 12 s:\"seat \\\"3\\\"\"\n"), std::string::npos) << out;
+  unlink(script.c_str());
+  unlink(output.c_str());
+}
+
+TEST(HudTrackerProgram, VersionPrintsTheNameAndVersion) {
+  const std::string output = "/tmp/hudtest_version_" + std::to_string(getpid()) + ".out";
+  std::string error;
+  auto tracker =
+      platform::ChildProcess::Start(HUD_BINARY_DIR "/tracker/hud-tracker", {"--version"}, {}, &error, output);
+  ASSERT_TRUE(tracker) << error;
+  EXPECT_EQ(tracker->WaitFor(10s), 0);
+  EXPECT_EQ(ReadFile(output), "hud-tracker " HUD_VERSION "\n");
+  unlink(output.c_str());
+}
+
+// Written to a file, each remark is there as soon as it is made, and a
+// SIGTERM loses none of them.
+TEST(HudTrackerProgram, RemarksReachAFileAtOnce) {
+  const std::string base = "/tmp/hudtest_lines_" + std::to_string(getpid());
+  const std::string script = base + ".script";
+  const std::string output = base + ".out";
+  {
+    std::ofstream file(script);
+    file << "echo first remark\nsleep 30\n";
+  }
+  std::string error;
+  auto tracker = platform::ChildProcess::Start(
+      HUD_BINARY_DIR "/tracker/hud-tracker",
+      {"--prefix", TrackerLinkConfig::Unique().prefix, "--attach-timeout", "0", script}, {}, &error, output);
+  ASSERT_TRUE(tracker) << error;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (ReadFile(output).find("# first remark\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_NE(ReadFile(output).find("# first remark\n"), std::string::npos) << ReadFile(output);
+  tracker->Stop(5s);
+  EXPECT_NE(ReadFile(output).find("# first remark\n"), std::string::npos) << ReadFile(output);
   unlink(script.c_str());
   unlink(output.c_str());
 }
