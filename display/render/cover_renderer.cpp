@@ -1,4 +1,4 @@
-#include "display/paint/cover_renderer.h"
+#include "display/render/cover_renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +10,9 @@
 
 #include "display/items/item_table.h"
 #include "display/paint/cover_canvas.h"
-#include "display/paint/damage_region.h"
 #include "display/paint/gc_painter.h"
-#include "display/windows/cover_layout.h"
+#include "display/paint/picture_size.h"
+#include "display/render/damage_region.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 
 #include <cairo.h>
 

@@ -25,7 +25,7 @@
 
 #include <wx/gdicmn.h>
 
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 
 class DamageRegion;
 

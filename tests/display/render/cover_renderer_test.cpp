@@ -2,7 +2,7 @@
 // items. Needs an X display for the GUI library (ctest runs under xvfb-run);
 // skipped without.
 
-#include "display/paint/cover_renderer.h"
+#include "display/render/cover_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
-#include "display/paint/damage_region.h"
+#include "display/render/damage_region.h"
 #include "platform/fake_windows.h"
 
 using namespace items_test;
