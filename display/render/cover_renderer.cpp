@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <cairo.h>
 #include <wx/graphics.h>
@@ -12,7 +10,8 @@
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
 #include "display/paint/picture_size.h"
-#include "display/render/damage_region.h"
+#include "display/render/item_steps.h"
+#include "display/render/picture_push.h"
 
 namespace {
 
@@ -24,37 +23,13 @@ bool SameScale(const ScaleRecord& a, const ScaleRecord& b) {
          a.imageScale == b.imageScale;
 }
 
-template <class Placed>
-std::vector<const TableItemHud*> OrderOfThoseIn(const std::vector<Placed>& list,
-                                                const std::unordered_set<const TableItemHud*>& others) {
-  std::vector<const TableItemHud*> order;
-  for (const Placed& p : list)
-    if (others.count(p.item)) order.push_back(p.item);
-  return order;
-}
-
-// Two items that swapped their order may overlap: the damage would have to
-// know the drawing order of every pixel. A rare case, repainted whole.
-template <class Placed>
-bool SameOrder(const std::vector<Placed>& before, const std::vector<Placed>& now) {
-  std::unordered_set<const TableItemHud*> inBefore, inNow;
-  for (const Placed& p : before) inBefore.insert(p.item);
-  for (const Placed& p : now) inNow.insert(p.item);
-  return OrderOfThoseIn(before, inNow) == OrderOfThoseIn(now, inBefore);
-}
-
-// An item is drawn whole once it meets the damage: the damage takes in its
-// rectangle, and so on until every item that meets it lies inside it.
-template <class Placed>
-void TakeInWholeItems(const std::vector<Placed>& items, DamageRegion& region) {
-  for (bool grown = !region.Empty(); grown && !region.IsWhole();) {
-    grown = false;
-    for (const Placed& p : items) {
-      if (!region.Intersects(p.rect) || region.Contains(p.rect)) continue;
-      region.Add(p.rect);
-      grown = true;
-    }
-  }
+void Clear(wxGraphicsContext& gc, const std::vector<wxRect>& rects) {
+  cairo_t* cr = static_cast<cairo_t*>(gc.GetNativeContext());
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  for (const wxRect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -63,27 +38,17 @@ CoverRenderer::~CoverRenderer() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-void CoverRenderer::Damage(const std::vector<Placed>& now, const std::vector<bool>& changed,
-                           DamageRegion& region) const {
-  if (!SameOrder(shown_, now)) {
-    region.AddAll();
-    return;
+bool CoverRenderer::KeepPicture(wxSize size) {
+  if (surface_ != nullptr && size == size_) return true;
+  if (surface_) cairo_surface_destroy(surface_);
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    return false;
   }
-  std::unordered_multimap<const TableItemHud*, wxRect> before;
-  for (const Placed& p : shown_) before.emplace(p.item, p.rect);
-  std::unordered_set<const TableItemHud*> present;
-  for (const Placed& p : now) present.insert(p.item);
-  // Gone (removed or hidden): its old place.
-  for (const Placed& p : shown_)
-    if (!present.count(p.item)) region.Add(p.rect);
-  for (size_t i = 0; i < now.size(); ++i) {
-    const auto [first, last] = before.equal_range(now[i].item);
-    const bool samePlace = std::any_of(first, last, [&](const auto& entry) { return entry.second == now[i].rect; });
-    if (!changed[i] && samePlace) continue;
-    region.Add(now[i].rect);
-    for (auto it = first; it != last; ++it) region.Add(it->second);
-  }
-  for (const wxRect& r : carry_) region.Add(r);
+  size_ = size;
+  return true;
 }
 
 bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
@@ -95,27 +60,15 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
 
   // Taken before any item is read: a change after it is newer, and shows at
   // the next render even if this one drew part of it already.
-  const std::uint64_t stamp = CurrentChangeStamp();
-  const auto placeOf = [&spec](const TableItemHud& item) {
-    const wxPoint at = spec.place ? spec.place(item) : wxPoint();
-    return wxRect(at, item.GetSize()).Inflate(kMargin);
-  };
+  FrameSnapshot now;
+  now.taken = CurrentChangeStamp();
 
   // The damage is cleared on the kept picture and the items that meet it are
   // drawn there again, whole and with no clip, exactly as a full render
   // draws them (a clip changes how cairo blends glyph edges and layers). So
   // that nothing is drawn twice, the damage first takes in the whole
   // rectangle of every item that meets it.
-  if (surface_ == nullptr || size != size_) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface_);
-      surface_ = nullptr;
-      return false;
-    }
-    size_ = size;
-  }
+  if (!KeepPicture(size)) return false;
   CoverCanvas canvas(surface_);
   wxGraphicsContext* gc = canvas.Context();
   if (gc == nullptr) return false;
@@ -129,59 +82,44 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   };
 
   // Measure and place, back to front.
-  std::vector<Placed> now;
-  std::vector<bool> changed;
   std::vector<const ItemRef*> refs;
-  now.reserve(items.size());
-  changed.reserve(items.size());
+  now.items.reserve(items.size());
   refs.reserve(items.size());
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!*it) continue;
     {
       ItemTableLock tableLock(ItemTableMutex());
       TableItemHud& item = **it;
-      ResetPainterState(painter);
-      item.Measure(painter, spec.scale);
-      now.push_back({&item, placeOf(item)});
-      changed.push_back(item.LatestChange() > seenStamp_);
+      const wxRect placed = MeasureAndPlace(painter, item, spec).Inflate(kMargin);
+      now.items.push_back({&item, placed, item.LatestChange()});
       refs.push_back(&*it);
     }
     yieldToCommands();
   }
 
   DamageRegion region(size);
-  if (valid_) {
-    Damage(now, changed, region);
-    TakeInWholeItems(now, region);
-  } else {
+  if (valid_)
+    region = DamageBetween(shown_, now, size);
+  else
     region.AddAll();
-  }
-  carry_.clear();
 
   if (!region.Empty()) {
-    cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const wxRect& r : region.Rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    for (size_t i = 0; i < now.size(); ++i) {
-      if (!region.Intersects(now[i].rect)) continue;
+    Clear(*gc, region.Rects());
+    for (size_t i = 0; i < now.items.size(); ++i) {
+      if (!region.Intersects(now.items[i].rect)) continue;
       {
         ItemTableLock tableLock(ItemTableMutex());
         TableItemHud& item = **refs[i];
-        if (item.LatestChange() > stamp) {
+        if (item.LatestChange() > now.taken) {
           // Changed since it was measured: drawn as it is now; where it lands
           // is repainted again next time. Beyond the cleared damage it would
           // be drawn over itself: then only next time.
-          ResetPainterState(painter);
-          item.Measure(painter, spec.scale);
-          if (const wxRect drawn = placeOf(item); drawn != now[i].rect) {
-            carry_.push_back(drawn);
+          if (const wxRect drawn = MeasureAndPlace(painter, item, spec).Inflate(kMargin); drawn != now.items[i].rect) {
+            now.strays.push_back(drawn);
             if (!region.Contains(drawn)) continue;
           }
         }
-        DrawItemAt(painter, item, spec.place ? spec.place(item) : wxPoint(), spec.drawFlags);
+        DrawItemAt(painter, item, PlaceOf(item, spec), spec.drawFlags);
       }
       yieldToCommands();
     }
@@ -191,25 +129,13 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (canvas.Finish() == nullptr) return false;
 
   shown_ = std::move(now);
-  seenStamp_ = stamp;
   scale_ = spec.scale;
   drawFlags_ = spec.drawFlags;
   lastDamage_ = region.Rects();
   valid_ = true;
   if (region.Empty()) return true;
-  if (region.IsWhole()) {
-    valid_ = PushSurface(window, surface_);
-    return valid_;
-  }
-  cairo_surface_flush(surface_);
-  std::vector<platform::ScreenRect> damage;
-  damage.reserve(region.Rects().size());
-  for (const wxRect& r : region.Rects()) damage.push_back({r.x, r.y, r.width, r.height});
-  if (window->PushDamage(cairo_image_surface_get_data(surface_), size_.x, size_.y,
-                         cairo_image_surface_get_stride(surface_), damage))
-    return true;
-  // The window missed these pixels: the next render sends the whole picture.
-  valid_ = false;
-  LogRefusedPicture();
-  return false;
+  // A refused push leaves the window behind the kept picture: the next render
+  // sends the whole picture.
+  valid_ = region.IsWhole() ? PushSurface(window, surface_) : PushSurfaceDamage(window, surface_, region.Rects());
+  return valid_;
 }

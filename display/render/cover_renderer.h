@@ -1,17 +1,16 @@
-// CoverRenderer: a cover's picture kept between renders, and the redraw that
-// repaints only what changed on it.
+// CoverRenderer: the cover's damage path. A cover's picture kept between
+// renders, and the redraw that repaints only what changed on it.
 //
 // Each render measures and places the items (back to front, the item-table
-// lock held per item, as in render_pipeline.h) and compares them with what the
-// kept picture shows: an item whose change stamp is newer than the last
-// render, that moved or changed size, appeared, went or changed its place in
-// the drawing order damages its old and its new rectangle, and the damage
-// takes in the whole rectangle of every item it meets. Inside the damage
-// only, the kept picture is cleared and every item that meets it is drawn
-// again, back to front, whole and with no clip; then only the damaged
-// rectangles are pushed (OwnWindow::PushDamage). The result equals a full
-// render of the same items.
-// A new size, scale or draw flags repaint and push the whole picture.
+// lock held per item, with the steps of item_steps.h) into a snapshot of the
+// picture to show, and the damage is the difference between that and the
+// snapshot the kept picture shows (DamageBetween, frame_snapshot.h). Inside
+// the damage only, the kept picture is cleared and every item that meets it
+// is drawn again, back to front, whole and with no clip; then only the
+// damaged rectangles are pushed (OwnWindow::PushDamage). The result equals a
+// full render of the same items. A new size, scale or draw flags repaint and
+// push the whole picture. Popups and tooltips are rendered whole instead;
+// render_pipeline.h says why.
 //
 // Rectangles are widened by a small margin: strokes and glyphs may reach a
 // little past the measured size.
@@ -20,14 +19,15 @@
 // thread.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include <wx/gdicmn.h>
 
-#include "display/render/render_pipeline.h"
+#include "display/render/frame_snapshot.h"
+#include "display/render/render_spec.h"
+#include "platform/window_system.h"
 
-class DamageRegion;
+typedef struct _cairo_surface cairo_surface_t;
 
 class CoverRenderer {
  public:
@@ -49,20 +49,13 @@ class CoverRenderer {
   const std::vector<wxRect>& LastDamage() const { return lastDamage_; }
 
  private:
-  struct Placed {
-    const TableItemHud* item;  // identity only, never followed
-    wxRect rect;
-  };
-
-  void Damage(const std::vector<Placed>& now, const std::vector<bool>& changed, DamageRegion& region) const;
+  bool KeepPicture(wxSize size);
 
   cairo_surface_t* surface_ = nullptr;
   wxSize size_;
   ScaleRecord scale_;
   int drawFlags_ = 0;
   bool valid_ = false;
-  std::uint64_t seenStamp_ = 0;
-  std::vector<Placed> shown_;  // what the kept picture shows, back to front
-  std::vector<wxRect> carry_;  // drawn outside the recorded rectangles last time
+  FrameSnapshot shown_;  // what the kept picture shows
   std::vector<wxRect> lastDamage_;
 };

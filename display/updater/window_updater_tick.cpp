@@ -10,7 +10,7 @@
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/render/cover_renderer.h"
-#include "display/render/render_pipeline.h"
+#include "display/render/render_spec.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/item_geometry.h"
 #include "display/windows/window_cover.h"
