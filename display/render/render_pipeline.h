@@ -3,11 +3,13 @@
 // It takes the same two steps per item as the cover's damage path
 // (item_steps.h) on a new picture each time, and pushes all of it.
 //
-// Popups and tooltips do not use the damage path (cover_renderer.h), and
-// cannot gain from it: each is one item that fills its window, so whatever
-// changes damages the whole picture; its size follows what it shows (`fit`),
-// which would throw any kept picture away; and a frame (`background`) under
-// every row would take any damage in whole anyway.
+// Popups and tooltips do not use the cover's damage path (cover_renderer.h):
+// it sees a change only through an item's change stamp, and a popup's item
+// draws its pages' items and its selected tab, whose changes its own stamp
+// does not show, so a kept popup picture would go stale. Even then it would
+// save only the push of an unchanged picture: each of these windows is one
+// item that fills it, so any change damages the whole picture, and its size
+// follows what it shows (`fit`).
 //
 // Every item is measured with the painter that draws it (text extents come
 // from the same kind of cairo context as the pixels), placed from its measured
