@@ -1,4 +1,4 @@
-// Items through the one render pipeline onto a fake window. Needs an X display
+// Items through the whole-picture render onto a fake window. Needs an X display
 // for the GUI library (ctest runs under xvfb-run); skipped without.
 
 #include "display/render/render_pipeline.h"

@@ -1,5 +1,5 @@
 // Popup and tooltip windows, and the cards item, drawn for real through the
-// render pipeline into fake windows. The GUI library needs an X display
+// whole-picture render into fake windows. The GUI library needs an X display
 // (ctest runs under xvfb-run); skipped without.
 
 #include <gtest/gtest.h>
