@@ -1,6 +1,8 @@
 // What a render of items needs to know about the picture it makes: its size
 // (or how to fit it), where each item goes, what lies below them, the scales
-// and the draw flags. Plain data, filled by the window that renders.
+// and the draw flags. Plain data, filled by the window that renders; the
+// render calls `fit`, `place` and `background` on the GUI thread, the first
+// two with the item-table lock held.
 #pragma once
 
 #include <functional>
