@@ -6,8 +6,8 @@
 // item measures its members, runs the engine and writes the results back.
 
 #include "core/hud_codes.h"
-#include "display/items/argb.h"
-#include "display/items/font_spec.h"
+#include "display/paint/argb.h"
+#include "display/paint/font_spec.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 // (session mode, note colour outline, outline colour, plain).
 
 #include "core/hud_codes.h"
-#include "display/items/argb.h"
+#include "display/paint/argb.h"
 
 #include <cstdint>
 

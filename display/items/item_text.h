@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers shared by the item kinds: a leading markup tag never shows.
 
-#include "display/items/font_spec.h"
+#include "display/paint/font_spec.h"
 #include "display/paint/item_painter.h"
 
 #include <wx/string.h>

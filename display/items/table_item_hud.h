@@ -11,8 +11,8 @@
 
 #include "core/hud_codes.h"
 #include "core/shared_ptr.h"
-#include "display/items/scale_record.h"
 #include "display/paint/item_painter.h"
+#include "display/paint/scale_record.h"
 
 #include <atomic>
 #include <cstddef>

@@ -4,8 +4,8 @@
 // buttons named "Okay", "Next" and "Prev" drive the table-select list of the
 // table they are shown on.
 
-#include "display/items/font_spec.h"
 #include "display/items/table_item_hud.h"
+#include "display/paint/font_spec.h"
 
 class TableItemHudButton : public TableItemHud {
  public:

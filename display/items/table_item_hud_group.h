@@ -7,10 +7,10 @@
 // player's session statistics (table action 27), a right click opens the
 // group menu through the item host.
 
-#include "display/items/argb.h"
 #include "display/items/group_layout.h"
 #include "display/items/group_style.h"
 #include "display/items/table_item_hud.h"
+#include "display/paint/argb.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "core/string_tokenizer.h"
 #include "core/thread_log.h"
 #include "display/items/item_table.h"
-#include "display/windows/cover_layout.h"
+#include "display/paint/picture_size.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <wx/string.h>
 
-#include "display/items/argb.h"
 #include "display/items/note_text.h"
 #include "display/items/table_item_hud.h"
+#include "display/paint/argb.h"
 
 class TableItemHudNoteEditor : public TableItemHud {
  public:

@@ -5,8 +5,8 @@
 // go to the page shown. Made on the GUI thread by a click on the cover or an
 // image popup; never in the item table.
 
-#include "display/items/font_spec.h"
 #include "display/items/table_item_hud.h"
+#include "display/paint/font_spec.h"
 
 #include <vector>
 

@@ -12,9 +12,9 @@
 // texts under the item-table lock and only marks the layouts stale; they are
 // made and freed on the GUI thread, which measures and draws.
 
-#include "display/items/argb.h"
-#include "display/items/font_spec.h"
 #include "display/items/table_item_hud.h"
+#include "display/paint/argb.h"
+#include "display/paint/font_spec.h"
 
 #include <memory>
 #include <optional>

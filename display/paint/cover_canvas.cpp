@@ -5,7 +5,7 @@
 #include <cairo.h>
 #include <wx/graphics.h>
 
-#include "display/windows/cover_layout.h"
+#include "display/paint/picture_size.h"
 
 CoverCanvas::CoverCanvas(int width, int height)
     : width_(std::clamp(width, kCoverMinSize, kCoverMaxSize)),

@@ -1,6 +1,6 @@
 // The picture a render draws for a cover: a transparent premultiplied ARGB32
 // cairo image surface of the cover's size, with a wx graphics context that
-// draws into it. Finish() ends drawing; the render pipeline (render_pipeline.h)
+// draws into it. Finish() ends drawing; a render of display/render/ then
 // pushes the finished surface to a window.
 // GUI thread only (the context is a wx graphics object).
 #pragma once

@@ -5,8 +5,8 @@
 // thread, and a recording painter lets tests check draw order and hints
 // without a display.
 
-#include "display/items/argb.h"
-#include "display/items/font_spec.h"
+#include "display/paint/argb.h"
+#include "display/paint/font_spec.h"
 #include "display/paint/pixel_image.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "display/items/argb.h"
+#include "display/paint/argb.h"
 
 // Every pixel's red becomes min(255, (red / 255 + 0.1) * tint red), likewise
 // green and blue; alpha is kept.

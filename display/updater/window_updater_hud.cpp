@@ -8,7 +8,7 @@
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
-#include "display/paint/cover_renderer.h"
+#include "display/render/cover_renderer.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 

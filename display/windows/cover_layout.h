@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "core/hud_codes.h"
+#include "display/paint/picture_size.h"
 
-// X forbids windows of size 0, and a cover larger than this would need a
-// picture of hundreds of megabytes.
-constexpr int kCoverMinSize = 1;
-constexpr int kCoverMaxSize = 16384;
 // An overlap beyond this is a configuration mistake, not a wish.
 constexpr int kCoverMaxOverlap = 1024;
 
@@ -48,7 +45,3 @@ struct CoverLayout {
 // by zero and never yields a cover outside kCoverMinSize..kCoverMaxSize, nor
 // one larger than the table's client area plus the overlap on every side.
 CoverLayout ComputeLayout(const CoverLayoutInput& in);
-
-// A double truncated toward zero into an int; NaN gives 0 and values beyond
-// +-1e9 are held at that bound, so wire values cannot overflow the cast.
-int TruncToInt(double value);

@@ -66,7 +66,7 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   void SetTableChangedHandler(TableChangedHandler handler) { tableChanged_ = std::move(handler); }
   // Shows a premultiplied ARGB32 picture of the cover's size. Nothing happens
   // without a cover window. Rendered items reach the window through the
-  // render pipeline (display/paint/render_pipeline.h) instead.
+  // renders of display/render/ (picture_push.h) instead.
   bool UpdateLayered(const uint8_t* pixels, int width, int height, int stride);
   // Moves every queued record into `target`, in queue order.
   void TakeMouseEvents(std::vector<MouseEventRecord>& target);

@@ -7,7 +7,7 @@
 #include "core/process_clock.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_popup.h"
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"

@@ -15,7 +15,7 @@
 #include <wx/string.h>
 
 #include "core/shared_ptr.h"
-#include "display/items/scale_record.h"
+#include "display/paint/scale_record.h"
 #include "display/windows/cover_child_window.h"
 #include "platform/window_system.h"
 

@@ -3,7 +3,7 @@
 #include <wx/settings.h>
 
 #include "core/log.h"
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/table_window_classes.h"
 

@@ -2,7 +2,10 @@
 # Fails, naming file and line, when an include crosses the layers:
 #   platform/ <- core/ <- display/ <- dialogs/ <- app/
 # and when code outside platform/ includes X11, POSIX IPC or signal headers
-# (the test table program, tests and benches may).
+# (the test table program, tests and benches may). Inside display/ the rooms
+# keep one order too, and a room includes none to its right:
+#   paint <- items <- {render, menus} <- windows <- updater
+# (render and menus side by side: neither includes the other).
 set -uo pipefail
 root=${1:-$(dirname "$0")/../..}
 cd "$root" || exit 2
@@ -26,7 +29,7 @@ sources() { # sources <folder>...: the C++ files under the folders that exist
 
 grep_includes() { # grep_includes <pattern> <folder>...
   local pattern=$1; shift
-  sources "$@" | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" || true
+  sources "$@" | xargs -r grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" || true
 }
 
 report "X11, POSIX IPC and signal headers belong in platform/" < <(grep_includes "$system_headers" core display dialogs app tracker browserhelper)
@@ -34,6 +37,20 @@ report "platform/ includes nothing of ours" < <(grep_includes 'core/|display/|di
 report "core/ never includes a higher layer" < <(grep_includes 'display/|dialogs/|app/|tracker/' core)
 report "display/ never includes dialogs/ or app/" < <(grep_includes 'dialogs/|app/|tracker/' display)
 report "dialogs/ never includes app/" < <(grep_includes 'app/|tracker/' dialogs)
+
+room_order='paint <- items <- {render, menus} <- windows <- updater'
+room_rule() { # room_rule <room> <room it must not include>...
+  local room=$1; shift
+  local others
+  others=$(IFS='|'; echo "$*")
+  report "display/$room/ never includes display/ ${*/%//} (rooms of display/: $room_order)" \
+    < <(grep_includes "display/($others)/" "display/$room")
+}
+room_rule paint items render menus windows updater
+room_rule items render menus windows updater
+room_rule render menus windows updater
+room_rule menus render windows
+room_rule windows updater
 
 if ((failed)); then
   echo "layer check failed"

@@ -1,5 +1,5 @@
 // Popup and tooltip windows, and the cards item, drawn for real through the
-// render pipeline into fake windows. The GUI library needs an X display
+// whole-picture render into fake windows. The GUI library needs an X display
 // (ctest runs under xvfb-run); skipped without.
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_cards.h"
 #include "display/items/table_item_hud_popup.h"
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"

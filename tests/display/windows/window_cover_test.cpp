@@ -15,7 +15,7 @@
 #include "core/tracker_options.h"
 #include "support/temp_tree.h"
 
-#include "display/paint/render_pipeline.h"
+#include "display/render/picture_push.h"
 #include "display/windows/table_window_classes.h"
 #include "platform/fake_windows.h"
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "display/paint/render_pipeline.h"
+#include "display/render/picture_push.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 #include "platform/x11_window_system.h"

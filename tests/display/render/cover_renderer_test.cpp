@@ -2,7 +2,7 @@
 // items. Needs an X display for the GUI library (ctest runs under xvfb-run);
 // skipped without.
 
-#include "display/paint/cover_renderer.h"
+#include "display/render/cover_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
-#include "display/paint/damage_region.h"
+#include "display/render/render_pipeline.h"
 #include "platform/fake_windows.h"
 
 using namespace items_test;
@@ -222,30 +222,6 @@ TEST_F(CoverRendererTest, ANewSizeRepaintsEverything) {
   ASSERT_EQ(renderer_.LastDamage().size(), 1u);
   EXPECT_EQ(renderer_.LastDamage()[0], wxRect(0, 0, kWidth + 10, kHeight));
   EXPECT_TRUE(kept_->lastDamage.empty());  // a whole push
-}
-
-TEST(DamageRegion, MergesWhatMeetsAndKeepsInsideThePicture) {
-  struct Case {
-    std::vector<wxRect> added;
-    std::vector<wxRect> expected;
-  };
-  const Case cases[] = {
-      {{{10, 10, 5, 5}, {40, 40, 5, 5}}, {{10, 10, 5, 5}, {40, 40, 5, 5}}},
-      {{{10, 10, 5, 5}, {12, 12, 5, 5}}, {{10, 10, 7, 7}}},
-      {{{10, 10, 5, 5}, {15, 10, 5, 5}}, {{10, 10, 10, 5}}},  // side by side
-      {{{-5, -5, 10, 10}}, {{0, 0, 5, 5}}},
-      {{{200, 0, 10, 10}}, {}},
-      // A union that reaches a third rectangle takes it too.
-      {{{0, 0, 4, 4}, {20, 0, 4, 4}, {2, 0, 20, 2}}, {{0, 0, 24, 4}}},
-  };
-  for (const Case& c : cases) {
-    DamageRegion region(wxSize(100, 100));
-    for (const wxRect& r : c.added) region.Add(r);
-    EXPECT_EQ(region.Rects(), c.expected);
-  }
-  DamageRegion many(wxSize(100, 100));
-  for (int i = 0; i <= int(DamageRegion::kMaxRects); ++i) many.Add(wxRect(i * 5, i * 5, 2, 2));
-  EXPECT_EQ(many.Rects(), std::vector<wxRect>{wxRect(0, 0, 82, 82)});
 }
 
 }  // namespace

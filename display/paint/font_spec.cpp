@@ -1,4 +1,4 @@
-#include "display/items/font_spec.h"
+#include "display/paint/font_spec.h"
 
 #include <algorithm>
 #include <cmath>

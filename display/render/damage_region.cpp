@@ -1,4 +1,4 @@
-#include "display/paint/damage_region.h"
+#include "display/render/damage_region.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Items through the one render pipeline onto a fake window. Needs an X display
+// Items through the whole-picture render onto a fake window. Needs an X display
 // for the GUI library (ctest runs under xvfb-run); skipped without.
 
-#include "display/paint/render_pipeline.h"
+#include "display/render/render_pipeline.h"
 
 #include <gtest/gtest.h>
 

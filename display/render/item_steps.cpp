@@ -1,0 +1,24 @@
+#include "display/render/item_steps.h"
+
+void ResetPainterState(ItemPainter& painter) {
+  painter.ResetFont();
+  painter.ResetPen();
+  painter.ResetBrush();
+  painter.SetTextHint(TextHint::AntiAlias, false);
+}
+
+wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec) { return spec.place ? spec.place(item) : wxPoint(); }
+
+wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec) {
+  ResetPainterState(painter);
+  item.Measure(painter, spec.scale);
+  return wxRect(PlaceOf(item, spec), item.GetSize());
+}
+
+void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags) {
+  ResetPainterState(painter);
+  painter.PushState();
+  painter.Translate(at.x, at.y);
+  item.Draw(painter, drawFlags);
+  painter.PopState();
+}

@@ -1,0 +1,27 @@
+// The two steps every render takes per item, whether it repaints the whole
+// picture (render_pipeline.h) or only its damage (cover_renderer.h): measure
+// and place, then draw at the place. Each starts from a clean painter state,
+// so what one item leaves set never reaches the next: an item draws the same
+// alone as among others, and a redraw of some items equals a full one.
+//
+// GUI thread only; the caller holds the item-table lock around each step.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include "display/render/render_spec.h"
+
+// Puts the painter back in its first state (no font, pen or brush; grey text
+// anti-aliasing).
+void ResetPainterState(ItemPainter& painter);
+
+// Where a measured item's top-left corner goes (spec.place, or the corner
+// of the picture).
+wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec);
+
+// Measures `item` with `painter` at the spec's scale and returns the
+// rectangle it takes on the picture.
+wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec);
+
+// Draws a measured item with its top-left corner at `at`.
+void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags);

@@ -1,0 +1,26 @@
+// Hands a finished cairo picture to its window: the whole of it, or only
+// its damaged rectangles. Only an ARGB32 image surface carries the alpha the
+// input shape needs; any other surface is refused, as are a missing window
+// or surface. A picture the window refuses is logged here, once per push.
+//
+// GUI thread only.
+#pragma once
+
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+#include "platform/window_system.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// Flushes and pushes the whole picture, or only its top-left `size` (a
+// picture shared with larger windows).
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface);
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size);
+
+// Flushes the picture and pushes only `damage`, which lies inside it (or
+// inside its top-left `size`, the window's picture).
+bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage);
+bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
+                       wxSize size);

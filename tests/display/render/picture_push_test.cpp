@@ -1,0 +1,101 @@
+// Pushing a finished picture to a fake window, whole or by its damage. Plain
+// cairo image surfaces: no X display needed.
+
+#include "display/render/picture_push.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include "display/item_test_support.h"
+#include "platform/fake_windows.h"
+
+using namespace items_test;
+
+namespace {
+
+struct NoListener : platform::OwnWindowListener {
+  void OnPointer(const platform::PointerEvent&) override {}
+  void OnTimer(int) override {}
+};
+
+constexpr int kSize = 20;
+constexpr const char* kRefused = "[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)";
+
+class PicturePush : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = system_.CreateOwnWindow({"t", "t", "", {0, 0, kSize, kSize}}, &listener_);
+    argb_ = Filled(CAIRO_FORMAT_ARGB32);
+    rgb_ = Filled(CAIRO_FORMAT_RGB24);
+  }
+  void TearDown() override {
+    cairo_surface_destroy(argb_);
+    cairo_surface_destroy(rgb_);
+  }
+  static cairo_surface_t* Filled(cairo_format_t format) {
+    cairo_surface_t* surface = cairo_image_surface_create(format, kSize, kSize);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return surface;
+  }
+  platform::FakeOwnWindow& window() { return static_cast<platform::FakeOwnWindow&>(*window_); }
+
+  platform::FakeWindowSystem system_;
+  NoListener listener_;
+  std::unique_ptr<platform::OwnWindow> window_;
+  cairo_surface_t* argb_ = nullptr;
+  cairo_surface_t* rgb_ = nullptr;
+};
+
+// Only an ARGB32 image carries the alpha the input shape needs; what is not
+// one, or has no window, is refused before the window sees it.
+TEST_F(PicturePush, OnlyAnArgbImageReachesAWindow) {
+  const std::vector<wxRect> damage{wxRect(2, 2, 4, 4)};
+  struct Case {
+    const char* name;
+    platform::OwnWindow* window;
+    cairo_surface_t* surface;
+    bool pushed;
+  };
+  const Case cases[] = {
+      {"no window", nullptr, argb_, false},
+      {"no surface", window_.get(), nullptr, false},
+      {"no alpha", window_.get(), rgb_, false},
+      {"an ARGB32 image", window_.get(), argb_, true},
+  };
+  for (const Case& c : cases) {
+    const int before = window().pushCalls;
+    EXPECT_EQ(PushSurface(c.window, c.surface), c.pushed) << c.name;
+    EXPECT_EQ(PushSurfaceDamage(c.window, c.surface, damage), c.pushed) << c.name;
+    EXPECT_EQ(window().pushCalls - before, c.pushed ? 2 : 0) << c.name;
+  }
+}
+
+// The window keeps what it showed outside the damage.
+TEST_F(PicturePush, ADamagePushSendsOnlyItsRectangles) {
+  cairo_surface_t* clear = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+  ASSERT_TRUE(PushSurface(window_.get(), clear));
+  cairo_surface_destroy(clear);
+  ASSERT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(2, 3, 4, 5), wxRect(10, 10, 2, 2)}));
+  EXPECT_EQ(window().damagePushCalls, 1);
+  EXPECT_EQ(window().lastDamage, (std::vector<platform::ScreenRect>{{2, 3, 4, 5}, {10, 10, 2, 2}}));
+  EXPECT_EQ(window().PixelAt(3, 4), 0xFFFF0000u);
+  EXPECT_EQ(window().PixelAt(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(window().PixelAt(8, 8), 0u);
+}
+
+TEST_F(PicturePush, ARefusedPictureIsLoggedForEachPush) {
+  LogCapture log;
+  system_.refusePictures = true;
+  EXPECT_FALSE(PushSurface(window_.get(), argb_));
+  EXPECT_FALSE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}));
+  EXPECT_EQ(log.Count(kRefused), 2);
+  system_.refusePictures = false;
+  EXPECT_TRUE(PushSurface(window_.get(), argb_));
+  EXPECT_EQ(log.Count(kRefused), 2);
+}
+
+}  // namespace
