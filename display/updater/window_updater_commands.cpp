@@ -12,6 +12,7 @@
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/updater/window_updater_hud.h"
 
 void WindowUpdaterHud::command(const HudCommand& cmd) {
@@ -34,7 +35,7 @@ void WindowUpdaterHud::command(const HudCommand& cmd) {
       Log("WindowUpdaterHud", "image: " + image);
       const SharedArray<wxString> xy = SplitTokens(position, ",");
       if (xy.size() == 2 && !image.empty())
-        OpenImagePopup(updater, image, wxPoint(ToInt(xy[0], 10, 0), ToInt(xy[1], 10, 0)));
+        updater->children_->OpenImagePopup(updater, image, wxPoint(ToInt(xy[0], 10, 0), ToInt(xy[1], 10, 0)));
     }
   } else if (sub <= HCMD_WUP_MSGSIZE) {
     if (Ref updater = Find(key)) updater->Apply(static_cast<hud_sub_cmd_e>(sub), cmd);
@@ -129,7 +130,7 @@ void WindowUpdaterHud::SetLastHand(const wxString& handNo, const wxString& board
   if (handRecord.empty()) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (items_.empty() || !items_[0] || items_[0]->GetType() != kItemMenu) return;
-  static_cast<TableItemHudMenu&>(*items_[0]).BuildLastHandLabel(handNo, board, heroCards, winners, handRecord);
+  static_cast<TableItemHudMenu&>(*items_[0]).BuildLastHandLabel(*this, handNo, board, heroCards, winners, handRecord);
   items_[0]->MarkChanged();
 }
 

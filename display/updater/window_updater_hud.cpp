@@ -9,6 +9,7 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
 #include "display/paint/cover_renderer.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 
@@ -35,7 +36,7 @@ constexpr Argb kBlack = 0xFF000000;
 
 WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
                                    SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits, uint32_t flags,
-                                   TickSources sources)
+                                   TickSources sources, std::shared_ptr<CoverChildWindows> children)
     : key_(key),
       profile_(profile),
       profiles_(profiles),
@@ -43,17 +44,17 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
       menuBits_(menuBits),
       flags_(flags),
       sources_(std::move(sources)),
+      children_(children ? std::move(children) : std::make_shared<CoverChildWindows>()),
       tableWindow_(tableWindow) {
   items_.reserve(64);
   renderList_.reserve(32);
   mouseEvents_.reserve(256);
   locked_ = ReadConfigBool(LockedKey(flags));
 
-  cover_ =
-      std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
+  cover_ = std::make_unique<WindowCover>(tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
   cover_->SetTableChangedHandler([this](const std::optional<platform::TableState>& state) { OnTableChanged(state); });
 
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(key, profile, profiles_, menuBits, flags);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(profile, profiles_);
   menu->SetPosition(0.0, -0.95);
   menu->SetShown(true);
   menuItem_ = menu;
@@ -86,9 +87,10 @@ WindowUpdaterHud::~WindowUpdaterHud() = default;
 
 WindowUpdaterHud::Ref WindowUpdaterHud::Create(uint32_t key, uint32_t tableWindow, const wxString& profile,
                                                SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
-                                               uint32_t flags, TickSources sources) {
+                                               uint32_t flags, TickSources sources,
+                                               std::shared_ptr<CoverChildWindows> children) {
   Ref updater(std::make_shared<WindowUpdaterHud>(key, tableWindow, profile, profiles, baseSize, menuBits, flags,
-                                                 std::move(sources)));
+                                                 std::move(sources), std::move(children)));
   {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.lock);

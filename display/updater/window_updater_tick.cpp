@@ -11,49 +11,10 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/paint/cover_renderer.h"
 #include "display/paint/render_pipeline.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/item_geometry.h"
 #include "display/windows/window_cover.h"
-
-namespace {
-
-struct Hooks {
-  std::mutex lock;
-  WindowUpdaterHud::TooltipShower tooltip;
-  WindowUpdaterHud::PopupOpener popup;
-  WindowUpdaterHud::ImagePopupOpener imagePopup;
-};
-
-Hooks& TheHooks() {
-  static Hooks* hooks = new Hooks;
-  return *hooks;
-}
-
-template <class T>
-T HookCopy(T Hooks::*member) {
-  Hooks& h = TheHooks();
-  std::lock_guard<std::mutex> lock(h.lock);
-  return h.*member;
-}
-
-template <class T>
-void SetHook(T Hooks::*member, T value) {
-  Hooks& h = TheHooks();
-  std::lock_guard<std::mutex> lock(h.lock);
-  h.*member = std::move(value);
-}
-
-}  // namespace
-
-void WindowUpdaterHud::SetTooltipShower(TooltipShower shower) { SetHook(&Hooks::tooltip, std::move(shower)); }
-
-void WindowUpdaterHud::SetPopupOpener(PopupOpener opener) { SetHook(&Hooks::popup, std::move(opener)); }
-
-void WindowUpdaterHud::SetImagePopupOpener(ImagePopupOpener opener) { SetHook(&Hooks::imagePopup, std::move(opener)); }
-
-void WindowUpdaterHud::OpenImagePopup(const Ref& updater, const wxString& image, wxPoint screenPoint) {
-  if (auto opener = HookCopy(&Hooks::imagePopup)) opener(updater, image, screenPoint);
-}
 
 wxPoint WindowUpdaterHud::PointerScreenPosition() const { return sources_.Pointer(); }
 
@@ -218,10 +179,8 @@ void WindowUpdaterHud::OnClick(const MouseEventRecord& record) {
   }
   wxPoint screen = pos;
   if (cover_) cover_->ClientToScreen(screen.x, screen.y);
-  if (auto opener = HookCopy(&Hooks::popup)) {
-    opener(*this, screen, rows);
-    popupOpen_ = true;
-  }
+  children_->OpenPopup(*this, screen, rows);
+  popupOpen_ = true;
 }
 
 void WindowUpdaterHud::OnDoubleClick(const MouseEventRecord& record) {
@@ -315,7 +274,7 @@ void WindowUpdaterHud::TooltipStep() {
   const wxString text = tooltip_.Text();
   switch (tooltip_.Step(screen, overItem, sources_.NowMs())) {
     case TooltipTimeline::Action::Show:
-      if (auto shower = HookCopy(&Hooks::tooltip); shower && cover_) shower(*cover_, screen, text);
+      if (cover_) children_->ShowTooltip(*cover_, screen, text);
       break;
     case TooltipTimeline::Action::Hide:
       tooltipItem_.reset();

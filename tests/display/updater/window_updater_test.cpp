@@ -79,6 +79,21 @@ HudCommand CreateCmd(uint32_t key, uint32_t flags = kCoverFitWidth | kCoverFitHe
                        .flags = flags};
 }
 
+// What the updater's cover asked to open, instead of the windows.
+class RecordingChildren : public CoverChildWindows {
+ public:
+  void OpenPopup(WindowUpdaterHud&, wxPoint screenPoint, const ItemList& rows) override {
+    popups.emplace_back(screenPoint, rows.size());
+  }
+  void OpenImagePopup(const SharedPtr<WindowUpdaterHud>&, const wxString& image, wxPoint screenPoint) override {
+    images.emplace_back(image, screenPoint);
+  }
+  void ShowTooltip(WindowCover&, wxPoint, const wxString& text) override { tooltips.push_back(text); }
+  std::vector<std::pair<wxPoint, size_t>> popups;  // point, rows
+  std::vector<std::pair<wxString, wxPoint>> images;
+  std::vector<wxString> tooltips;
+};
+
 class WindowUpdaterTest : public ItemTableTest {
  protected:
   void SetUp() override {
@@ -93,18 +108,16 @@ class WindowUpdaterTest : public ItemTableTest {
   void TearDown() override {
     ClearWindowUpdaters();
     WindowUpdaterHud::UpdateAll();
-    WindowUpdaterHud::SetPopupOpener(nullptr);
-    WindowUpdaterHud::SetImagePopupOpener(nullptr);
-    WindowUpdaterHud::SetTooltipShower(nullptr);
     SetTableWindowSystem(previous_);
     ItemTableTest::TearDown();
   }
 
   // A registered updater with its cover window made and drawn once; its tick
-  // reads the test's pointer and clock.
-  WindowUpdaterHud::Ref Ready(uint32_t flags = kCoverFitWidth | kCoverFitHeight) {
+  // reads the test's pointer and clock, and its popups and tooltips are
+  // recorded in `children` (the real ones with `realChildren`).
+  WindowUpdaterHud::Ref Ready(uint32_t flags = kCoverFitWidth | kCoverFitHeight, bool realChildren = false) {
     WindowUpdaterHud::Create(kKey, kTable, "Default", SplitTokens("Default||Tight", "|"), wxSize(800, 600), 0, flags,
-                             {[this] { return pointer; }, [this] { return now; }});
+                             {[this] { return pointer; }, [this] { return now; }}, realChildren ? nullptr : children);
     gui.RunAll();
     WindowUpdaterHud::UpdateAll();
     return WindowUpdaterHud::Find(kKey);
@@ -137,6 +150,7 @@ class WindowUpdaterTest : public ItemTableTest {
   SentCommands sent;
   wxPoint pointer{0, 0};
   int64_t now = 10'000;
+  std::shared_ptr<RecordingChildren> children = std::make_shared<RecordingChildren>();
 };
 
 // ---------------------------------------------------------------- registry and lifecycle
@@ -656,9 +670,7 @@ TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
 
 TEST_F(WindowUpdaterTest, ImagePopupNeedsTwoNumbersAndAName) {
   Ready();
-  std::vector<std::pair<wxString, wxPoint>> opened;
-  WindowUpdaterHud::SetImagePopupOpener(
-      [&](const WindowUpdaterHud::Ref&, const wxString& image, wxPoint p) { opened.emplace_back(image, p); });
+  std::vector<std::pair<wxString, wxPoint>>& opened = children->images;
   struct Case {
     const char* position;
     const char* image;
@@ -756,27 +768,20 @@ TEST_F(WindowUpdaterTest, ClickCountsOnlyWhereThePressWasAndWithoutCtrl) {
 
 TEST_F(WindowUpdaterTest, DeclinedClickWithoutPopupRowsOpensNothing) {
   WindowUpdaterHud::Ref u = Ready();
-  int opened = 0;
-  WindowUpdaterHud::SetPopupOpener([&](WindowUpdaterHud&, wxPoint, const ItemList&) { ++opened; });
   auto item = AddProbe(*u, 31, 0.0, 0.0, 3, 40, 20, false);
   const wxPoint p = Centre(*u, *item);
   Mouse(*u, kMouseLeftPress, p);
   Mouse(*u, kMouseClick, p);
   EXPECT_EQ(item->clicks.size(), 1u);
-  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(children->popups.empty());
   // With a child row the popup opens at the screen point of the click.
   auto child = MakeItem<ProbeItem>(40, 0, 5, 5);
   item->AddChild(child);
-  wxPoint at;
-  WindowUpdaterHud::SetPopupOpener([&](WindowUpdaterHud&, wxPoint s, const ItemList& rows) {
-    ++opened;
-    at = s;
-    EXPECT_EQ(rows.size(), 1u);
-  });
   Mouse(*u, kMouseLeftPress, p);
   Mouse(*u, kMouseClick, p);
-  EXPECT_EQ(opened, 1);
-  EXPECT_EQ(at, p + wxPoint(u->Cover()->layout().x, u->Cover()->layout().y));
+  ASSERT_EQ(children->popups.size(), 1u);
+  EXPECT_EQ(children->popups[0].first, p + wxPoint(u->Cover()->layout().x, u->Cover()->layout().y));
+  EXPECT_EQ(children->popups[0].second, 1u);
 }
 
 struct DragCase {
@@ -885,8 +890,7 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   WindowUpdaterHud::Ref u = Ready();
   auto item = AddProbe(*u, 31, 0.0, 0.0);
   item->tooltip = "VPIP 23";
-  std::vector<wxString> shown;
-  WindowUpdaterHud::SetTooltipShower([&](WindowCover&, wxPoint, const wxString& t) { shown.push_back(t); });
+  const std::vector<wxString>& shown = children->tooltips;
   const CoverLayout& l = u->Cover()->layout();
   const wxPoint inCover = Centre(*u, *item);
   pointer = inCover + wxPoint(l.x, l.y);
@@ -1144,8 +1148,7 @@ TEST_F(WindowUpdaterTest, TableSelectStepsClampAndTheTickRefillsTheList) {
 }
 
 TEST_F(WindowUpdaterTest, AnImagePopupForATableWithoutCoverWindowOpensNothing) {
-  InstallCoverChildWindows();
-  WindowUpdaterHud::Ref u = Ready();
+  WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, true);
   windows.tables[kTable].exists = false;
   WindowUpdaterHud::UpdateAll();
   ASSERT_FALSE(u->Cover()->HasWindow());
