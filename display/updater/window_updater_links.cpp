@@ -1,9 +1,5 @@
-// Where the updater meets the rest of the program: the GUI-thread hand-off of
-// its creator, the outgoing HUD commands, and the menus it opens as the item
-// host of its menu icon and groups.
-#include "core/global_signals.h"
-#include "core/gui_thread_executor.h"
-#include "core/hud_command.h"
+// The menus the updater opens as the item host of its menu icon and groups,
+// and the tag of a finished hand.
 #include "core/tracker_options.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/menus/flag_menu.h"
@@ -12,18 +8,6 @@
 #include "display/menus/table_menu.h"
 #include "display/menus/wx_menu.h"
 #include "display/updater/window_updater_hud.h"
-
-// Makes the cover window on the GUI thread. It holds the updater, so an
-// updater destroyed before the GUI thread got here is still a valid object;
-// its cover is then gone and nothing is made.
-class WindowUpdaterCreator final : public GuiThreadExecutor {
- public:
-  explicit WindowUpdaterCreator(WindowUpdaterHud::Ref updater) : updater_(std::move(updater)) {}
-  void Execute() override { updater_->CreateCoverWindow(); }
-
- private:
-  WindowUpdaterHud::Ref updater_;
-};
 
 namespace {
 
@@ -68,10 +52,6 @@ FlagMenuState FlagMenuStateOf(const WindowUpdaterHud::Ref& updater, const Shared
 }
 
 }  // namespace
-
-void WindowUpdaterHud::PostCreator() { PostGuiExecutor(new WindowUpdaterCreator(Ref(shared_from_this()))); }
-
-void WindowUpdaterHud::SendCommand(const HudCommand& command) const { ItemCommandSignal.emit(command); }
 
 void WindowUpdaterHud::ShowGroupMenu(TableItemHudGroup& /*group*/, const wxString& playerName, uint32_t playerFlags) {
   // The menu keeps the key and the name, never the group or the updater.

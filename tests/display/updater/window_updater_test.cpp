@@ -298,10 +298,10 @@ TEST_F(WindowUpdaterTest, QueuedUpdaterIsGoneAtOnceAndItsCoverAtTheNextTick) {
   EXPECT_EQ(windows.windows().size(), 1u);
   WindowUpdaterHud::UpdateAll();
   EXPECT_TRUE(windows.windows().empty());
-  EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+  EXPECT_EQ(UpdaterRegistry::QueuedForDestroy(), 0u);
   // A second destroy of the key finds nothing.
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
-  EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+  EXPECT_EQ(UpdaterRegistry::QueuedForDestroy(), 0u);
 }
 
 TEST_F(WindowUpdaterTest, SecondCreateForAKeyRetiresTheFirstCover) {
@@ -312,7 +312,7 @@ TEST_F(WindowUpdaterTest, SecondCreateForAKeyRetiresTheFirstCover) {
   WindowUpdaterHud::UpdateAll();
   EXPECT_EQ(first->Cover(), nullptr);
   EXPECT_EQ(windows.windows().size(), 1u);
-  EXPECT_EQ(WindowUpdaterHud::RegisteredKeys(), std::vector<uint32_t>{kKey});
+  EXPECT_EQ(UpdaterRegistry::RegisteredKeys(), std::vector<uint32_t>{kKey});
 }
 
 TEST_F(WindowUpdaterTest, CreatorRunningAfterTheDestroyMakesNothing) {
@@ -349,7 +349,7 @@ TEST_F(WindowUpdaterTest, BurstsForOneKeyMakeAtMostOneWindow) {
     EXPECT_EQ(windows.windows().size(), c.windowsLeft);  // before any tick
     WindowUpdaterHud::UpdateAll();
     EXPECT_EQ(windows.windows().size(), c.windowsLeft);
-    EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+    EXPECT_EQ(UpdaterRegistry::QueuedForDestroy(), 0u);
     if (c.windowsLeft) {
       WindowUpdaterHud::Ref live = WindowUpdaterHud::Find(kKey);
       ASSERT_TRUE(live);
@@ -366,12 +366,12 @@ TEST_F(WindowUpdaterTest, ClosedTableTakesTheCoverWindowAndTheDragWithIt) {
   u->SetLocked(false);
   auto item = AddProbe(*u, 11, 0.0, 0.0);
   Mouse(*u, kMouseLeftPress, Centre(*u, *item));
-  ASSERT_EQ(u->GetDragIndex(), 3);
+  ASSERT_EQ(u->Input().DragIndex(), 3);
   EXPECT_NE(windows.grabOwner, 0u);
   windows.tables[kTable].exists = false;
   WindowUpdaterHud::UpdateAll();
   EXPECT_TRUE(windows.windows().empty());
-  EXPECT_EQ(u->GetDragIndex(), -1);
+  EXPECT_EQ(u->Input().DragIndex(), -1);
   EXPECT_EQ(windows.grabOwner, 0u);
   EXPECT_TRUE(WindowUpdaterHud::Find(kKey));  // the tracker destroys the updater
   WindowUpdaterHud::UpdateAll();              // and later ticks leave it alone
@@ -691,7 +691,7 @@ TEST_F(WindowUpdaterTest, ImagePopupNeedsTwoNumbersAndAName) {
 TEST_F(WindowUpdaterTest, CommandsForUnknownKeysDoNothing) {
   for (uint8_t sub = HCMD_WUP_REDRAW; sub <= 25; ++sub)
     WindowUpdaterHud::command(UpdaterCommand(99, static_cast<hud_sub_cmd_e>(sub), 1u, 2u));
-  EXPECT_TRUE(WindowUpdaterHud::RegisteredKeys().empty());
+  EXPECT_TRUE(UpdaterRegistry::RegisteredKeys().empty());
   EXPECT_TRUE(sent.item.empty());
 }
 
@@ -800,7 +800,7 @@ TEST_P(WindowUpdaterDragStart, StartsOnlyWhereAllowed) {
   u->SetLocked(c.locked);
   auto item = AddProbe(*u, 31, 0.0, 0.0);
   Mouse(*u, c.kind, Centre(*u, *item), c.control);
-  EXPECT_EQ(u->GetDragIndex() >= 0, c.drags);
+  EXPECT_EQ(u->Input().DragIndex() >= 0, c.drags);
   u->SetLocked(true);
 }
 
@@ -829,7 +829,7 @@ TEST_F(WindowUpdaterTest, DraggingAnItemSendsItsNewPosition) {
   EXPECT_EQ(c.GetUIntArg(1), 31u);
   EXPECT_NEAR(c.GetDoubleArg(2), 80.0 / 400.0, 1e-9);
   EXPECT_NEAR(c.GetDoubleArg(3), 60.0 / 300.0, 1e-9);
-  EXPECT_EQ(u->GetDragIndex(), -1);
+  EXPECT_EQ(u->Input().DragIndex(), -1);
   EXPECT_EQ(windows.grabOwner, 0u);
 }
 
@@ -905,7 +905,7 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   // Away to a spot without tooltip: the text goes; back again: a new delay.
   pointer = wxPoint(l.x + 1, l.y + 1);
   Mouse(*u, kMouseMove, {1, 1});
-  EXPECT_TRUE(u->Tooltip().Text().empty());
+  EXPECT_TRUE(u->Input().Tooltip().Text().empty());
   pointer = inCover + wxPoint(l.x, l.y);
   Mouse(*u, kMouseMove, inCover);
   now += 749;
@@ -1004,8 +1004,8 @@ TEST_F(WindowUpdaterThreaded, CommandsWhileTicking) {
   receive.join();
   gui.RunAll();
   WindowUpdaterHud::UpdateAll();
-  EXPECT_LE(WindowUpdaterHud::RegisteredKeys().size(), 3u);
-  EXPECT_EQ(WindowUpdaterHud::QueuedForDestroy(), 0u);
+  EXPECT_LE(UpdaterRegistry::RegisteredKeys().size(), 3u);
+  EXPECT_EQ(UpdaterRegistry::QueuedForDestroy(), 0u);
 }
 
 // The table's changes reach the cover on the GUI thread while the receive
