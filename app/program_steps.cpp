@@ -15,7 +15,6 @@
 #include "display/menus/tag_menu.h"
 #include "display/menus/wx_menu.h"
 #include "display/paint/tinted_images.h"
-#include "display/updater/cover_child_windows.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
@@ -29,10 +28,7 @@ void BuildNoteColoursStep() {
   BuildNoteColours();
   SetNotesDialogOpener(OpenNotesDialogForNoteItem);
 }
-void RegisterWindowClassesStep() {
-  RegisterTableWindowClasses(platform::CreateX11WindowSystem);
-  InstallCoverChildWindows();
-}
+void RegisterWindowClassesStep() { RegisterTableWindowClasses(platform::CreateX11WindowSystem); }
 void CreateItemTableStep() {
   {
     std::lock_guard<std::recursive_mutex> lock(ItemTableMutex());
@@ -44,7 +40,7 @@ void CreateItemTableStep() {
   static const std::unique_ptr<platform::DialogStacking> stacking = platform::CreateX11DialogStacking();
   SetHandViewerOpener(
       [](const HandViewerRequest& request) -> HandViewerLink* { return ShowHandViewer(request, *stacking); });
-  // The menu icon's menus, the group menu and the hand tags (code 6).
+  // The tracker's hand tags (code 6).
   InstallMenus();
   // The viewer's tag button: the tags of its selected hand.
   wdShowHand::SetTagMenuBuilder([](uint32_t tableId, const wxString& hand) {

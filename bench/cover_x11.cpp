@@ -272,7 +272,7 @@ void BM_X11TrackTable(benchmark::State& state) {
   Display* display = gdk_x11_get_default_xdisplay();
   const Window table = MakeTable(display);
   {
-    WindowCover cover(nullptr, static_cast<uint32_t>(table), 800, 600, 0x3, CoverSettings{});
+    WindowCover cover(static_cast<uint32_t>(table), 800, 600, 0x3, CoverSettings{});
     cover.Create();
     cover.TrackTable();
     int step = 0;
@@ -302,7 +302,7 @@ void BM_X11TrackTenTablesIdle(benchmark::State& state) {
   for (int t = 0; t < 10; ++t) {
     tables.push_back(MakeTable(display));
     covers.push_back(
-        std::make_unique<WindowCover>(nullptr, static_cast<uint32_t>(tables.back()), 800, 600, 0x3, CoverSettings{}));
+        std::make_unique<WindowCover>(static_cast<uint32_t>(tables.back()), 800, 600, 0x3, CoverSettings{}));
     covers.back()->Create();
     covers.back()->TrackTable();
   }

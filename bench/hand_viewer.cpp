@@ -18,6 +18,7 @@
 
 #include "core/tracker_options.h"
 #include "dialogs/hands/hand_record_reader.h"
+#include "dialogs/hands/hand_summary_formatter.h"
 #include "dialogs/hands/hand_viewer.h"
 #include "dialogs/hands/html_hand_formatter.h"
 
@@ -46,42 +47,10 @@ struct ConfigFile {
   std::string path;
 };
 
-// Takes every call and writes nothing: the reader's own cost.
-class NullFormatter : public HandFormatter {
- public:
-  wxString GetResult() override { return {}; }
-  void OnPlayer(wxString, double, int, int, bool, bool, wxString, wxString, bool) override {}
-  void OnAntePost(wxString, double, bool) override {}
-  void OnAntesSummary(double, int) override {}
-  void OnPostSmallBlind(wxString, double, bool) override {}
-  void OnPostBigBlind(wxString, double, bool) override {}
-  void OnPostDeadBlind(wxString, double, bool) override {}
-  void OnStraddle(wxString, double, bool) override {}
-  void OnJackpotContribution(wxString, double) override {}
-  void OnPostsDone() override {}
-  void OnRaise(wxString, double, bool) override {}
-  void OnCall(wxString, double, bool) override {}
-  void OnBet(wxString, double, bool) override {}
-  void OnFold(wxString) override {}
-  void OnCheck(wxString) override {}
-  void OnHoleCards(wxString, wxString, double) override {}
-  void OnFlop(wxString, double, int, bool) override {}
-  void OnTurn(wxString, double, int, bool) override {}
-  void OnRiver(wxString, double, int, bool) override {}
-  wxString FormatEquityText(double) override { return {}; }
-  void OnNote(const wxString&) override {}
-  void OnShowdown(wxString, wxString, bool, const DoubleList&, const DoubleList&, const DoubleList&, const DoubleList&,
-                  const DoubleList&, int) override {}
-  void OnWinner(wxString, double, double) override {}
-  void OnMessage(const wxString&, const wxString&) override {}
-  void OnMessageText(const wxString&) override {}
-  void OnRunItTwice() override {}
-};
-
 void BM_ReadTournamentHand(benchmark::State& state) {
   ConfigFile config;
   const wxString record = TournamentHand();
-  for (auto _ : state) avHandFormatter::Format(record, MakeShared<NullFormatter>());
+  for (auto _ : state) avHandFormatter::Format(record, MakeShared<HandSummaryFormatter>());  // writes nothing
   state.SetLabel("reference: reader alone");
 }
 BENCHMARK(BM_ReadTournamentHand)->Unit(benchmark::kMicrosecond);

@@ -43,7 +43,7 @@ class Scene {
     platform::FakeWindowSystem::Table table;
     table.client = table.window = {100, 100, 800, 600};
     system_.tables[kTable] = table;
-    cover_ = std::make_unique<WindowCover>(nullptr, kTable, 800, 600, 0x3, CoverSettings{}, &system_);
+    cover_ = std::make_unique<WindowCover>(kTable, 800, 600, 0x3, CoverSettings{}, &system_);
     cover_->Create();
     for (const char* name : {"Stats", "Hands"}) pages_.push_back(Page(name));
   }

@@ -3,13 +3,30 @@
 // reader (hand_record_reader.h) walks a record and calls these operations in
 // record order; an implementation builds its output and hands it out with
 // GetResult. A formatter serves one hand: the reader sets fields of the base
-// (run-it-twice, big blind, chip game) as it goes.
+// (run-it-twice, big blind, chip game, the hand's summary) as it goes.
+
+#include <vector>
 
 #include <wx/string.h>
 
 #include "core/shared_array.h"
 
 using DoubleList = SharedArray<double>;
+
+// What a hand's entry in the viewer's list is made of, gathered by the
+// reader in the same walk that feeds a formatter, whichever it is.
+struct HandSummary {
+  struct Winner {
+    wxString player;
+    wxString amount;  // as the record writes it; empty when it names none
+  };
+  wxString handNumber;  // of the hand header
+  wxString tableType;
+  wxString limit;
+  wxString heroCards;  // of the first hole cards
+  bool heroCardsRead = false;
+  std::vector<Winner> winners;  // every winner element, in record order
+};
 
 class HandFormatter {
  public:
@@ -56,6 +73,7 @@ class HandFormatter {
   // the currency prefix and two decimals.
   wxString FormatAmount(double amount) const;
 
+  HandSummary summary;
   bool runItTwiceAnnounced = false;
   double bigBlind = 1.0;
   bool chipGame = false;

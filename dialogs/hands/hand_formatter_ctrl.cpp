@@ -131,6 +131,7 @@ void avHandFormatterCtrl::SetHandHistory(const wxString& record) {
     return;
   }
   handFormatter_->SetRecord(record);
+  summaryRead_ = false;
   if (GetHandSetting(hand_setting::kDisplayHandHistory)) {
     const wxString text = DecodeHandHistory(record);
     if (!text.empty()) {
@@ -140,6 +141,8 @@ void avHandFormatterCtrl::SetHandHistory(const wxString& record) {
   }
   auto html = MakeShared<HtmlHandFormatter>();
   avHandFormatter::Format(record, html);
+  summary_ = html->summary;
+  summaryRead_ = true;
   ShowPage(html->GetResult());
 }
 

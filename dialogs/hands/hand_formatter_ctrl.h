@@ -56,6 +56,9 @@ class avHandFormatterCtrl : public wxPanel {
   static std::unique_ptr<wxMenu> BuildOptionsMenu();
 
   const wxString& RecordOnDisplay() const { return handFormatter_->Record(); }
+  // The summary of the record on display, read in the walk that made its
+  // page; null when the page is the site's own text (no walk was made).
+  const HandSummary* SummaryOnDisplay() const { return summaryRead_ ? &summary_ : nullptr; }
   // The page last shown (HTML or raw text).
   const wxString& PageOnDisplay() const { return page_; }
   HandHtmlWindow* HtmlWindow() const { return html_; }
@@ -67,6 +70,8 @@ class avHandFormatterCtrl : public wxPanel {
   HandHtmlWindow* html_ = nullptr;
   SharedPtr<avHandFormatter> handFormatter_;
   wxString page_;
+  HandSummary summary_;
+  bool summaryRead_ = false;
   // Cleared by the destructor: a hand queued for the GUI thread checks it.
   std::shared_ptr<avHandFormatterCtrl*> alive_;
 

@@ -142,6 +142,10 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
         out.runItTwiceAnnounced = true;
         out.OnRunItTwice();
       }
+      if (type == "Down" && !out.summary.heroCardsRead) {
+        out.summary.heroCards = cards;
+        out.summary.heroCardsRead = true;
+      }
       if (type == "Down")
         out.OnHoleCards(cards, HandAttribute(line, "player"), pot);
       else if (type == "Flop")
@@ -153,6 +157,9 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
     } else if (line.StartsWith("<AV3Hand")) {
       out.SetSite(HandAttribute(line, "Site"));
     } else if (line.StartsWith("<HandInfo")) {
+      out.summary.handNumber = HandAttribute(line, "HandNo");
+      out.summary.tableType = HandAttribute(line, "TableType");
+      out.summary.limit = HandAttribute(line, "Limit");
       allIns = ReadInt(line, "Allins");
       jackpot = ReadDouble(line, "bbj");
       out.OnHandInfo(HandAttribute(line, "GameType"), HandAttribute(line, "TableType"), HandAttribute(line, "Limit"),
@@ -168,6 +175,7 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
                      equity2, ReadList(line, "pot_size", 0.0), ReadList(line, "pot_eq", -1.0),
                      ReadList(line, "potRunIt2x_eq", -1.0), allIns);
     } else if (line.StartsWith("<Winner")) {
+      out.summary.winners.push_back({HandAttribute(line, "player"), HandAttribute(line, "amount")});
       out.OnWinner(HandAttribute(line, "player"), ReadDouble(line, "amount"), ReadDouble(line, "rake"));
     } else if (line.StartsWith("<Message")) {
       out.OnMessage(HandAttribute(line, "player"), HandAttribute(line, "text"));

@@ -17,6 +17,7 @@
 #include "core/text_utils.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
 #include "dialogs/hands/hand_record_reader.h"
+#include "dialogs/hands/hand_summary_formatter.h"
 
 namespace {
 
@@ -43,44 +44,24 @@ class AddHandExecutor : public GuiThreadExecutor {
   wxString record_;
 };
 
-wxString WithoutZeroCents(const wxString& text) { return ReplaceAll(text, ".00", ""); }
-
 }  // namespace
 
 wxString HandEntryText(const wxString& record) {
-  // Each winner once, in record order.
-  SharedArray<wxString> names;
-  wxString firstAmount;
-  double sum = 0;
-  for (const wxString& winner : ExtractBetween(record, "<Winner ", "/>", false)) {
-    const wxString name = HandAttribute(winner, "player");
-    bool seen = false;
-    for (const wxString& known : names) seen = seen || known == name;
-    if (seen) continue;
-    if (names.empty()) firstAmount = HandAttribute(winner, "amount");
-    names.push_back(name);
-    sum += ToDouble(HandAttribute(winner, "amount"), 0);
-  }
-  const bool cash = HandAttribute(record, "TableType") == "Cash";
-  const wxString currency = cash ? HandAttribute(record, "Limit").Left(1) : wxString();
-
-  wxString who, amountPart, amountText;
-  if (names.size() == 1) {
-    who = names[0];
-    amountText = firstAmount;
-    amountPart = cash ? WithoutZeroCents(FormatPrefixedNumber(currency, ToDouble(firstAmount, 0), 2))
-                      : FormatPrefixedNumber("$", ToDouble(firstAmount, 0), 0);
-  } else {
-    for (int i = 0; i < names.size(); ++i) who += (i ? ", " : "") + names[i];
-    amountPart = "[" + WithoutZeroCents(FormatPrefixedNumber(currency, sum, 2)) + " Split Pot]";
-    amountText = amountPart;
-  }
-  wxString entry =
-      !who.empty() && !amountText.empty() ? amountPart + " " + who : "[" + HandAttribute(record, "HandNo") + "]";
-  const wxString cards = HandAttribute(TextBetween(record, "<Cards player=", "/>"), "cards");
-  if (!cards.empty()) entry = "[" + cards + "] " + entry;
-  return entry;
+  auto summary = MakeShared<HandSummaryFormatter>();
+  avHandFormatter::Format(record, summary);
+  return summary->GetResult();
 }
+
+namespace {
+
+// The list entry of the record the panel shows, from the walk that made its
+// page when there was one.
+wxString EntryOnDisplay(const avHandFormatterCtrl& panel) {
+  const HandSummary* summary = panel.SummaryOnDisplay();
+  return summary ? HandEntryText(*summary) : HandEntryText(panel.RecordOnDisplay());
+}
+
+}  // namespace
 
 void wdShowHand::SetTagMenuBuilder(TagMenuBuilder builder) { TagMenus() = std::move(builder); }
 
@@ -117,9 +98,11 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
     panel_->SetHandHistory(records_.back());
     SetTitle("Hands for " + HandAttribute(records_.front(), "TableName"));
     // Newest first, in one go: a list of thousands of hands fills at once.
+    // The newest was read for its page already.
     wxArrayString entries;
     entries.reserve(records_.size());
-    for (auto record = records_.rbegin(); record != records_.rend(); ++record) entries.Add(HandEntryText(*record));
+    entries.Add(EntryOnDisplay(*panel_));
+    for (auto record = records_.rbegin() + 1; record != records_.rend(); ++record) entries.Add(HandEntryText(*record));
     handList_->Append(entries);
     handList_->SetSelection(0);
   }
@@ -184,14 +167,15 @@ void wdShowHand::AppendHand(const wxString& record) {
     if (closed_) return;
   }
   records_.push_back(record);
-  AddHandEntry(record);
   if (autoLoad_->GetValue()) {
+    // One walk of the record makes the page and the list entry.
     panel_->SetHandHistory(record);
+    handList_->Insert(EntryOnDisplay(*panel_), 0);
     handList_->SetSelection(0);
+  } else {
+    handList_->Insert(HandEntryText(record), 0);
   }
 }
-
-void wdShowHand::AddHandEntry(const wxString& record) { handList_->Insert(HandEntryText(record), 0); }
 
 void wdShowHand::ShowListEntry(int entry) {
   const int count = HandCount();

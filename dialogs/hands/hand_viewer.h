@@ -72,7 +72,6 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   wxSlider* Opacity() const { return opacity_; }
 
  private:
-  void AddHandEntry(const wxString& record);
   void ShowListEntry(int entry);
   void OnClose(wxCloseEvent& event);
   void OnPrevious();

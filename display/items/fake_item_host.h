@@ -1,6 +1,6 @@
 #pragma once
 // An item host without a table, for tests: a fixed key and pointer that the
-// test sets, and a record of the group menus items asked for.
+// test sets, and a record of the menus and tags items asked for.
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,9 @@ class FakeItemHost : public ItemHost {
     menus.push_back(player);
     menuFlags = flags;
   }
+  void ShowFlagMenu(TableItemHudMenu&) override { iconMenus.push_back("flag"); }
+  void ShowTableMenu(TableItemHudMenu&) override { iconMenus.push_back("table"); }
+  void TagHand(const wxString& hand, const wxString& tag) override { tags.push_back(hand + "=" + tag); }
   void StepTableSelect(int step) override { steps.push_back(step); }
   void SendTableChoice() override { ++tableChoices; }
 
@@ -26,4 +29,8 @@ class FakeItemHost : public ItemHost {
   // Players whose group menu was asked for, in order, and the last flags.
   std::vector<wxString> menus;
   std::uint32_t menuFlags = 0;
+  // The menu icon's menus asked for ("flag" or "table"), and the hands
+  // tagged ("hand=tag"), in order.
+  std::vector<wxString> iconMenus;
+  std::vector<wxString> tags;
 };

@@ -5,23 +5,11 @@
 #include "core/log.h"
 #include "core/string_tokenizer.h"
 #include "core/thread_log.h"
+#include "display/items/item_host.h"
 #include "display/items/item_table.h"
 #include "display/paint/picture_size.h"
 
 namespace {
-
-std::mutex& HookMutex() {
-  static std::mutex m;
-  return m;
-}
-TableItemHudMenu::MenuOpener& MenuOpenerHook() {
-  static TableItemHudMenu::MenuOpener hook;
-  return hook;
-}
-TableItemHudMenu::TagToggler& TagTogglerHook() {
-  static TableItemHudMenu::TagToggler hook;
-  return hook;
-}
 
 // Splits at the delimiter outside double quotes; empty pieces are dropped.
 SharedArray<wxString> SplitOutsideQuotes(const wxString& text, const wxString& delimiter) {
@@ -51,12 +39,8 @@ wxString BuildHandLabel(const wxString& heroCards, const wxString& winners) {
   return label;
 }
 
-TableItemHudMenu::TableItemHudMenu(uint32_t updaterKey, const wxString& profile, SharedArray<wxString> profiles,
-                                   uint32_t menuBits, uint32_t updaterFlags)
+TableItemHudMenu::TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles)
     : TableItemHud(-1, kItemMenu, "Menu", kItemFlagDrawn | kItemFlagDraggable),
-      updaterKey_(updaterKey),
-      menuBits_(menuBits),
-      updaterFlags_(updaterFlags),
       profile_(profile),
       profiles_(profiles) {}
 
@@ -111,19 +95,17 @@ TableItemHudMenu::MenuKind TableItemHudMenu::MenuAt(int x) const {
   return x < split ? MenuKind::Flag : MenuKind::Table;
 }
 
-bool TableItemHudMenu::OnClick(ItemHost& /*host*/, wxPoint point, int /*extra*/) {
-  const MenuKind kind = MenuAt(point.x);
-  MenuOpener opener;
-  {
-    std::lock_guard<std::mutex> lock(HookMutex());
-    opener = MenuOpenerHook();
-  }
-  if (opener) opener(*this, kind);
+bool TableItemHudMenu::OnClick(ItemHost& host, wxPoint point, int /*extra*/) {
+  if (MenuAt(point.x) == MenuKind::Flag)
+    host.ShowFlagMenu(*this);
+  else
+    host.ShowTableMenu(*this);
   return true;
 }
 
-void TableItemHudMenu::BuildLastHandLabel(const wxString& handNumber, const wxString& board, const wxString& heroCards,
-                                          const wxString& winners, const wxString& handRecord) {
+void TableItemHudMenu::BuildLastHandLabel(ItemHost& host, const wxString& handNumber, const wxString& board,
+                                          const wxString& heroCards, const wxString& winners,
+                                          const wxString& handRecord) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   Log("TableItemHudMenu",
       "handNo: " + handNumber + " board: " + board + " heroCards: " + heroCards + " winner: " + winners);
@@ -131,12 +113,7 @@ void TableItemHudMenu::BuildLastHandLabel(const wxString& handNumber, const wxSt
   while (recentHands_.size() > kMaxRecentHands) recentHands_.pop_front();
   handRecords_.push_back(handRecord);
   if (!pendingTag_.empty()) {
-    TagToggler toggler;
-    {
-      std::lock_guard<std::mutex> hookLock(HookMutex());
-      toggler = TagTogglerHook();
-    }
-    if (toggler) toggler(updaterKey_, handNumber, pendingTag_);
+    host.TagHand(handNumber, pendingTag_);
     pendingTag_.clear();
   }
   if (viewer_) viewer_->AddHand(handRecord);
@@ -185,14 +162,4 @@ wxString TableItemHudMenu::GetPendingTag() const {
 void TableItemHudMenu::SetPendingTag(const wxString& tag) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   pendingTag_ = tag;
-}
-
-void TableItemHudMenu::SetMenuOpener(MenuOpener opener) {
-  std::lock_guard<std::mutex> lock(HookMutex());
-  MenuOpenerHook() = std::move(opener);
-}
-
-void TableItemHudMenu::SetTagToggler(TagToggler toggler) {
-  std::lock_guard<std::mutex> lock(HookMutex());
-  TagTogglerHook() = std::move(toggler);
 }

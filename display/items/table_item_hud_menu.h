@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include <wx/string.h>
@@ -33,15 +32,14 @@ class TableItemHudMenu : public TableItemHud {
 
   enum class MenuKind { Flag, Table };
 
-  // The updater key is all the item keeps of its table: the table id of the
-  // commands its menus send. A menu that outlives the updater finds it by the
-  // key, or finds nothing.
-  TableItemHudMenu(uint32_t updaterKey, const wxString& profile, SharedArray<wxString> profiles, uint32_t menuBits,
-                   uint32_t updaterFlags);
+  // The item keeps no reference to its table: its clicks and its hands reach
+  // the table through the item host they are handled with.
+  TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles);
   ~TableItemHudMenu() override;
 
   void setProfile(const wxString& profile, uint32_t iconState);
-  void BuildLastHandLabel(const wxString& handNumber, const wxString& board, const wxString& heroCards,
+  // The tag chosen for the hand in progress goes to this hand, through `host`.
+  void BuildLastHandLabel(ItemHost& host, const wxString& handNumber, const wxString& board, const wxString& heroCards,
                           const wxString& winners, const wxString& handRecord);
 
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
@@ -54,9 +52,6 @@ class TableItemHudMenu : public TableItemHud {
   static wxString IconImageName(int iconState);
 
   // Accessors for the menus and the viewer; each takes the item's lock.
-  uint32_t GetUpdaterKey() const { return updaterKey_; }
-  uint32_t GetUpdaterFlags() const { return updaterFlags_; }
-  uint32_t GetMenuBits() const { return menuBits_; }
   wxString GetProfile() const;
   int GetIconState() const;
   SharedArray<wxString> GetProfiles() const;
@@ -69,18 +64,7 @@ class TableItemHudMenu : public TableItemHud {
   void SetPendingTag(const wxString& tag);
   std::recursive_mutex& Mutex() const { return lock_; }
 
-  // Hooks filled by the menus and the hand tags when they exist: the menu to
-  // pop up for a click, and the tag toggle of a hand (table id, hand number,
-  // tag). Until then a click opens nothing and a pending tag is dropped.
-  using MenuOpener = std::function<void(TableItemHudMenu& item, MenuKind kind)>;
-  using TagToggler = std::function<void(uint32_t tableId, const wxString& handNumber, const wxString& tag)>;
-  static void SetMenuOpener(MenuOpener opener);
-  static void SetTagToggler(TagToggler toggler);
-
  private:
-  const uint32_t updaterKey_;
-  const uint32_t menuBits_;
-  const uint32_t updaterFlags_;
   mutable std::recursive_mutex lock_;
   SharedArray<RecentHandEntry> recentHands_;
   wxString profile_;

@@ -7,14 +7,13 @@
 #include "display/items/hand_viewer_link.h"
 #include "display/menus/table_action.h"
 #include "display/menus/tag_menu.h"
-#include "display/updater/window_updater_hud.h"
 
 namespace {
 
 platform::ScreenRect TableRect(const FlagMenuState& state) {
   platform::ScreenRect rect;
-  if (std::shared_ptr<WindowUpdaterHud> updater = state.updater.lock()) {
-    const wxRect r = updater->GetTableRect();
+  if (std::shared_ptr<MenuTable> table = state.table.lock()) {
+    const wxRect r = table->GetTableRect();
     rect = {r.x, r.y, r.width, r.height};
   }
   return rect;

@@ -9,8 +9,7 @@
 
 #include "display/items/table_item_hud_menu.h"
 #include "display/menus/menu_model.h"
-
-class WindowUpdaterHud;
+#include "display/menus/menu_table.h"
 
 enum FlagMenuId : int {
   kIdDisplayLastHand = 6011,
@@ -23,10 +22,10 @@ struct FlagMenuState {
   uint32_t tableWindow = 0;
   bool secondHost = false;
   std::vector<RecentHandEntry> recentHands;  // oldest first
-  // The menu icon (hand records, viewer, pending tag) and the updater (the
-  // table's rectangle); either may be gone by the time an entry is chosen.
+  // The menu icon (hand records, viewer, pending tag) and the table (its
+  // rectangle); either may be gone by the time an entry is chosen.
   std::weak_ptr<TableItemHudMenu> item;
-  std::weak_ptr<WindowUpdaterHud> updater;
+  std::weak_ptr<MenuTable> table;
 };
 
 MenuModel BuildFlagMenu(const FlagMenuState& state);

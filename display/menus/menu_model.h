@@ -6,6 +6,16 @@
 // Entries keep no pointer to an updater or an item: what a choice needs is
 // captured as keys, strings, shared handles or weak references, so a menu
 // whose table went away while it was open does no harm.
+//
+// Threads and locks of every menu in this folder: a menu is built on the GUI
+// thread, inside the render tick's click (the window updater, as the item
+// host, holds its own lock and the item-table lock), and reads the menu
+// icon's state under the icon's lock; it is popped up later through
+// PopupMenuSignal. A choice runs on the GUI thread from the menu's event,
+// outside the tick and with no lock held: it takes the table's lock
+// (MenuTable::Mutex) to change the locked or shown flag, the icon's lock for
+// its hand records and viewer, and the tag manager's lock for a tag. The
+// tracker's tags (code 6) reach the tag manager on the receive thread.
 #pragma once
 
 #include <functional>

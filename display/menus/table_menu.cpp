@@ -5,7 +5,6 @@
 #include "core/config.h"
 #include "core/log.h"
 #include "display/menus/table_action.h"
-#include "display/updater/window_updater_hud.h"
 
 namespace {
 
@@ -26,30 +25,30 @@ constexpr SizeChoice kSizes[] = {
     {kMenuBit4Max, 4, 6051, 4},    {kMenuBit3Max, 3, 6051, 4}, {kMenuBit2Max, 2, 6052, 2},
 };
 
-// Runs `change` on the updater when it still lives, under its lock.
+// Runs `change` on the table when it still lives, under its lock.
 template <class F>
-void WithUpdater(const TableMenuState& state, F change) {
-  if (std::shared_ptr<WindowUpdaterHud> updater = state.updater.lock()) {
-    std::lock_guard<std::recursive_mutex> lock(updater->Mutex());
-    change(*updater);
+void WithTable(const TableMenuState& state, F change) {
+  if (std::shared_ptr<MenuTable> table = state.table.lock()) {
+    std::lock_guard<std::recursive_mutex> lock(table->Mutex());
+    change(*table);
   }
 }
 
 void OnLockLayout(const TableMenuState& state) {
-  WithUpdater(state, [](WindowUpdaterHud& updater) { updater.SetLocked(!updater.IsLocked()); });
+  WithTable(state, [](MenuTable& table) { table.SetLocked(!table.IsLocked()); });
 }
 
 void OnLockAndSaveLayout(const TableMenuState& state) {
-  WithUpdater(state, [](WindowUpdaterHud& updater) { updater.SetLocked(true); });
+  WithTable(state, [](MenuTable& table) { table.SetLocked(true); });
   Log(kCategory, "menuSave");
   SendTableAction(TABLE_ACTION_SAVE_LAYOUT, state.key);
 }
 
 void OnShowHud(const TableMenuState& state) {
   bool shown = !state.hudShown;
-  WithUpdater(state, [&](WindowUpdaterHud& updater) {
-    shown = !updater.IsHudShown();
-    updater.SetHudShown(shown);
+  WithTable(state, [&](MenuTable& table) {
+    shown = !table.IsHudShown();
+    table.SetHudShown(shown);
   });
   if (!(state.updaterFlags & kUpdaterTableSelect)) SendTableAction(TABLE_ACTION_SHOW_HUD, state.key, shown);
   Log(kCategory, wxString("menuEnable: ") + (shown ? "ENABLE" : "DISABLE"));

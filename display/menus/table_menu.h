@@ -11,8 +11,7 @@
 #include "core/hud_codes.h"
 #include "core/shared_array.h"
 #include "display/menus/menu_model.h"
-
-class WindowUpdaterHud;
+#include "display/menus/menu_table.h"
 
 // Table menu ids.
 enum TableMenuId : int {
@@ -48,9 +47,9 @@ struct TableMenuState {
   bool secondHost = false;
   wxString profile;
   SharedArray<wxString> profiles;
-  // The updater whose lock and shown states the menu changes; a choice made
-  // after it was destroyed changes nothing there (the tracker still hears it).
-  std::weak_ptr<WindowUpdaterHud> updater;
+  // The table whose locked and shown flags the menu changes; a choice made
+  // after its HUD was destroyed changes nothing there (the tracker still hears it).
+  std::weak_ptr<MenuTable> table;
 };
 
 MenuModel BuildTableMenu(const TableMenuState& state);

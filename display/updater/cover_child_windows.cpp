@@ -1,5 +1,3 @@
-// What the covers open over themselves: popup windows (a click on an item
-// with child rows, or the tracker's image popup) and tooltip windows.
 #include "display/updater/cover_child_windows.h"
 
 #include <memory>
@@ -54,18 +52,18 @@ class PopupImageExecutor final : public GuiThreadExecutor {
 
 }  // namespace
 
-void InstallCoverChildWindows() {
-  WindowUpdaterHud::SetPopupOpener([](WindowUpdaterHud& updater, wxPoint screenPoint, const ItemList& rows) {
-    WindowCover* cover = updater.Cover();
-    if (cover == nullptr) return;
-    auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
-    cover->AddPopup(std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup));
-  });
-  WindowUpdaterHud::SetTooltipShower([](WindowCover& cover, wxPoint screenPoint, const wxString& text) {
-    cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text));
-  });
-  WindowUpdaterHud::SetImagePopupOpener(
-      [](const WindowUpdaterHud::Ref& updater, const wxString& image, wxPoint screenPoint) {
-        if (updater) PostGuiExecutor(new PopupImageExecutor(image, screenPoint, updater));
-      });
+void CoverChildWindows::OpenPopup(WindowUpdaterHud& updater, wxPoint screenPoint, const ItemList& rows) {
+  WindowCover* cover = updater.Cover();
+  if (cover == nullptr) return;
+  auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
+  cover->AddPopup(std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup));
+}
+
+void CoverChildWindows::OpenImagePopup(const SharedPtr<WindowUpdaterHud>& updater, const wxString& image,
+                                       wxPoint screenPoint) {
+  if (updater) PostGuiExecutor(new PopupImageExecutor(image, screenPoint, updater));
+}
+
+void CoverChildWindows::ShowTooltip(WindowCover& cover, wxPoint screenPoint, const wxString& text) {
+  cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text));
 }

@@ -1,6 +1,7 @@
 // Window-updater commands (code 4), on the receive thread.
 #include <algorithm>
 
+#include "core/global_signals.h"
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "core/log.h"
@@ -12,7 +13,55 @@
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/updater/window_updater_hud.h"
+
+namespace {
+
+void Apply(WindowUpdaterHud& updater, hud_sub_cmd_e sub, const HudCommand& cmd) {
+  switch (sub) {
+    case HCMD_WUP_REDRAW: updater.RequestRedraw(); break;
+    case HCMD_WUP_ADDITEM:
+    case HCMD_WUP_REMOVEITEM:
+    case HCMD_WUP_SHOWITEM:
+    case HCMD_WUP_HIDEITEM: {
+      const uint32_t id = cmd.GetUIntArg(2);
+      if (sub == HCMD_WUP_REMOVEITEM && id == kRemoveAllItems) {
+        updater.RemoveAllItems();
+        break;
+      }
+      ItemRef item = GetItemRef(id);
+      if (!item) break;
+      if (sub == HCMD_WUP_ADDITEM)
+        updater.AddItem(item);
+      else if (sub == HCMD_WUP_REMOVEITEM)
+        updater.RemoveItem(item);
+      else if (sub == HCMD_WUP_SHOWITEM)
+        updater.ShowItem(item);
+      else
+        updater.HideItem(item);
+      break;
+    }
+    case HCMD_WUP_SHOWHUD: updater.SetHudShown(cmd.GetBoolArg(2)); break;
+    case HCMD_WUP_PROFILE: updater.setProfile(cmd.GetStringArg(2), cmd.GetUIntArg(3)); break;
+    case HCMD_WUP_MENUPOS: updater.SetMenuPosition(cmd.GetDoubleArg(2), cmd.GetDoubleArg(3)); break;
+    case HCMD_WUP_MUCKED: updater.SetMucked(cmd.GetBoolArg(2)); break;
+    case HCMD_WUP_LASTHAND:
+      updater.SetLastHand(cmd.GetStringArg(2), cmd.GetStringArg(3), cmd.GetStringArg(4), cmd.GetStringArg(5),
+                          cmd.GetStringArg(6));
+      break;
+    case HCMD_WUP_TSELADD: updater.AddTableChoice(cmd.GetUIntArg(2)); break;
+    case HCMD_WUP_TSELREMOVE: updater.RemoveTableChoice(cmd.GetUIntArg(2)); break;
+    case HCMD_WUP_TSELREFRESH: updater.RefreshTableSelect(); break;
+    case HCMD_WUP_MSGTEXT: updater.SetMessageText(cmd.GetStringArg(2)); break;
+    case HCMD_WUP_MSGPOS: updater.SetMessagePosition(cmd.GetDoubleArg(2), cmd.GetDoubleArg(3)); break;
+    case HCMD_WUP_MSGCOLOURS: updater.SetMessageColours(cmd.GetUIntArg(2), cmd.GetUIntArg(3)); break;
+    case HCMD_WUP_MSGSIZE: updater.SetMessageFontSize(cmd.GetIntArg(2)); break;
+    default: break;
+  }
+}
+
+}  // namespace
 
 void WindowUpdaterHud::command(const HudCommand& cmd) {
   const int sub = cmd.GetByteArg(0);
@@ -34,57 +83,14 @@ void WindowUpdaterHud::command(const HudCommand& cmd) {
       Log("WindowUpdaterHud", "image: " + image);
       const SharedArray<wxString> xy = SplitTokens(position, ",");
       if (xy.size() == 2 && !image.empty())
-        OpenImagePopup(updater, image, wxPoint(ToInt(xy[0], 10, 0), ToInt(xy[1], 10, 0)));
+        updater->children_->OpenImagePopup(updater, image, wxPoint(ToInt(xy[0], 10, 0), ToInt(xy[1], 10, 0)));
     }
   } else if (sub <= HCMD_WUP_MSGSIZE) {
-    if (Ref updater = Find(key)) updater->Apply(static_cast<hud_sub_cmd_e>(sub), cmd);
+    if (Ref updater = Find(key)) Apply(*updater, static_cast<hud_sub_cmd_e>(sub), cmd);
   }
 
   const double seconds = ElapsedSeconds() - start;
   if (seconds > 0.01) LogFormatted("WindowUpdaterHud", "HIGH Command: %d Time: %s", sub, FormatDuration(seconds));
-}
-
-void WindowUpdaterHud::Apply(hud_sub_cmd_e sub, const HudCommand& cmd) {
-  switch (sub) {
-    case HCMD_WUP_REDRAW: RequestRedraw(); break;
-    case HCMD_WUP_ADDITEM:
-    case HCMD_WUP_REMOVEITEM:
-    case HCMD_WUP_SHOWITEM:
-    case HCMD_WUP_HIDEITEM: {
-      const uint32_t id = cmd.GetUIntArg(2);
-      if (sub == HCMD_WUP_REMOVEITEM && id == kRemoveAllItems) {
-        RemoveAllItems();
-        break;
-      }
-      ItemRef item = GetItemRef(id);
-      if (!item) break;
-      if (sub == HCMD_WUP_ADDITEM)
-        AddItem(item);
-      else if (sub == HCMD_WUP_REMOVEITEM)
-        RemoveItem(item);
-      else if (sub == HCMD_WUP_SHOWITEM)
-        ShowItem(item);
-      else
-        HideItem(item);
-      break;
-    }
-    case HCMD_WUP_SHOWHUD: SetHudShown(cmd.GetBoolArg(2)); break;
-    case HCMD_WUP_PROFILE: setProfile(cmd.GetStringArg(2), cmd.GetUIntArg(3)); break;
-    case HCMD_WUP_MENUPOS: SetMenuPosition(cmd.GetDoubleArg(2), cmd.GetDoubleArg(3)); break;
-    case HCMD_WUP_MUCKED: SetMucked(cmd.GetBoolArg(2)); break;
-    case HCMD_WUP_LASTHAND:
-      SetLastHand(cmd.GetStringArg(2), cmd.GetStringArg(3), cmd.GetStringArg(4), cmd.GetStringArg(5),
-                  cmd.GetStringArg(6));
-      break;
-    case HCMD_WUP_TSELADD: AddTableChoice(cmd.GetUIntArg(2)); break;
-    case HCMD_WUP_TSELREMOVE: RemoveTableChoice(cmd.GetUIntArg(2)); break;
-    case HCMD_WUP_TSELREFRESH: RefreshTableSelect(); break;
-    case HCMD_WUP_MSGTEXT: SetMessageText(cmd.GetStringArg(2)); break;
-    case HCMD_WUP_MSGPOS: SetMessagePosition(cmd.GetDoubleArg(2), cmd.GetDoubleArg(3)); break;
-    case HCMD_WUP_MSGCOLOURS: SetMessageColours(cmd.GetUIntArg(2), cmd.GetUIntArg(3)); break;
-    case HCMD_WUP_MSGSIZE: SetMessageFontSize(cmd.GetIntArg(2)); break;
-    default: break;
-  }
 }
 
 void WindowUpdaterHud::setProfile(const wxString& profile, uint32_t iconState) {
@@ -103,7 +109,12 @@ void WindowUpdaterHud::SetHudShown(bool shown) {
   hudShown_ = shown;
   if (!(flags_ & kUpdaterTableSelect)) return;
   for (const ItemRef& entry : ItemList(items_)) {
-    if (entry && entry->GetType() == kItemGroup) SetItemShown(entry, shown);
+    if (entry && entry->GetType() == kItemGroup) {
+      if (shown)
+        ShowItem(entry);
+      else
+        HideItem(entry);
+    }
   }
   redraw_ = true;
 }
@@ -129,7 +140,7 @@ void WindowUpdaterHud::SetLastHand(const wxString& handNo, const wxString& board
   if (handRecord.empty()) return;
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (items_.empty() || !items_[0] || items_[0]->GetType() != kItemMenu) return;
-  static_cast<TableItemHudMenu&>(*items_[0]).BuildLastHandLabel(handNo, board, heroCards, winners, handRecord);
+  static_cast<TableItemHudMenu&>(*items_[0]).BuildLastHandLabel(*this, handNo, board, heroCards, winners, handRecord);
   items_[0]->MarkChanged();
 }
 
@@ -180,7 +191,7 @@ void WindowUpdaterHud::SendTableChoice() {
     cmd = HudCommand(HUD_CMD_TABLE_ACTION, TABLE_ACTION_TABLE_CHOSEN, key_);
     cmd.AddUIntArg(tableChoices_[static_cast<size_t>(tableSelectIndex_)]);
   }
-  SendCommand(cmd);
+  ItemCommandSignal.emit(cmd);
 }
 
 void WindowUpdaterHud::SetMessageText(const wxString& text) {

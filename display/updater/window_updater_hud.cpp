@@ -1,6 +1,6 @@
 #include "display/updater/window_updater_hud.h"
 
-#include <map>
+#include <optional>
 
 #include "core/config.h"
 #include "core/log.h"
@@ -9,33 +9,41 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/items/table_item_hud_text.h"
 #include "display/render/cover_renderer.h"
+#include "display/updater/cover_child_windows.h"
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 
 namespace {
-
-// The registry: updaters by key, and those whose covers the next tick destroys.
-struct Registry {
-  std::recursive_mutex lock;
-  std::map<uint32_t, WindowUpdaterHud::Ref> updaters;
-  std::vector<WindowUpdaterHud::Ref> destroyQueue;
-};
-
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // outlives every static that may tick
-  return *registry;
-}
 
 const IniKey& LockedKey(uint32_t flags) { return (flags & kUpdaterTableSelect) ? kIniLockedTableSelect : kIniLocked; }
 
 constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
 
+// Sets the shown flag of the entry that is the item, or of the group that
+// holds it (the first either way), under the updater's lock.
+void SetShownIn(const ItemList& items, const ItemRef& item, bool shown) {
+  if (!item) {
+    Log("WindowUpdaterServer", shown ? "Trying to show a null table item" : "Trying to hide a null table item");
+    return;
+  }
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const ItemRef& entry : items) {
+    if (!entry) continue;
+    bool match = entry.get() == item.get();
+    if (!match && entry->GetType() == kItemGroup) match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
+    if (match) {
+      entry->SetShown(shown);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
                                    SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits, uint32_t flags,
-                                   TickSources sources)
+                                   TickSources sources, std::shared_ptr<CoverChildWindows> children)
     : key_(key),
       profile_(profile),
       profiles_(profiles),
@@ -43,17 +51,23 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
       menuBits_(menuBits),
       flags_(flags),
       sources_(std::move(sources)),
+      children_(children ? std::move(children) : std::make_shared<CoverChildWindows>()),
       tableWindow_(tableWindow) {
   items_.reserve(64);
   renderList_.reserve(32);
   mouseEvents_.reserve(256);
   locked_ = ReadConfigBool(LockedKey(flags));
 
-  cover_ =
-      std::make_unique<WindowCover>(this, tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
-  cover_->SetTableChangedHandler([this](const std::optional<platform::TableState>& state) { OnTableChanged(state); });
+  cover_ = std::make_unique<WindowCover>(tableWindow, baseSize.x, baseSize.y, flags, CoverSettings::FromOptions());
+  // GUI thread, from the window system's event: the cover moves and
+  // restacks now rather than at the next tick. Its layout is read under the
+  // updater's lock; this holds it only to apply what was already asked.
+  cover_->SetTableChangedHandler([this](const std::optional<platform::TableState>& state) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (cover_ && cover_->ApplyTableState(state)) redraw_ = true;
+  });
 
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(key, profile, profiles_, menuBits, flags);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(profile, profiles_);
   menu->SetPosition(0.0, -0.95);
   menu->SetShown(true);
   menuItem_ = menu;
@@ -82,132 +96,23 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
 
 WindowUpdaterHud::~WindowUpdaterHud() = default;
 
-// ---------------------------------------------------------------- registry
-
-WindowUpdaterHud::Ref WindowUpdaterHud::Create(uint32_t key, uint32_t tableWindow, const wxString& profile,
-                                               SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,
-                                               uint32_t flags, TickSources sources) {
-  Ref updater(std::make_shared<WindowUpdaterHud>(key, tableWindow, profile, profiles, baseSize, menuBits, flags,
-                                                 std::move(sources)));
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard<std::recursive_mutex> lock(r.lock);
-    auto it = r.updaters.find(key);
-    if (it != r.updaters.end()) {
-      // A second create for the key replaces the table's HUD: the old cover goes too.
-      LogFormatted("WindowUpdaterHud", "Wup Queue Destroy: %d [%p]", static_cast<int>(key), it->second.get());
-      r.destroyQueue.push_back(it->second);
-    }
-    r.updaters[key] = updater;
-  }
-  updater->PostCreator();
-  return updater;
-}
-
-WindowUpdaterHud::Ref WindowUpdaterHud::Find(uint32_t key) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
-  auto it = r.updaters.find(key);
-  return it == r.updaters.end() ? Ref() : it->second;
-}
-
-void WindowUpdaterHud::QueueDestroy(uint32_t key) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
-  auto it = r.updaters.find(key);
-  if (it == r.updaters.end()) return;
-  LogFormatted("WindowUpdaterHud", "Wup Queue Destroy: %d [%p]", static_cast<int>(key), it->second.get());
-  r.destroyQueue.push_back(it->second);
-  r.updaters.erase(it);
-}
-
-void WindowUpdaterHud::DestroyQueued() {
-  Registry& r = TheRegistry();
-  // Taken whole: a burst of thousands of queued updaters costs one pass, not
-  // one shift of the queue per updater; the covers go outside the lock.
-  std::vector<Ref> queue;
-  {
-    std::lock_guard<std::recursive_mutex> lock(r.lock);
-    queue.swap(r.destroyQueue);
-  }
-  for (const Ref& updater : queue) {
-    LogFormatted("WindowUpdaterHud", "Destroying Wup: %p", updater.get());
-    if (updater) updater->DestroyCover();
-  }
-}
-
-std::vector<uint32_t> WindowUpdaterHud::RegisteredKeys() {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
-  std::vector<uint32_t> keys;
-  for (const auto& entry : r.updaters) keys.push_back(entry.first);
-  return keys;
-}
-
-size_t WindowUpdaterHud::QueuedForDestroy() {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::recursive_mutex> lock(r.lock);
-  return r.destroyQueue.size();
-}
-
-void WindowUpdaterHud::UpdateAll() {
-  Registry& r = TheRegistry();
-  std::vector<Ref> updaters;
-  {
-    std::lock_guard<std::recursive_mutex> lock(r.lock);
-    if (r.updaters.empty() && r.destroyQueue.empty()) return;
-    updaters.reserve(r.updaters.size());
-    for (const auto& entry : r.updaters) updaters.push_back(entry.second);
-  }
-  // An updater queued for destruction meanwhile is ticked once more; its
-  // cover goes at the next tick.
-  DestroyQueued();
-  for (const Ref& updater : updaters)
-    if (updater) updater->Update();
-}
-
-void ClearWindowUpdaters() {
-  Registry& r = TheRegistry();
-  std::map<uint32_t, WindowUpdaterHud::Ref> updaters;
-  std::vector<WindowUpdaterHud::Ref> queue;
-  {
-    std::lock_guard<std::recursive_mutex> lock(r.lock);
-    updaters.swap(r.updaters);
-    queue.swap(r.destroyQueue);
-  }
-  // The references go outside the registry lock: a last release deletes items.
-}
-
 // ---------------------------------------------------------------- cover lifecycle
 
 void WindowUpdaterHud::CreateCoverWindow() {
-  Registry& r = TheRegistry();
   // Only the updater registered under its key gets a window: one destroyed or
   // replaced before the GUI thread got here would otherwise make a window and
   // a cover-sized picture that live until the next tick, and a burst of
   // creates for one key would make thousands of them.
-  {
-    std::lock_guard<std::recursive_mutex> registryLock(r.lock);
-    auto it = r.updaters.find(key_);
-    if (it == r.updaters.end() || it->second.get() != this) return;
-  }
+  if (!UpdaterRegistry::IsRegistered(key_, this)) return;
   // Replaced after the check: the queued destruction at the next tick takes
   // the window again.
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (cover_) cover_->Create();
 }
 
-void WindowUpdaterHud::OnTableChanged(const std::optional<platform::TableState>& state) {
-  // GUI thread, from the window system's event: the cover moves and
-  // restacks now rather than at the next tick. Its layout is read under the
-  // updater's lock; this holds it only to apply what was already asked.
-  std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (cover_ && cover_->ApplyTableState(state)) redraw_ = true;
-}
-
 void WindowUpdaterHud::DestroyCover() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  DestroyCoverChildren();
+  input_.CloseChildren();
   if (cover_) {
     Log("WindowUpdaterHud", "destroying cover");
     cover_->gui_destroy();
@@ -251,26 +156,15 @@ void WindowUpdaterHud::RemoveAllItems() {
   std::erase_if(items_, [](const ItemRef& item) { return !item || item->GetId() != -1; });
 }
 
-void WindowUpdaterHud::SetItemShown(const ItemRef& item, bool shown) {
-  if (!item) {
-    Log("WindowUpdaterServer", shown ? "Trying to show a null table item" : "Trying to hide a null table item");
-    return;
-  }
+void WindowUpdaterHud::ShowItem(const ItemRef& item) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  ItemTableLock tableLock(ItemTableMutex());
-  for (const ItemRef& entry : items_) {
-    if (!entry) continue;
-    bool match = entry.get() == item.get();
-    if (!match && entry->GetType() == kItemGroup) match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
-    if (match) {
-      entry->SetShown(shown);
-      return;
-    }
-  }
+  SetShownIn(items_, item, true);
 }
 
-void WindowUpdaterHud::ShowItem(const ItemRef& item) { SetItemShown(item, true); }
-void WindowUpdaterHud::HideItem(const ItemRef& item) { SetItemShown(item, false); }
+void WindowUpdaterHud::HideItem(const ItemRef& item) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  SetShownIn(items_, item, false);
+}
 
 ItemList WindowUpdaterHud::Items() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -304,18 +198,11 @@ std::vector<uint32_t> WindowUpdaterHud::GetTableChoices() const {
   return tableChoices_;
 }
 
-int WindowUpdaterHud::GetDragIndex() const {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
-  return drag_.index();
-}
-
 void WindowUpdaterHud::SetLocked(bool locked) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   locked_ = locked;
   WriteConfigBool(LockedKey(flags_), locked);
 }
-
-void WindowUpdaterHud::RequestRedraw() { redraw_ = true; }
 
 wxRect WindowUpdaterHud::GetTableRect() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);

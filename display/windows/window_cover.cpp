@@ -29,10 +29,9 @@ CoverSettings CoverSettings::FromOptions() {
   return settings;
 }
 
-WindowCover::WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
+WindowCover::WindowCover(uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
                          const CoverSettings& settings, platform::WindowSystem* system)
-    : updater_(updater),
-      tableWindow_(tableWindow),
+    : tableWindow_(tableWindow),
       baseWidth_(baseWidth),
       baseHeight_(baseHeight),
       flags_(flags),

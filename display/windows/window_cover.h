@@ -18,8 +18,6 @@
 #include "display/windows/mouse_event.h"
 #include "platform/window_system.h"
 
-class WindowUpdaterHud;
-
 // What a cover takes from the program's settings when it is built.
 struct CoverSettings {
   int overlap = 0;        // option "CoverOverlap"
@@ -40,8 +38,8 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
 
   // Receive thread. No window is made yet. `system` is the window system to
   // use; nullptr takes the registered one when the window is created.
-  WindowCover(WindowUpdaterHud* updater, uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
-              const CoverSettings& settings, platform::WindowSystem* system = nullptr);
+  WindowCover(uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags, const CoverSettings& settings,
+              platform::WindowSystem* system = nullptr);
   ~WindowCover();
   WindowCover(const WindowCover&) = delete;
   WindowCover& operator=(const WindowCover&) = delete;
@@ -107,10 +105,7 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // The cover's window (GUI thread); null while there is none.
   platform::OwnWindow* window() const { return window_.get(); }
   uint32_t WindowId() const;
-  uint32_t tableWindow() const { return tableWindow_; }
-  uint32_t flags() const { return flags_; }
   bool hidden() const { return hidden_; }
-  WindowUpdaterHud* updater() const { return updater_; }
   // The window system the cover's windows (and its children's) come from;
   // null before the cover window was first made.
   platform::WindowSystem* windowSystem() const { return system_; }
@@ -123,7 +118,6 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   void DestroyWindow();
   void RestackChildren();
 
-  WindowUpdaterHud* updater_;
   uint32_t tableWindow_;
   int baseWidth_;
   int baseHeight_;

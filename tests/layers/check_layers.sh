@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails, naming file and line, when an include crosses the layers:
 #   platform/ <- core/ <- display/ <- dialogs/ <- app/
+# or the order of the rooms inside display/ (the menus sit beside the
+# windows, below the updater, which is the top room),
 # and when code outside platform/ includes X11, POSIX IPC or signal headers
 # (the test table program, tests and benches may). Inside display/ the rooms
 # keep one order too, and a room includes none to its right:
@@ -36,6 +38,10 @@ report "X11, POSIX IPC and signal headers belong in platform/" < <(grep_includes
 report "platform/ includes nothing of ours" < <(grep_includes 'core/|display/|dialogs/|app/|tracker/' platform)
 report "core/ never includes a higher layer" < <(grep_includes 'display/|dialogs/|app/|tracker/' core)
 report "display/ never includes dialogs/ or app/" < <(grep_includes 'dialogs/|app/|tracker/' display)
+report "menus never includes updater or windows" < <(grep_includes 'display/updater/|display/windows/' display/menus)
+below_updater=()
+for room in display/*/; do [ "$room" = display/updater/ ] || below_updater+=("$room"); done
+report "updater is the top room" < <(grep_includes 'display/updater/' "${below_updater[@]}")
 report "dialogs/ never includes app/" < <(grep_includes 'app/|tracker/' dialogs)
 
 room_order='paint <- items <- {render, menus} <- windows <- updater'

@@ -137,6 +137,21 @@ TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
 }
 
+// A hand shown as it arrives is listed from the walk that made its page;
+// shown as the site's own text (no walk), it is read for its entry alone.
+TEST_F(HandViewerGui, ANewHandIsListedAlikeWhateverItsPageShows) {
+  Open({Hand(1, "Ah Kd")});
+  for (bool siteText : {false, true}) {
+    SetHandSetting(hand_setting::kDisplayHandHistory, siteText);
+    std::thread([&] { viewer_->AddHand(Fixture("cash_6max_showdown.xml")); }).join();
+    ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == (siteText ? 3 : 2); }, 2000));
+    EXPECT_EQ(viewer_->HandList()->GetString(0), "[Qs Qd] $33.25 Cal") << siteText;
+    EXPECT_EQ(viewer_->Panel()->SummaryOnDisplay() != nullptr, !siteText);
+  }
+  EXPECT_EQ(viewer_->Panel()->PageOnDisplay().StartsWith("<html><body><table>"), true);
+  SetHandSetting(hand_setting::kDisplayHandHistory, false);
+}
+
 TEST_F(HandViewerGui, ClosingStoresTheSizeTellsTheOwnerAndDropsQueuedHands) {
   wdShowHand* viewer = Open({Hand(1, "Ah Kd")});
   viewer->SetSize(640, 480);

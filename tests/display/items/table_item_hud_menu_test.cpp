@@ -29,12 +29,13 @@ TEST(BuildHandLabel, FormatsWinners) {
 
 class MenuItemTest : public items_test::ItemTableTest {
  protected:
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(0u, "", SharedArray<wxString>(), 0u, 0u);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>("", SharedArray<wxString>());
+  FakeItemHost host;
 };
 
 TEST_F(MenuItemTest, KeepsFiveRecentHandsAndEveryRecord) {
   for (int i = 1; i <= 6; ++i)
-    menu->BuildLastHandLabel(wxString::Format("%d", i), "", "", "Al:1", wxString::Format("<h%d/>", i));
+    menu->BuildLastHandLabel(host, wxString::Format("%d", i), "", "", "Al:1", wxString::Format("<h%d/>", i));
   SharedArray<RecentHandEntry> recent = menu->GetRecentHands();
   ASSERT_EQ(recent.size(), 5);
   EXPECT_EQ(recent[0].handNumber, "2");
@@ -50,12 +51,11 @@ TEST_F(MenuItemTest, LeftHalfOfTheMainIconOpensTheFlagMenu) {
   EXPECT_EQ(menu->MenuAt(16), TableItemHudMenu::MenuKind::Table);
   menu->setProfile("Default", kIconReplayer);
   EXPECT_EQ(menu->MenuAt(0), TableItemHudMenu::MenuKind::Table);
-  std::vector<TableItemHudMenu::MenuKind> opened;
-  TableItemHudMenu::SetMenuOpener([&](TableItemHudMenu&, TableItemHudMenu::MenuKind k) { opened.push_back(k); });
-  FakeItemHost host;
   EXPECT_TRUE(menu->OnClick(host, {0, 0}, 0));
-  TableItemHudMenu::SetMenuOpener(nullptr);
-  EXPECT_EQ(opened, std::vector<TableItemHudMenu::MenuKind>{TableItemHudMenu::MenuKind::Table});
+  menu->setProfile("Default", kIconMain);
+  EXPECT_TRUE(menu->OnClick(host, {15, 0}, 0));
+  EXPECT_TRUE(menu->OnClick(host, {16, 0}, 0));
+  EXPECT_EQ(host.iconMenus, (std::vector<wxString>{"table", "flag", "table"}));
 }
 
 TEST_F(MenuItemTest, MeasuresTheIconOfItsStateOnceAProfileIsSet) {
@@ -99,14 +99,10 @@ TEST_F(MenuItemTest, IconGrowsWithTheDisplayScaleAndIsDrawnAtIt) {
 }
 
 TEST_F(MenuItemTest, PendingTagGoesToExactlyTheNextHand) {
-  std::vector<wxString> tagged;
-  TableItemHudMenu::SetTagToggler(
-      [&](uint32_t, const wxString& hand, const wxString& tag) { tagged.push_back(hand + "=" + tag); });
   menu->SetPendingTag("Bluff");
-  menu->BuildLastHandLabel("11", "", "", "", "<h/>");
-  menu->BuildLastHandLabel("12", "", "", "", "<h/>");
-  TableItemHudMenu::SetTagToggler(nullptr);
-  EXPECT_EQ(tagged, std::vector<wxString>{"11=Bluff"});
+  menu->BuildLastHandLabel(host, "11", "", "", "", "<h/>");
+  menu->BuildLastHandLabel(host, "12", "", "", "", "<h/>");
+  EXPECT_EQ(host.tags, std::vector<wxString>{"11=Bluff"});
   EXPECT_TRUE(menu->GetPendingTag().empty());
 }
 
@@ -123,7 +119,7 @@ class ViewerProbe : public HandViewerLink {
 TEST_F(MenuItemTest, OpenViewerGetsNewHandsAndACloseRequestAtTheEnd) {
   ViewerProbe viewer;
   menu->SetViewer(&viewer);
-  menu->BuildLastHandLabel("1", "", "", "", "<h1/>");
+  menu->BuildLastHandLabel(host, "1", "", "", "", "<h1/>");
   EXPECT_EQ(viewer.hands, std::vector<wxString>{"<h1/>"});
   menu.reset();
   EXPECT_EQ(viewer.closeRequests, 1);

@@ -49,8 +49,12 @@ class FlagMenuTest : public items_test::ItemTableTest {
     HudTagManager::Instance().LoadTags(c);
   }
   void PlayHands(int count) {
+    FakeItemHost host;
+    PlayHands(count, host);
+  }
+  void PlayHands(int count, ItemHost& host) {
     for (int i = 1; i <= count; ++i)
-      item->BuildLastHandLabel(wxString::Format("%d", 100 + i), "", "", wxString::Format("P%d:%d", i, i),
+      item->BuildLastHandLabel(host, wxString::Format("%d", 100 + i), "", "", wxString::Format("P%d:%d", i, i),
                                wxString::Format("<hand %d/>", i));
   }
   FlagMenuState State(uint32_t flags, bool secondHost = false) {
@@ -64,7 +68,7 @@ class FlagMenuTest : public items_test::ItemTableTest {
     return s;
   }
 
-  SharedPtr<TableItemHudMenu> item = MakeItem<TableItemHudMenu>(kKey, "Default", SharedArray<wxString>(), 0u, 0u);
+  SharedPtr<TableItemHudMenu> item = MakeItem<TableItemHudMenu>("Default", SharedArray<wxString>());
   std::vector<HudCommand> tagged;
 
  private:
@@ -129,16 +133,17 @@ TEST_F(FlagMenuTest, ARecentHandsTagIsSentAtOnceAndShownChecked) {
 
 TEST_F(FlagMenuTest, TheHandInProgressTagWaitsForTheNextHandAndTheLastChoiceWins) {
   LoadTags(2);
-  // The program's toggle of a pending tag.
-  TableItemHudMenu::SetTagToggler([](uint32_t table, const wxString& hand, const wxString& tag) {
-    HudTagManager::Instance().ToggleTag(table, hand, tag);
-  });
+  // The updater's toggle of a pending tag.
+  struct TaggingHost : FakeItemHost {
+    void TagHand(const wxString& hand, const wxString& tag) override {
+      HudTagManager::Instance().ToggleTag(kKey, hand, tag);
+    }
+  } host;
   ASSERT_TRUE(BuildFlagMenu(State(0x20)).Choose(10662));
   ASSERT_TRUE(BuildFlagMenu(State(0x20)).Choose(10663));
   EXPECT_TRUE(tagged.empty());
   EXPECT_EQ(item->GetPendingTag(), "T1");
-  PlayHands(2);
-  TableItemHudMenu::SetTagToggler(nullptr);
+  PlayHands(2, host);
   ASSERT_EQ(tagged.size(), 1u);
   EXPECT_EQ(tagged[0], MakeHudCommand(HUD_CMD_TABLE_ACTION, uint8_t{39}, kKey, "101", "T1", true));
 }

@@ -205,7 +205,7 @@ class TableMenuChoices : public items_test::ItemTableTest {
     s.secondHost = secondHost;
     s.profile = "Default";
     s.profiles = Names({"Default", "Tight"});
-    s.updater = u;
+    s.table = u;
     return s;
   }
   std::string Ini() const {

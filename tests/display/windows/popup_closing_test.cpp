@@ -39,7 +39,7 @@ struct Popup : CoverChildWindow {
 
 class PopupClosing : public testing::Test {
  protected:
-  PopupClosing() : cover(nullptr, 1, 800, 600, 0x3, CoverSettings{}) {
+  PopupClosing() : cover(1, 800, 600, 0x3, CoverSettings{}) {
     for (const char* name : {"first", "second", "third"}) {
       auto popup = std::make_unique<Popup>(cover, name, &log);
       popups.push_back(popup.get());

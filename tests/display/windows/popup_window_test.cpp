@@ -91,7 +91,7 @@ class WindowsOnFakeScreen : public ItemTableTest {
     table.client = {100, 50, 800, 600};
     table.window = {100, 50, 800, 600};
     system.tables[kTable] = table;
-    cover = std::make_unique<WindowCover>(nullptr, kTable, 800, 600, 0x3, CoverSettings{}, &system);
+    cover = std::make_unique<WindowCover>(kTable, 800, 600, 0x3, CoverSettings{}, &system);
     ASSERT_TRUE(cover->Create());
   }
   void TearDown() override {

@@ -43,7 +43,7 @@ class WindowCoverTest : public testing::Test {
   std::unique_ptr<WindowCover> MakeCover(uint32_t flags = kCoverFitWidth | kCoverFitHeight, int overlap = 10) {
     CoverSettings settings;
     settings.overlap = overlap;
-    return std::make_unique<WindowCover>(nullptr, kTable, 800, 600, flags, settings, &system);
+    return std::make_unique<WindowCover>(kTable, 800, 600, flags, settings, &system);
   }
 
   FakeOwnWindow* Window(const WindowCover& cover) { return system.Find(cover.WindowId()); }
@@ -476,7 +476,7 @@ TEST_F(WindowCoverTest, QueueKeepsClicksButDropsMovesWhenNobodyTakesThem) {
 
 TEST_F(WindowCoverTest, UsesTheRegisteredWindowSystemWhenGivenNone) {
   platform::WindowSystem* previous = SetTableWindowSystem(&system);
-  WindowCover cover(nullptr, kTable, 800, 600, 0x3, CoverSettings{});
+  WindowCover cover(kTable, 800, 600, 0x3, CoverSettings{});
   EXPECT_TRUE(cover.Create());
   EXPECT_NE(system.Find(cover.WindowId()), nullptr);
   cover.gui_destroy();
@@ -564,7 +564,7 @@ TEST(CoverSettings, TakeOverlapAndDpiFromTheProgramsState) {
 
 TEST(CoverQueueThreaded, RecordsFromAnotherThreadArriveOnceInOrder) {
   FakeWindowSystem system;
-  WindowCover cover(nullptr, kTable, 800, 600, 0x3, CoverSettings{}, &system);
+  WindowCover cover(kTable, 800, 600, 0x3, CoverSettings{}, &system);
   constexpr int kCount = 20000;
   std::thread producer([&] {
     for (int i = 0; i < kCount; ++i) cover.QueueMouseEvent({kMouseClick, i, 0, 0});

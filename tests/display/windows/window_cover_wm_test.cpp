@@ -173,7 +173,7 @@ TEST_P(CoverUnderWindowManager, CoverMadeWhileTheTableIsFramedEndsOnItsClientAre
   for (int round = 0; round < 6; ++round) {
     xtest::TestTable table({"--geometry", "400x300+150+120"});
     ASSERT_NE(table.id(), 0u);
-    WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+    WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
     ASSERT_TRUE(cover.Create()) << "round " << round;
     cover.TrackTable();
     EXPECT_TRUE(CoverOnClientArea(cover, table.id(), true))
@@ -191,7 +191,7 @@ TEST_P(CoverUnderWindowManager, CoverMadeWhileTheTableIsFramedEndsOnItsClientAre
 TEST_P(CoverUnderWindowManager, MovedTableTakesItsCoverAlongWithoutATick) {
   xtest::TestTable table({"--geometry", "400x300+150+120"});
   ASSERT_NE(table.id(), 0u);
-  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   ASSERT_TRUE(CoverOnClientArea(cover, table.id(), true));
   ASSERT_TRUE(Wmctrl(Id(table.id()) + " -e 0,420,260,-1,-1"));
@@ -203,7 +203,7 @@ TEST_P(CoverUnderWindowManager, MovedTableTakesItsCoverAlongWithoutATick) {
 TEST_P(CoverUnderWindowManager, ShadedTableHidesItsCover) {
   xtest::TestTable table({"--geometry", "400x300+150+120"});
   ASSERT_NE(table.id(), 0u);
-  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   ASSERT_TRUE(CoverOnClientArea(cover, table.id(), true));
   ASSERT_TRUE(Wmctrl(Id(table.id()) + " -b add,shaded"));
@@ -216,7 +216,7 @@ TEST_P(CoverUnderWindowManager, ShadedTableHidesItsCover) {
 TEST_P(CoverUnderWindowManager, RaisedTableTakesItsCoverAlongAtOnce) {
   xtest::TestTable table({"--geometry", "400x300+150+120"});
   ASSERT_NE(table.id(), 0u);
-  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   ASSERT_TRUE(CoverOnClientArea(cover, table.id(), true));
   xtest::TestTable other({"--geometry", "300x200+250+200"});

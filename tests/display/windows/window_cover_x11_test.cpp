@@ -41,7 +41,7 @@ void PushBlock(WindowCover& cover, int x, int y, int w, int h, double r, double 
 TEST_F(CoverOnX11, ShowsPixelsPassesTransparentClicksAndRecordsOpaqueOnes) {
   xtest::TestTable table({"--geometry", "400x300+100+100", "--colour", "2E7D32"});
   ASSERT_NE(table.id(), 0u);
-  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   EXPECT_EQ(cover.coverRect(), (platform::ScreenRect{100, 100, 400, 300}));
   cover.TrackTable();
@@ -77,7 +77,7 @@ TEST_F(CoverOnX11, ShowsPixelsPassesTransparentClicksAndRecordsOpaqueOnes) {
 TEST_F(CoverOnX11, FollowsTheTableAndGoesWithIt) {
   xtest::TestTable table({"--geometry", "400x300+100+100"});
   ASSERT_NE(table.id(), 0u);
-  WindowCover cover(nullptr, table.id(), 400, 300, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 400, 300, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   cover.TrackTable();
   EXPECT_FALSE(cover.hidden());
@@ -149,7 +149,7 @@ TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
   ASSERT_NE(table.id(), 0u);
   Compositor compositor;
   if (!compositor.WaitRunning()) GTEST_SKIP() << "xcompmgr is not available";
-  WindowCover cover(nullptr, table.id(), 300, 200, 0x3, CoverSettings{});
+  WindowCover cover(table.id(), 300, 200, 0x3, CoverSettings{});
   ASSERT_TRUE(cover.Create());
   cover.TrackTable();
   // Half-transparent red over the green table.

@@ -1,6 +1,0 @@
-#include "display/items/note_editor_connections.h"
-
-ConnectionList& NoteEditorConnections() {
-  static ConnectionList connections;
-  return connections;
-}

@@ -1,0 +1,202 @@
+#include "display/updater/cover_input.h"
+
+#include "core/global_signals.h"
+#include "core/hud_codes.h"
+#include "core/hud_command.h"
+#include "core/log.h"
+#include "display/items/item_table.h"
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_menu.h"
+#include "display/updater/cover_child_windows.h"
+#include "display/updater/window_updater_hud.h"
+#include "display/windows/window_cover.h"
+
+void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
+  std::lock_guard<std::recursive_mutex> lock(updater_.Mutex());
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const MouseEventRecord& record : events) {
+    switch (record.kind) {
+      case kMouseMove: OnMouseMove(record); break;
+      case kMouseLeftPress:
+        if (ItemDrag::PressStarts(ItemDrag::Button::Left, updater_.IsLocked(), record.control)) StartDrag(record);
+        press_ = wxPoint(record.x, record.y);
+        break;
+      case kMouseClick: OnClick(record); break;
+      case kMouseDoubleClick: OnDoubleClick(record); break;
+      case kMouseRightPress: OnRightDown(record); break;
+      case kMouseRightRelease:
+        if (drag_.Active()) EndDrag();
+        break;
+      default: break;
+    }
+  }
+}
+
+wxPoint CoverInput::ScreenToCover(wxPoint screen) const {
+  if (WindowCover* cover = updater_.Cover()) cover->ScreenToClient(screen.x, screen.y);
+  return screen;
+}
+
+int CoverInput::HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const {
+  const ItemList& items = updater_.items_;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ItemRef& item = items[i];
+    if (!item || !item->IsShown()) continue;
+    if (accept && !accept(*item)) continue;
+    if (updater_.ItemRect(*item).Contains(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CoverInput::OnClick(const MouseEventRecord& record) {
+  if (drag_.Active()) EndDrag();
+  const wxPoint pos(record.x, record.y);
+  if (record.control || pos != press_) return;
+  WindowCover* cover = updater_.Cover();
+  if (popupOpen_) {
+    if (cover) cover->DestroyAllPopups();
+    popupOpen_ = false;
+  }
+  const int index = HitIndex(pos, nullptr);
+  if (index < 0) return;
+  ItemRef item = updater_.items_[static_cast<size_t>(index)];
+  const wxPoint relative = pos - updater_.ItemRect(*item).GetTopLeft();
+  // A click may change what the item shows.
+  item->MarkChanged();
+  if (item->OnClick(updater_, relative, 0)) return;
+  ItemList rows;
+  item->GetPopupItems(&rows, relative);
+  if (rows.empty()) {
+    Log("WindowUpdaterHud", "No popup associated with item");
+    return;
+  }
+  Log("WindowUpdaterHud", "Creating new Popup");
+  if (item->GetType() == kItemGroup) {
+    HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_GROUP_POPUP, updater_.GetKey());
+    cmd.AddStringArg(static_cast<TableItemHudGroup&>(*item).GetPlayerName());
+    ItemCommandSignal.emit(cmd);
+  }
+  wxPoint screen = pos;
+  if (cover) cover->ClientToScreen(screen.x, screen.y);
+  updater_.children_->OpenPopup(updater_, screen, rows);
+  popupOpen_ = true;
+}
+
+void CoverInput::OnDoubleClick(const MouseEventRecord& record) {
+  const wxPoint pos(record.x, record.y);
+  const ItemList items = updater_.items_;
+  for (const ItemRef& item : items)
+    if (item && item->IsShown() && updater_.ItemRect(*item).Contains(pos)) {
+      item->MarkChanged();
+      item->OnDoubleClick(updater_, pos);
+    }
+}
+
+void CoverInput::OnRightDown(const MouseEventRecord& record) {
+  if (ItemDrag::PressStarts(ItemDrag::Button::Right, updater_.IsLocked(), record.control)) {
+    StartDrag(record);
+    return;
+  }
+  const wxPoint pos(record.x, record.y);
+  const int index = HitIndex(pos, nullptr);
+  if (index < 0) return;
+  ItemRef item = updater_.items_[static_cast<size_t>(index)];
+  item->MarkChanged();
+  item->OnRightClick(updater_, pos);
+}
+
+void CoverInput::StartDrag(const MouseEventRecord& record) {
+  const wxPoint pos(record.x, record.y);
+  const int index = HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
+  if (index < 0) return;
+  const ItemRef& item = updater_.items_[static_cast<size_t>(index)];
+  drag_.Start(item, index, pos, updater_.ItemRect(*item));
+  if (WindowCover* cover = updater_.Cover()) cover->CapturePointer();
+}
+
+void CoverInput::EndDrag() {
+  const ItemRef item = drag_.Finish();
+  if (!item) return;
+  if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
+  ItemTableLock tableLock(ItemTableMutex());
+  if (item.get() == updater_.menuItem_.get()) {
+    HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
+    cmd.AddDoubleArg(item->GetX());
+    cmd.AddDoubleArg(item->GetY());
+    ItemCommandSignal.emit(cmd);
+  } else {
+    HudCommand cmd(HUD_CMD_ITEM_MOVED, HUD_ITEM_MOVED_MARKER, static_cast<uint32_t>(item->GetId()));
+    cmd.AddDoubleArg(item->GetX());
+    cmd.AddDoubleArg(item->GetY());
+    ItemCommandSignal.emit(cmd);
+  }
+}
+
+void CoverInput::CancelDrag() {
+  if (drag_.Finish())
+    if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
+}
+
+void CoverInput::CloseChildren() {
+  CancelDrag();
+  if (WindowCover* cover = updater_.Cover()) {
+    cover->DestroyAllPopups();
+    cover->HideTooltip();
+  }
+  popupOpen_ = false;
+  tooltip_.Clear();
+  tooltipItem_.reset();
+}
+
+void CoverInput::OnMouseMove(const MouseEventRecord& record) {
+  WindowCover* cover = updater_.Cover();
+  if (drag_.Active()) {
+    if (cover && drag_.MoveTo(wxPoint(record.x, record.y), cover->layout())) updater_.RequestRedraw();
+    return;
+  }
+  const wxPoint screen = updater_.PointerScreenPosition();
+  const wxPoint p = ScreenToCover(screen);
+  const int64_t now = updater_.sources_.NowMs();
+  ItemList under;
+  for (const ItemRef& item : updater_.items_) {
+    if (!item || !item->IsShown()) continue;
+    const wxRect r = updater_.ItemRect(*item);
+    if (!r.Contains(p)) continue;
+    under.push_back(item);
+    const wxString text = item->GetTooltip(p - r.GetTopLeft(), nullptr);
+    if (text.empty()) continue;
+    // The item with a tooltip hides what lies behind it.
+    if (tooltip_.OnHover(text, now) == TooltipTimeline::Action::Hide && cover) cover->HideTooltip();
+    tooltipItem_ = item;
+    break;
+  }
+  if (hover_.Move(screen, under)) updater_.RequestRedraw();
+}
+
+void CoverInput::CheckHoverLeft() {
+  if (hover_.Idle()) return;
+  ItemTableLock tableLock(ItemTableMutex());
+  if (hover_.Settle([this] { return updater_.PointerScreenPosition(); })) updater_.RequestRedraw();
+}
+
+void CoverInput::TooltipStep() {
+  if (tooltip_.Text().empty()) return;
+  const wxPoint screen = updater_.PointerScreenPosition();
+  bool overItem = false;
+  if (tooltipItem_) {
+    ItemTableLock tableLock(ItemTableMutex());
+    overItem = updater_.ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
+  }
+  const wxString text = tooltip_.Text();
+  WindowCover* cover = updater_.Cover();
+  switch (tooltip_.Step(screen, overItem, updater_.sources_.NowMs())) {
+    case TooltipTimeline::Action::Show:
+      if (cover) updater_.children_->ShowTooltip(*cover, screen, text);
+      break;
+    case TooltipTimeline::Action::Hide:
+      tooltipItem_.reset();
+      if (cover) cover->HideTooltip();
+      break;
+    case TooltipTimeline::Action::None: break;
+  }
+}

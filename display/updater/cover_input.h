@@ -1,0 +1,71 @@
+// CoverInput: the pointer on one updater's cover. It takes the mouse event
+// records the cover queued and turns them into item clicks, double clicks and
+// right clicks (through the updater as their item host), popups of an item's
+// rows, drags (code 11, or table action 25 for the menu icon), the group
+// hover and the tooltip delay; it keeps the state of all of them.
+//
+// GUI thread only, inside the render tick, under the updater's lock (the
+// updater's lock order holds: Dispatch takes the item-table lock inside it,
+// the hover and tooltip steps only around their item reads). It reads the
+// updater's item list, cover, locked flag and tick sources, which the updater
+// keeps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+#include "display/items/table_item_hud.h"
+#include "display/windows/group_hover.h"
+#include "display/windows/item_drag.h"
+#include "display/windows/mouse_event.h"
+#include "display/windows/tooltip_timeline.h"
+
+class WindowUpdaterHud;
+
+class CoverInput {
+ public:
+  explicit CoverInput(WindowUpdaterHud& updater) : updater_(updater) {}
+  CoverInput(const CoverInput&) = delete;
+  CoverInput& operator=(const CoverInput&) = delete;
+
+  // Handles the records in order; takes the updater's lock and the
+  // item-table lock.
+  void Dispatch(const std::vector<MouseEventRecord>& events);
+  // Once per tick: a hover whose pointer left the items ends; a tooltip
+  // whose delay ran out shows, one whose pointer moved on hides.
+  void CheckHoverLeft();
+  void TooltipStep();
+  // A closed table or a destroyed cover: its popups, tooltip, drag and grab go.
+  void CloseChildren();
+  // A drag, a popup or a tooltip is open.
+  bool Busy() const { return drag_.Active() || popupOpen_ || !tooltip_.Text().empty(); }
+
+  // The entry of the item list being dragged; -1 when none.
+  int DragIndex() const { return drag_.index(); }
+  const TooltipTimeline& Tooltip() const { return tooltip_; }
+
+ private:
+  void OnMouseMove(const MouseEventRecord& record);
+  void OnClick(const MouseEventRecord& record);
+  void OnDoubleClick(const MouseEventRecord& record);
+  void OnRightDown(const MouseEventRecord& record);
+  void StartDrag(const MouseEventRecord& record);
+  void EndDrag();
+  // Ends a drag without telling the tracker (the cover is going away).
+  void CancelDrag();
+  // Index of the first shown item, front to back, whose rectangle holds the
+  // point and that passes `accept`; -1 when none.
+  int HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const;
+  wxPoint ScreenToCover(wxPoint screen) const;
+
+  WindowUpdaterHud& updater_;
+  ItemDrag drag_;
+  wxPoint press_;
+  TooltipTimeline tooltip_;
+  ItemRef tooltipItem_;
+  GroupHover hover_;
+  bool popupOpen_ = false;
+};

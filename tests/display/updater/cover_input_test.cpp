@@ -1,0 +1,290 @@
+// The pointer on a cover: clicks, popups, drags, the group hover and tooltips.
+#include "display/updater/window_updater_hud.h"
+
+#include <vector>
+
+#include "display/items/table_item_hud_group.h"
+#include "display/items/table_item_hud_menu.h"
+#include "display/items/table_item_hud_text.h"
+#include "window_updater_fixture.h"
+
+using namespace updater_test;
+
+namespace {
+
+// ---------------------------------------------------------------- mouse
+
+TEST_F(WindowUpdaterTest, OverlappingItemsFrontTakesClicksBothTakeDoubleClicks) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto front = AddProbe(*u, 31, 0.0, 0.0);
+  auto back = AddProbe(*u, 32, 0.0, 0.0);
+  const wxPoint p = Centre(*u, *front);
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p);
+  EXPECT_EQ(front->clicks.size(), 1u);
+  EXPECT_EQ(front->clicks[0], wxPoint(20, 10));  // relative to the item
+  EXPECT_TRUE(back->clicks.empty());
+  Mouse(*u, kMouseDoubleClick, p);
+  EXPECT_EQ(front->doubleClicks, 1);
+  EXPECT_EQ(back->doubleClicks, 1);
+  Mouse(*u, kMouseRightPress, p);  // locked: a right press goes to the front item
+  EXPECT_EQ(front->rightClicks, 1);
+  EXPECT_EQ(back->rightClicks, 0);
+}
+
+// The HUD uses neither the middle button nor the wheel: over drawn pixels
+// they go on to the table (a panel may lie over its bet slider).
+TEST_F(WindowUpdaterTest, MiddleButtonAndWheelGoOnToTheTable) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 41, 0.0, 0.0);
+  const wxPoint at = Centre(*u, *item);
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  using Action = platform::PointerEvent::Action;
+  for (int button = 1; button <= 7; ++button) {
+    SCOPED_TRACE(button);
+    const bool forwarded = button != 1 && button != 3;
+    windows.forwarded.clear();
+    for (Action action : {Action::Press, Action::Release}) {
+      platform::PointerEvent e;
+      e.action = action;
+      e.button = button;
+      e.x = at.x;
+      e.y = at.y;
+      e.rootX = at.x + w->rect().x;
+      e.rootY = at.y + w->rect().y;
+      e.timeMs = 1000;
+      w->SendPointer(e);
+    }
+    std::vector<MouseEventRecord> queued;
+    u->Cover()->TakeMouseEvents(queued);
+    ASSERT_EQ(windows.forwarded.size(), forwarded ? 2u : 0u);
+    EXPECT_EQ(queued.empty(), forwarded);
+    if (!forwarded) continue;
+    for (const auto& f : windows.forwarded) {
+      EXPECT_EQ(f.table, kTable);
+      EXPECT_EQ(f.event.button, button);
+      EXPECT_EQ(f.event.rootX, at.x + w->rect().x);
+      EXPECT_EQ(f.event.rootY, at.y + w->rect().y);
+    }
+    EXPECT_EQ(windows.forwarded[0].event.action, Action::Press);
+    EXPECT_EQ(windows.forwarded[1].event.action, Action::Release);
+  }
+}
+
+TEST_F(WindowUpdaterTest, ClickCountsOnlyWhereThePressWasAndWithoutCtrl) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  const wxPoint p = Centre(*u, *item);
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p + wxPoint(1, 0));
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p, 1);
+  EXPECT_TRUE(item->clicks.empty());
+}
+
+TEST_F(WindowUpdaterTest, DeclinedClickWithoutPopupRowsOpensNothing) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.0, 0.0, 3, 40, 20, false);
+  const wxPoint p = Centre(*u, *item);
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p);
+  EXPECT_EQ(item->clicks.size(), 1u);
+  EXPECT_TRUE(children->popups.empty());
+  // With a child row the popup opens at the screen point of the click.
+  auto child = MakeItem<ProbeItem>(40, 0, 5, 5);
+  item->AddChild(child);
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p);
+  ASSERT_EQ(children->popups.size(), 1u);
+  EXPECT_EQ(children->popups[0].first, p + wxPoint(u->Cover()->layout().x, u->Cover()->layout().y));
+  EXPECT_EQ(children->popups[0].second, 1u);
+}
+
+struct DragCase {
+  const char* name;
+  bool locked;
+  int kind;
+  int control;
+  bool drags;
+};
+
+class WindowUpdaterDragStart : public WindowUpdaterTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(WindowUpdaterDragStart, StartsOnlyWhereAllowed) {
+  const DragCase& c = GetParam();
+  WindowUpdaterHud::Ref u = Ready();
+  u->SetLocked(c.locked);
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  Mouse(*u, c.kind, Centre(*u, *item), c.control);
+  EXPECT_EQ(u->Input().DragIndex() >= 0, c.drags);
+  u->SetLocked(true);
+}
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Drags, WindowUpdaterDragStart,
+                         testing::Values(DragCase{"LockedLeft", true, kMouseLeftPress, 0, false},
+                                         DragCase{"LockedCtrlLeft", true, kMouseLeftPress, 1, true},
+                                         DragCase{"LockedRight", true, kMouseRightPress, 0, false},
+                                         DragCase{"UnlockedLeft", false, kMouseLeftPress, 0, true},
+                                         DragCase{"UnlockedRight", false, kMouseRightPress, 0, true}),
+                         [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowUpdaterTest, DraggingAnItemSendsItsNewPosition) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  const wxPoint p = Centre(*u, *item);
+  Mouse(*u, kMouseLeftPress, p, 1);
+  Mouse(*u, kMouseMove, p + wxPoint(80, 60));
+  EXPECT_NEAR(item->GetX(), 0.2, 1e-9);  // follows the pointer before any command
+  Mouse(*u, kMouseClick, p + wxPoint(80, 60), 1);
+  ASSERT_EQ(sent.item.size(), 1u);
+  const HudCommand& c = sent.item[0];
+  EXPECT_EQ(c.Code(), HUD_CMD_ITEM_MOVED);
+  EXPECT_EQ(c.GetByteArg(0), HUD_ITEM_MOVED_MARKER);
+  EXPECT_EQ(c.GetUIntArg(1), 31u);
+  EXPECT_NEAR(c.GetDoubleArg(2), 80.0 / 400.0, 1e-9);
+  EXPECT_NEAR(c.GetDoubleArg(3), 60.0 / 300.0, 1e-9);
+  EXPECT_EQ(u->Input().DragIndex(), -1);
+  EXPECT_EQ(windows.grabOwner, 0u);
+}
+
+TEST_F(WindowUpdaterTest, PressAndReleaseWithoutMoveSendsTheSamePosition) {
+  WindowUpdaterHud::Ref u = Ready();
+  u->SetLocked(false);
+  auto item = AddProbe(*u, 31, 0.3, -0.2);
+  const wxPoint p = Centre(*u, *item);
+  Mouse(*u, kMouseRightPress, p);
+  Mouse(*u, kMouseRightRelease, p);
+  ASSERT_EQ(sent.item.size(), 1u);
+  EXPECT_DOUBLE_EQ(sent.item[0].GetDoubleArg(2), 0.3);
+  EXPECT_DOUBLE_EQ(sent.item[0].GetDoubleArg(3), -0.2);
+  u->SetLocked(true);
+}
+
+TEST_F(WindowUpdaterTest, DragPastTheRightEdgeStopsTheCentreOnIt) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  Mouse(*u, kMouseLeftPress, Centre(*u, *item), 1);
+  Mouse(*u, kMouseMove, {5000, 300});
+  const CoverLayout& l = u->Cover()->layout();
+  EXPECT_DOUBLE_EQ(item->GetX(), (l.width - l.overlapX) / l.halfWidth - 1.0);
+}
+
+TEST_F(WindowUpdaterTest, CtrlDragOfTheMenuIconSendsAction25) {
+  WindowUpdaterHud::Ref u = Ready();
+  SharedPtr<TableItemHudMenu> menu = u->GetMenuItem();
+  menu->SetSize(32, 32);  // as if its image had been measured
+  const wxPoint p = Centre(*u, *menu);
+  Mouse(*u, kMouseLeftPress, p, 1);
+  Mouse(*u, kMouseMove, p + wxPoint(-40, 30));
+  Mouse(*u, kMouseClick, p + wxPoint(-40, 30), 1);
+  ASSERT_EQ(sent.item.size(), 1u);
+  EXPECT_EQ(sent.item[0].Code(), HUD_CMD_TABLE_ACTION);
+  EXPECT_EQ(sent.item[0].GetByteArg(0), TABLE_ACTION_MENU_ICON_MOVED);
+  EXPECT_EQ(sent.item[0].GetUIntArg(1), kKey);
+  EXPECT_NEAR(sent.item[0].GetDoubleArg(2), -0.1, 1e-9);
+  EXPECT_NEAR(sent.item[0].GetDoubleArg(3), -0.95 + 0.1, 1e-9);
+}
+
+TEST_F(WindowUpdaterTest, ItemRemovedMidDragIsStillTheOneThatMoved) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto dragged = AddProbe(*u, 31, 0.0, 0.0);
+  auto neighbour = AddProbe(*u, 32, 0.5, 0.5);
+  Mouse(*u, kMouseLeftPress, Centre(*u, *dragged), 1);
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, 31u));
+  Mouse(*u, kMouseMove, {10, 10});
+  Mouse(*u, kMouseClick, {10, 10}, 1);
+  ASSERT_EQ(sent.item.size(), 1u);
+  EXPECT_EQ(sent.item[0].GetUIntArg(1), 31u);
+  EXPECT_DOUBLE_EQ(neighbour->GetX(), 0.5);
+}
+
+// ---------------------------------------------------------------- hover and tooltip
+
+TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  item->tooltip = "VPIP 23";
+  const std::vector<wxString>& shown = children->tooltips;
+  const CoverLayout& l = u->Cover()->layout();
+  const wxPoint inCover = Centre(*u, *item);
+  pointer = inCover + wxPoint(l.x, l.y);
+  Mouse(*u, kMouseMove, inCover);
+  now += 700;
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_TRUE(shown.empty());
+  now += 50;
+  WindowUpdaterHud::UpdateAll();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "VPIP 23");
+  // Away to a spot without tooltip: the text goes; back again: a new delay.
+  pointer = wxPoint(l.x + 1, l.y + 1);
+  Mouse(*u, kMouseMove, {1, 1});
+  EXPECT_TRUE(u->Input().Tooltip().Text().empty());
+  pointer = inCover + wxPoint(l.x, l.y);
+  Mouse(*u, kMouseMove, inCover);
+  now += 749;
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(shown.size(), 1u);
+  now += 1;
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+// Only the group's rectangle is pushed when the pointer lights it and when it
+// fades again, and the kept picture shows each state.
+TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
+  StoreItemRef(61, member);
+  auto group = MakeItem<TableItemHudGroup>(
+      62,
+      GroupItemSettings{
+          .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
+  StoreItemRef(62, group);
+  group->SetPosition(0.3, 0.3);
+  u->AddItem(group);
+  u->ShowItem(group);
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  const wxPoint centre = Centre(*u, *group);
+  const uint32_t faded = w->PixelAt(centre.x, centre.y);
+  const CoverLayout& l = u->Cover()->layout();
+  const int partial = w->damagePushCalls;
+  pointer = centre + wxPoint(l.x, l.y);
+  Mouse(*u, kMouseMove, centre);
+  ASSERT_TRUE(group->IsHovered());
+  WindowUpdaterHud::UpdateAll();
+  const uint32_t lit = w->PixelAt(centre.x, centre.y);
+  EXPECT_NE(lit, faded);
+  EXPECT_EQ(w->damagePushCalls, partial + 1);
+  ASSERT_FALSE(w->lastDamage.empty());
+  const platform::ScreenRect& pushed = w->lastDamage[0];
+  EXPECT_TRUE(pushed.Contains(centre.x, centre.y));
+  EXPECT_LT(pushed.width * pushed.height, l.width * l.height / 10);
+  pointer = wxPoint(-500, -500);
+  WindowUpdaterHud::UpdateAll();
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(w->PixelAt(centre.x, centre.y), faded);
+}
+
+TEST_F(WindowUpdaterTest, PointerLeavingTheCoverEndsTheGroupHover) {
+  WindowUpdaterHud::Ref u = Ready();
+  u->GetMessageGroup()->SetSize(60, 20);
+  u->ShowItem(u->GetMessageItem());
+  const CoverLayout& l = u->Cover()->layout();
+  const wxPoint inCover = Centre(*u, *u->GetMessageGroup());
+  pointer = inCover + wxPoint(l.x, l.y);
+  u->Cover()->QueueMouseEvent({kMouseMove, inCover.x, inCover.y, 0});
+  u->Update();  // the tick draws and measures again; the hover is what counts here
+  EXPECT_TRUE(u->GetMessageGroup()->IsHovered());
+  pointer = wxPoint(-500, -500);
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_FALSE(u->GetMessageGroup()->IsHovered());
+}
+
+}  // namespace
