@@ -126,8 +126,9 @@ wxBitmap BitmapManager::Lookup(const wxString& name, bool local, std::vector<wxS
 }
 
 void BitmapManager::LogMissing(const wxString& name, const std::vector<wxString>& searched) {
-  // Items ask again on every tick; one line per name is enough.
-  if (!missingNames_.Remember(name)) return;
+  // Items ask again on every tick; one line per name is enough. No name is
+  // an item without an image, not a missing one.
+  if (name.empty() || !missingNames_.Remember(name)) return;
   wxString folders;
   for (const wxString& folder : searched) folders += (folders.empty() ? "" : ", ") + folder;
   Log("BitmapManager", "Image not found: " + name + " (searched " + folders + ")");

@@ -229,6 +229,7 @@ TEST_F(BitmapManagerTest, MissingImageIsLoggedOnceWithTheFoldersSearched) {
       EXPECT_EQ(LogLinesWith("[BitmapManager] " + r.line + "\r\n"), 1u) << r.name;
     }
   }
+  EXPECT_FALSE(manager.Get("").IsOk());  // an item without an image
   EXPECT_EQ(LogLinesWith("Image not found"), std::size(rows) - 1);
 }
 
