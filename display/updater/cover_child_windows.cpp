@@ -43,7 +43,9 @@ class PopupImageExecutor final : public GuiThreadExecutor {
       Log("WindowPopup", "Image popup refused: the table has no cover window");
       return;
     }
-    cover->AddPopup(std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup));
+    // A new image at the same point takes the old one's place.
+    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup); },
+                     PopupPlace{point_.x, point_.y});
   }
 
  private:
@@ -59,7 +61,7 @@ void InstallCoverChildWindows() {
     WindowCover* cover = updater.Cover();
     if (cover == nullptr) return;
     auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
-    cover->AddPopup(std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup));
+    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup); });
   });
   WindowUpdaterHud::SetTooltipShower([](WindowCover& cover, wxPoint screenPoint, const wxString& text) {
     cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text));

@@ -20,6 +20,14 @@
 
 class WindowUpdaterHud;
 
+// The screen point a tracker named for an image popup: a new popup there takes
+// the place of the one already open.
+struct PopupPlace {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PopupPlace&) const = default;
+};
+
 // What a cover takes from the program's settings when it is built.
 struct CoverSettings {
   int overlap = 0;        // option "CoverOverlap"
@@ -81,10 +89,23 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // GUI thread: closes the popups and the tooltip and destroys the cover window.
   void gui_destroy();
 
+  // Most popups a cover keeps open: a tracker replaying image popups must not
+  // pile up windows.
+  static constexpr size_t kMaxPopups = 32;
+  using PopupMaker = std::function<std::unique_ptr<CoverChildWindow>()>;
+
   // Children: popups in the order they opened, and the one tooltip.
   std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
-  // Appends an opened popup (it goes above the cover at once).
+  // Appends the popup `make` opens, unless the cover keeps kMaxPopups already:
+  // then nothing is made, false is returned and the refusal is logged once
+  // until a popup opens again. A popup with a place closes the open one of the
+  // same place first. The children are restacked at the next tick, once for
+  // every popup added since, not once per popup.
+  bool OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place = std::nullopt);
   void AddPopup(std::unique_ptr<CoverChildWindow> popup);
+  // The render tick: the popups added since the last tick go above the cover
+  // (a new window shows on top already; this keeps the order).
+  void RestackAddedPopups();
   // A popup closing itself: the first of the list takes every popup with it
   // ("Destroying all popups"), a later one only itself ("Removing single
   // popup"). The popups are closed now and freed at the next tick, as this
@@ -143,5 +164,10 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
 
   std::vector<std::unique_ptr<CoverChildWindow>> popups_;
   std::vector<std::unique_ptr<CoverChildWindow>> closedPopups_;
+  // The places of open popups that have one; entries of popups gone since are
+  // dropped before the next popup opens.
+  std::vector<std::pair<const CoverChildWindow*, PopupPlace>> popupPlaces_;
+  bool popupsAdded_ = false;     // restack at the next tick
+  bool refusingPopups_ = false;  // the refusal is logged
   std::unique_ptr<CoverChildWindow> tooltip_;
 };
