@@ -45,7 +45,7 @@ class PopupImageExecutor final : public GuiThreadExecutor {
     }
     // A new image at the same point takes the old one's place.
     cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup); },
-                     PopupPlace{point_.x, point_.y});
+                     PopupPlace{point_.x, point_.y, image_.utf8_string()});
   }
 
  private:

@@ -287,7 +287,8 @@ bool WindowCover::OpenPopup(const PopupMaker& make, std::optional<PopupPlace> pl
   });
   if (place) {
     const auto same = std::find_if(popupPlaces_.begin(), popupPlaces_.end(),
-                                   [&](const auto& entry) { return entry.second == *place; });
+                                   [&](const auto& entry) { return entry.second.SamePoint(*place); });
+    if (same != popupPlaces_.end() && same->second.content == place->content) return true;
     if (same != popupPlaces_.end()) {
       const auto found =
           std::find_if(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == same->first; });

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/windows/click_rule.h"
@@ -20,12 +21,13 @@
 
 class WindowUpdaterHud;
 
-// The screen point a tracker named for an image popup: a new popup there takes
-// the place of the one already open.
+// The screen point a tracker named for an image popup, and what it shows
+// there: a new popup at the point takes the place of the one already open.
 struct PopupPlace {
   int x = 0;
   int y = 0;
-  bool operator==(const PopupPlace&) const = default;
+  std::string content;
+  bool SamePoint(const PopupPlace& other) const { return x == other.x && y == other.y; }
 };
 
 // What a cover takes from the program's settings when it is built.
@@ -98,9 +100,11 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
   // Appends the popup `make` opens, unless the cover keeps kMaxPopups already:
   // then nothing is made, false is returned and the refusal is logged once
-  // until a popup opens again. A popup with a place closes the open one of the
-  // same place first. The children are restacked at the next tick, once for
-  // every popup added since, not once per popup.
+  // until a popup opens again. A popup with a place closes the open one at the
+  // same point first, unless that one shows the same content: then it stays
+  // and nothing is made (a replaying tracker asks for it again and again).
+  // The children are restacked at the next tick, once for every popup added
+  // since, not once per popup.
   bool OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place = std::nullopt);
   void AddPopup(std::unique_ptr<CoverChildWindow> popup);
   // The render tick: the popups added since the last tick go above the cover
