@@ -1,5 +1,6 @@
-// Opening and closing popup windows: the time of one open-and-close beside
-// the time of one redraw of an open popup (the reference), and the process's
+// Opening and closing popup windows: the time of one open-and-close, and of
+// 3,000 image popup requests from a stuck tracker, beside the time of one
+// redraw of an open popup (the reference), and the process's
 // resident memory after 100, 1,000 and 5,000 open-and-close cycles, which
 // must stay flat. Uses the fake window system, so the figures are the HUD's
 // own work without the X server's. Needs a display for fonts (xvfb-run).
@@ -66,6 +67,22 @@ class Scene {
     popup.OnLeftUp(wxPoint(origin.x + 2, origin.y + 2));
     cover_->FreeClosedPopups();
   }
+  // What a stuck tracker's image popup requests do to the cover, followed by
+  // the tick that restacks and frees.
+  enum class Flooding { kOwnPlaces, kOnePlaceTwoImages, kOnePlaceOneImage };
+  void Flood(int requests, Flooding how) {
+    for (int i = 0; i < requests; ++i) {
+      const wxPoint point = how == Flooding::kOwnPlaces ? wxPoint(i % 1000, i / 1000) : wxPoint(300, 200);
+      const std::string image = how == Flooding::kOnePlaceTwoImages && i % 2 ? "b.png" : "a.png";
+      cover_->OpenPopup(
+          [&] {
+            return std::make_unique<WindowPopup>(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(point, pages_));
+          },
+          PopupPlace{point.x, point.y, image});
+    }
+    cover_->FreeClosedPopups();
+    cover_->RestackAddedPopups();
+  }
   WindowCover& cover() { return *cover_; }
 
  private:
@@ -108,6 +125,27 @@ void BM_PopupOpenAndClose(benchmark::State& state) {
   if (!scene.cover().popups().empty()) state.SkipWithError("a popup stayed open");
 }
 BENCHMARK(BM_PopupOpenAndClose)->Unit(benchmark::kMicrosecond);
+
+// 3,000 image popup requests and the tick after them: each at its own place
+// (the cover keeps its limit and refuses the rest), at one place with two
+// images in turn (each replaces the last), at one place with one image (the
+// open popup stays).
+void BM_ImagePopupFlood(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.Flood(3000, Scene::Flooding(state.range(0)));
+    state.PauseTiming();
+    scene.cover().DestroyAllPopups();
+    scene.cover().FreeClosedPopups();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ImagePopupFlood)
+    ->ArgName("ownPlaces_twoImages_oneImage")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Reference: one redraw of an open popup, as the render tick does it.
 void BM_OpenPopupRedraw(benchmark::State& state) {

@@ -1,9 +1,11 @@
 #include "core/bitmap_manager.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/thread.h>
+#include <wx/wfstream.h>
 
 #include <cassert>
 #include <cmath>
@@ -69,7 +71,9 @@ BitmapManager::BitmapManager(Folders folders, const Limits& limits)
       loaded_(limits.images, limits.imageBytes),
       scaled_(limits.scaledImages, limits.scaledBytes),
       refusedNames_(limits.names),
-      unloadableNames_(limits.names) {}
+      unloadableNames_(limits.names),
+      missingNames_(limits.names),
+      budget_(limits.pixels) {}
 
 wxString BitmapManager::ResolveImagePath(const wxString& name, bool local) {
   const OpacitySuffix split = SplitOpacitySuffix(name);
@@ -94,16 +98,40 @@ wxString BitmapManager::ResolveImagePath(const wxString& name, bool local) {
 }
 
 wxBitmap BitmapManager::GetBitmap(const wxString& name, bool local) {
+  std::vector<wxString> searched;
+  wxBitmap bitmap = Lookup(name, local, &searched);
+  if (!searched.empty()) LogMissing(name, searched);
+  return bitmap;
+}
+
+wxBitmap BitmapManager::GetPreferLocal(const wxString& name) {
+  std::vector<wxString> searched;
+  wxBitmap local = Lookup(name, true, &searched);
+  if (local.IsOk()) return local;
+  // Only a name missing from the data directory too is worth a line.
+  const size_t searchedLocally = searched.size();
+  wxBitmap bitmap = Lookup(name, false, &searched);
+  if (searched.size() > searchedLocally) LogMissing(name, searched);
+  return bitmap;
+}
+
+wxBitmap BitmapManager::Lookup(const wxString& name, bool local, std::vector<wxString>* searched) {
   AssertGuiThread();
   const wxString key = ResolveImagePath(name, local);
   if (key.empty()) return wxNullBitmap;
   if (const BitmapEntry* found = loaded_.Find(key)) return found->bitmap;
-  return Load(key);
+  Loaded loaded = Load(key);
+  if (loaded.missing) searched->push_back(wxFileName(SplitOpacitySuffix(key).path).GetPath());
+  return loaded.bitmap;
 }
 
-wxBitmap BitmapManager::GetPreferLocal(const wxString& name) {
-  wxBitmap local = GetBitmap(name, true);
-  return local.IsOk() ? local : GetBitmap(name, false);
+void BitmapManager::LogMissing(const wxString& name, const std::vector<wxString>& searched) {
+  // Items ask again on every tick; one line per name is enough. No name is
+  // an item without an image, not a missing one.
+  if (name.empty() || !missingNames_.Remember(name)) return;
+  wxString folders;
+  for (const wxString& folder : searched) folders += (folders.empty() ? "" : ", ") + folder;
+  Log("BitmapManager", "Image not found: " + name + " (searched " + folders + ")");
 }
 
 wxBitmap BitmapManager::GetAtScale(const wxString& name, double scale) {
@@ -134,37 +162,73 @@ BitmapManager::ScaledImage BitmapManager::GetForSpec(const ImageSpec& spec) {
   return {GetAtScale(spec.imageName, spec.dpi), spec.dpi};
 }
 
-bool BitmapManager::LoadBitmap(const wxString& resolvedName) {
+bool BitmapManager::LoadBitmap(const wxString& resolvedName) { return GetBitmap(resolvedName, false).IsOk(); }
+
+bool BitmapManager::MayDecodeFile(const wxString& path) {
   AssertGuiThread();
-  const wxString key = ResolveImagePath(resolvedName, false);
-  return !key.empty() && Load(key).IsOk();
+  if (!wxFileExists(path)) {
+    const wxFileName file(path);
+    LogMissing(file.GetFullName(), {file.GetPath()});
+    return false;
+  }
+  if (!ResolvesInsideDataFolders(path, path)) return false;
+  wxFFileInputStream stream(path);
+  return stream.IsOk() && HeaderFitsBudget(stream, path);
 }
 
-wxBitmap BitmapManager::Load(const wxString& key) {
-  const OpacitySuffix split = SplitOpacitySuffix(key);
-  if (!wxFileExists(split.path)) return wxNullBitmap;
+bool BitmapManager::ResolvesInsideDataFolders(const wxString& path, const wxString& key) {
   // A link inside Images/ may point anywhere; what is read must really lie
   // in a data folder.
-  if (!ResolvesInsideFolders(split.path, {folders_.dataDirectory(), folders_.userDirectory()})) {
-    if (refusedNames_.Remember(key)) {
-      Log("BitmapManager", "Refused image outside the data folders: " + key);
-    }
-    return wxNullBitmap;
+  if (ResolvesInsideFolders(path, {folders_.dataDirectory(), folders_.userDirectory()})) return true;
+  if (refusedNames_.Remember(key)) {
+    Log("BitmapManager", "Refused image outside the data folders: " + key);
   }
+  return false;
+}
+
+bool BitmapManager::HeaderFitsBudget(wxInputStream& stream, const wxString& key) {
+  unsigned char header[kImageHeaderBytes];
+  stream.Read(header, sizeof header);
+  const std::optional<ImageHeaderSize> size = ReadImageHeaderSize(header, stream.LastRead());
+  if (!size) {
+    // No decoder of ours reads it; one that did would allocate unchecked.
+    if (unloadableNames_.Remember(key))
+      Log("BitmapManager", "Unable to load bitmap: " + key + " (not a PNG or BMP image)");
+    return false;
+  }
+  if (FitsPixelBudget(*size, budget_)) return true;
+  if (refusedNames_.Remember(key)) {
+    Log("BitmapManager",
+        wxString::Format("Refused image of %lld x %lld pixels (at most %lld per side and %lld in all): ",
+                         static_cast<long long>(size->width), static_cast<long long>(size->height),
+                         static_cast<long long>(budget_.side), static_cast<long long>(budget_.pixels)) +
+            key);
+  }
+  return false;
+}
+
+BitmapManager::Loaded BitmapManager::Load(const wxString& key) {
+  const OpacitySuffix split = SplitOpacitySuffix(key);
+  if (!wxFileExists(split.path)) return {wxNullBitmap, true};
+  if (!ResolvesInsideDataFolders(split.path, key)) return {};
   // More than 100 % cannot make an image more opaque than its file.
   const double factor = std::min(split.percent * 0.01, 1.0);
   try {
+    // The header is judged and the image decoded from one open file, so the
+    // file cannot be swapped for a larger one in between.
+    wxFFileInputStream stream(split.path);
+    if (stream.IsOk() && !HeaderFitsBudget(stream, key)) return {};
     wxImage image;
-    {
+    if (stream.IsOk() && stream.SeekI(0) == 0) {
       wxLogNull quiet;  // the failure is logged below, once, in our own words
-      image.LoadFile(split.path, wxBITMAP_TYPE_ANY);
+      image.LoadFile(stream, wxBITMAP_TYPE_ANY);
     }
     if (image.IsOk()) {
       if (factor > 0 && factor < 1.0) FadeImageAlpha(image, factor);
       wxBitmap bitmap(image);
       if (bitmap.IsOk()) {
         loaded_.Put(key, BitmapEntry{key, bitmap, bitmap.GetWidth(), bitmap.GetHeight(), 1.0}, PixelBytes(bitmap));
-        return bitmap;
+        return {bitmap};
       }
     }
   } catch (const std::exception&) {
@@ -173,7 +237,7 @@ wxBitmap BitmapManager::Load(const wxString& key) {
   if (unloadableNames_.Remember(key)) {
     Log("BitmapManager", "Unable to load bitmap: " + key);
   }
-  return wxNullBitmap;
+  return {};
 }
 
 void BitmapManager::Clear() {

@@ -12,7 +12,11 @@
 // Image names come from the tracker, so they resolve only inside the data
 // folders: an absolute path or a ".." that leaves the data directory and the
 // user's data folder is refused (logged once per name, among the names seen
-// lately) and gives no image.
+// lately) and gives no image. So does a file whose header declares more pixels
+// than the budget (Limits::pixels), before anything is decoded, and a file
+// whose header cannot be read. A name whose file is not there is logged once
+// with the folders searched: a data folder without the HUD's images would
+// otherwise leave a HUD without icons and no word why.
 //
 // GUI thread only (wx bitmaps are not safe to create or copy elsewhere). The
 // program empties the cache in its OnExit, before the GUI library shuts down.
@@ -22,7 +26,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
+#include "core/image_header.h"
 #include "core/lru_cache.h"
 
 // What "{IMG:name|alpha=0.5|dpi=2}" asks for.
@@ -48,8 +54,11 @@ struct BitmapCacheLimits {
   size_t imageBytes = size_t(128) << 20;
   size_t scaledImages = 1024;
   size_t scaledBytes = size_t(64) << 20;
-  size_t names = 1024;  // refused and unloadable names, each, for logging once
+  size_t names = 1024;      // refused, unloadable and missing names, each, for logging once
+  ImagePixelBudget pixels;  // what a file may declare to be decoded at all
 };
+
+class wxInputStream;
 
 class BitmapManager {
  public:
@@ -91,9 +100,13 @@ class BitmapManager {
   ScaledImage GetForSpec(const ImageSpec& spec);
 
   // Loads a resolved name into the cache; false when the file is missing
-  // (silently) or cannot be loaded (logged the first time). A failed load is
-  // tried again on the next request.
+  // (logged the first time, as every reason below) or cannot be loaded. A
+  // failed load is tried again on the next request.
   bool LoadBitmap(const wxString& resolvedName);
+
+  // For a decoder of its own (the hand page's HTML window): whether the file at
+  // the absolute path may be decoded, by the same rules as the cache's images.
+  bool MayDecodeFile(const wxString& path);
 
   // Drops every image.
   void Clear();
@@ -102,13 +115,26 @@ class BitmapManager {
   size_t LoadedBytes() const { return loaded_.Bytes(); }
   size_t ScaledCount() const { return scaled_.Size(); }
   size_t ScaledBytes() const { return scaled_.Bytes(); }
-  // Refused and unloadable names kept for logging once.
-  size_t NamesKept() const { return refusedNames_.Size() + unloadableNames_.Size(); }
+  // Refused, unloadable and missing names kept for logging once.
+  size_t NamesKept() const { return refusedNames_.Size() + unloadableNames_.Size() + missingNames_.Size(); }
 
  private:
+  struct Loaded {
+    wxBitmap bitmap;
+    bool missing = false;  // no file at the key's path
+  };
+
   // Loads a resolved key into the cache; the null bitmap when it cannot. An
   // image beyond the byte limit on its own is handed out without being kept.
-  wxBitmap Load(const wxString& key);
+  Loaded Load(const wxString& key);
+  // The image of name under one root, from the cache or the disk; when its
+  // file is not there, the folder looked in is added to searched.
+  wxBitmap Lookup(const wxString& name, bool local, std::vector<wxString>* searched);
+  void LogMissing(const wxString& name, const std::vector<wxString>& searched);
+  // True when the file at path lies in a data folder once links are followed.
+  bool ResolvesInsideDataFolders(const wxString& path, const wxString& key);
+  // True when the stream's header declares a size within the pixel budget.
+  bool HeaderFitsBudget(wxInputStream& stream, const wxString& key);
 
   struct BitmapEntry {
     wxString key;
@@ -123,4 +149,6 @@ class BitmapManager {
   LruCache<wxString, BitmapEntry> scaled_;
   LruCache<wxString, bool> refusedNames_;
   LruCache<wxString, bool> unloadableNames_;
+  LruCache<wxString, bool> missingNames_;
+  ImagePixelBudget budget_;
 };

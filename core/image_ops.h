@@ -9,7 +9,8 @@
 // becomes transparent pixels).
 void FadeImageAlpha(wxImage& image, double factor);
 
-// Copies the mark's colour pixels into the target's bottom-left corner, fully
-// opaque (the mark's own transparency is not used). A mark larger than the
-// target is clipped: its bottom-left part is what shows.
+// Blends the mark over the target's bottom-left corner by the mark's alpha (a
+// mark without alpha counts as opaque outside its mask), so the target shows
+// wherever the mark is transparent. A mark larger than the target is clipped:
+// its bottom-left part is what shows.
 void OverlayCheckMark(wxImage& target, const wxImage& mark);

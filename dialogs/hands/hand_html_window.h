@@ -1,7 +1,9 @@
 #pragma once
 // The HTML window of the hand formatter panel: it shows pages that we build,
 // follows no link and opens nothing but image files inside the data folders
-// (the tracker's data directory and the user's data folder).
+// (the tracker's data directory and the user's data folder) that the image
+// cache would decode too: the window decodes its images itself, and a card
+// file declaring gigabytes of pixels must be refused before that.
 
 #include <wx/html/htmlwin.h>
 
@@ -12,7 +14,8 @@ class HandHtmlWindow : public wxHtmlWindow {
   wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const override;
   void OnLinkClicked(const wxHtmlLinkInfo& link) override;
 
-  // True for a local image file (a path or a file: URL) inside the data
-  // directory or the user's data folder.
-  static bool IsAllowedImage(const wxString& url);
+  // The file of a local image URL (a path or a file: URL) inside the data
+  // directory or the user's data folder; empty for any other URL.
+  static wxString AllowedImagePath(const wxString& url);
+  static bool IsAllowedImage(const wxString& url) { return !AllowedImagePath(url).empty(); }
 };

@@ -41,7 +41,9 @@ class PopupImageExecutor final : public GuiThreadExecutor {
       Log("WindowPopup", "Image popup refused: the table has no cover window");
       return;
     }
-    cover->AddPopup(std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup));
+    // A new image at the same point takes the old one's place.
+    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup); },
+                     PopupPlace{point_.x, point_.y, image_.utf8_string()});
   }
 
  private:
@@ -56,7 +58,7 @@ void CoverChildWindows::OpenPopup(WindowUpdaterHud& updater, wxPoint screenPoint
   WindowCover* cover = updater.Cover();
   if (cover == nullptr) return;
   auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
-  cover->AddPopup(std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup));
+  cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup); });
 }
 
 void CoverChildWindows::OpenImagePopup(const SharedPtr<WindowUpdaterHud>& updater, const wxString& image,

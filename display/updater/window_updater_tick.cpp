@@ -23,6 +23,7 @@ void WindowUpdaterHud::Update() {
     if (!cover_) return;
     cover_->FreeClosedPopups();
     if (cover_->TrackTable()) redraw_ = true;
+    cover_->RestackAddedPopups();
     if (!cover_->HasWindow()) {
       // The table closed: what belonged to its cover goes with it.
       if (input_.Busy()) input_.CloseChildren();

@@ -182,6 +182,7 @@ void WindowCover::OnTableChanged(uint32_t) {
 }
 
 void WindowCover::RestackChildren() {
+  popupsAdded_ = false;
   uint32_t below = window_ ? window_->Id() : 0;
   for (auto& popup : popups_) {
     if (!popup) continue;
@@ -279,10 +280,50 @@ void WindowCover::OnTimer(int timerId) {
   }
 }
 
-void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {
-  if (!popup) return;
+bool WindowCover::OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place) {
+  std::erase_if(popupPlaces_, [&](const auto& entry) {
+    return std::none_of(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == entry.first; });
+  });
+  if (place) {
+    const auto same = std::find_if(popupPlaces_.begin(), popupPlaces_.end(),
+                                   [&](const auto& entry) { return entry.second.SamePoint(*place); });
+    if (same != popupPlaces_.end() && same->second.content == place->content) return true;
+    if (same != popupPlaces_.end()) {
+      const auto found =
+          std::find_if(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == same->first; });
+      popupPlaces_.erase(same);
+      std::unique_ptr<CoverChildWindow> taken = std::move(*found);
+      popups_.erase(found);
+      taken->Close();
+      closedPopups_.push_back(std::move(taken));
+    }
+  }
+  if (popups_.size() >= kMaxPopups) {
+    if (!refusingPopups_) {
+      refusingPopups_ = true;
+      LogFormatted("WindowCover", "Popup refused: the cover keeps %zu popups already", kMaxPopups);
+    }
+    return false;
+  }
+  std::unique_ptr<CoverChildWindow> popup = make();
+  if (!popup) return false;
+  refusingPopups_ = false;
+  if (place) popupPlaces_.emplace_back(popup.get(), *place);
   popups_.push_back(std::move(popup));
-  if (window_) RestackChildren();
+  popupsAdded_ = true;
+  return true;
+}
+
+void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {
+  OpenPopup([&] { return std::move(popup); });
+}
+
+void WindowCover::RestackAddedPopups() {
+  if (!popupsAdded_) return;
+  if (window_)
+    RestackChildren();
+  else
+    popupsAdded_ = false;
 }
 
 void WindowCover::RemovePopup(CoverChildWindow* popup) {

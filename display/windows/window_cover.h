@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/windows/click_rule.h"
@@ -17,6 +18,15 @@
 #include "display/windows/cover_layout.h"
 #include "display/windows/mouse_event.h"
 #include "platform/window_system.h"
+
+// The screen point a tracker named for an image popup, and what it shows
+// there: a new popup at the point takes the place of the one already open.
+struct PopupPlace {
+  int x = 0;
+  int y = 0;
+  std::string content;
+  bool SamePoint(const PopupPlace& other) const { return x == other.x && y == other.y; }
+};
 
 // What a cover takes from the program's settings when it is built.
 struct CoverSettings {
@@ -79,10 +89,25 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // GUI thread: closes the popups and the tooltip and destroys the cover window.
   void gui_destroy();
 
+  // Most popups a cover keeps open: a tracker replaying image popups must not
+  // pile up windows.
+  static constexpr size_t kMaxPopups = 32;
+  using PopupMaker = std::function<std::unique_ptr<CoverChildWindow>()>;
+
   // Children: popups in the order they opened, and the one tooltip.
   std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
-  // Appends an opened popup (it goes above the cover at once).
+  // Appends the popup `make` opens, unless the cover keeps kMaxPopups already:
+  // then nothing is made, false is returned and the refusal is logged once
+  // until a popup opens again. A popup with a place closes the open one at the
+  // same point first, unless that one shows the same content: then it stays
+  // and nothing is made (a replaying tracker asks for it again and again).
+  // The children are restacked at the next tick, once for every popup added
+  // since, not once per popup.
+  bool OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place = std::nullopt);
   void AddPopup(std::unique_ptr<CoverChildWindow> popup);
+  // The render tick: the popups added since the last tick go above the cover
+  // (a new window shows on top already; this keeps the order).
+  void RestackAddedPopups();
   // A popup closing itself: the first of the list takes every popup with it
   // ("Destroying all popups"), a later one only itself ("Removing single
   // popup"). The popups are closed now and freed at the next tick, as this
@@ -137,5 +162,10 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
 
   std::vector<std::unique_ptr<CoverChildWindow>> popups_;
   std::vector<std::unique_ptr<CoverChildWindow>> closedPopups_;
+  // The places of open popups that have one; entries of popups gone since are
+  // dropped before the next popup opens.
+  std::vector<std::pair<const CoverChildWindow*, PopupPlace>> popupPlaces_;
+  bool popupsAdded_ = false;     // restack at the next tick
+  bool refusingPopups_ = false;  // the refusal is logged
   std::unique_ptr<CoverChildWindow> tooltip_;
 };

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "core/log.h"
 #include "core/tracker_options.h"
+#include "support/image_headers.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -180,11 +182,8 @@ TEST_F(BitmapManagerTest, OpacitySuffixRows) {
   EXPECT_NE(manager.Get("Icons/a.png:40").GetRefData(), manager.Get("Icons/a.png").GetRefData());
 }
 
-TEST_F(BitmapManagerTest, MissingFileIsSilentBrokenFileIsLoggedOnce) {
+TEST_F(BitmapManagerTest, BrokenFileIsLoggedOnce) {
   BitmapManager manager = MakeManager();
-  EXPECT_FALSE(manager.Get("Icons/none.png").IsOk());
-  EXPECT_EQ(LogLinesWith("BitmapManager"), 0u);
-
   tree_.Write("data/Images/Icons/broken.png", "not a picture");
   EXPECT_FALSE(manager.Get("Icons/broken.png").IsOk());
   EXPECT_FALSE(manager.Get("Icons/broken.png").IsOk());
@@ -194,6 +193,108 @@ TEST_F(BitmapManagerTest, MissingFileIsSilentBrokenFileIsLoggedOnce) {
   // A failed load is tried again: once the file is good, it loads.
   WritePng(tree_.Path("data/Images/Icons/broken.png"), 3, 3);
   EXPECT_TRUE(manager.Get("Icons/broken.png").IsOk());
+}
+
+// A data folder without the HUD's images must say so: each missing name once,
+// with where it was looked for.
+TEST_F(BitmapManagerTest, MissingImageIsLoggedOnceWithTheFoldersSearched) {
+  const std::string data = tree_.Path("data/Images/Icons");
+  const std::string user = tree_.Path("user/Data/Images/Icons");
+  struct Row {
+    const char* name;
+    std::function<wxBitmap(BitmapManager&, const wxString&)> ask;
+    std::string line;  // empty: nothing logged
+  };
+  const Row rows[] = {
+      {"Icons/none.png", [](BitmapManager& m, const wxString& n) { return m.Get(n); },
+       "Image not found: Icons/none.png (searched " + data + ")"},
+      {"Icons/none.png:40", [](BitmapManager& m, const wxString& n) { return m.Get(n); },
+       "Image not found: Icons/none.png:40 (searched " + data + ")"},
+      {"Icons/local.png", [](BitmapManager& m, const wxString& n) { return m.GetPreferLocal(n); },
+       "Image not found: Icons/local.png (searched " + user + ", " + data + ")"},
+      {"Icons/scaled.png", [](BitmapManager& m, const wxString& n) { return m.GetScaledBitmap(n, 2); },
+       "Image not found: Icons/scaled.png (searched " + data + ")"},
+      {"Icons/markup.png",
+       [](BitmapManager& m, const wxString& n) {
+         return m.GetForSpec(ParseImageMarkup("{IMG:" + n + "|dpi=1}")).bitmap;
+       },
+       "Image not found: Icons/markup.png (searched " + data + ")"},
+      // Only in the data directory: the user's folder lacking it is normal.
+      {"Icons/a.png", [](BitmapManager& m, const wxString& n) { return m.GetPreferLocal(n); }, ""},
+  };
+  BitmapManager manager = MakeManager();
+  for (const Row& r : rows) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.ask(manager, r.name).IsOk(), r.line.empty()) << r.name;
+    if (!r.line.empty()) {
+      EXPECT_EQ(LogLinesWith("[BitmapManager] " + r.line + "\r\n"), 1u) << r.name;
+    }
+  }
+  EXPECT_FALSE(manager.Get("").IsOk());  // an item without an image
+  EXPECT_EQ(LogLinesWith("Image not found"), std::size(rows) - 1);
+}
+
+// A file whose header claims more pixels than the budget is never decoded: a
+// few hundred bytes can claim gigabytes. Each name is logged once, and draws
+// nothing, by every way an image is asked for.
+TEST_F(BitmapManagerTest, OversizedImagesAreRefusedBeforeDecoding) {
+  struct Row {
+    const char* file;
+    std::string bytes;
+    const char* size;  // as logged; empty: within the budget
+  };
+  const Row rows[] = {
+      {"huge.png", image_headers::Png(26000, 26000), "26000 x 26000"},
+      {"tall.png", image_headers::Png(1, 16385), "1 x 16385"},
+      {"area.png", image_headers::Png(5000, 5000), "5000 x 5000"},
+      {"huge.bmp", image_headers::Bmp(26000, -26000), "26000 x 26000"},
+      {"fits.png", image_headers::Png(16384, 2), ""},
+  };
+  const std::function<wxBitmap(BitmapManager&, const wxString&)> asks[] = {
+      [](BitmapManager& m, const wxString& n) { return m.Get(n); },
+      [](BitmapManager& m, const wxString& n) { return m.GetPreferLocal(n); },
+      [](BitmapManager& m, const wxString& n) { return m.GetScaledBitmap(n, 0.5); },
+      [](BitmapManager& m, const wxString& n) {
+        return m.GetForSpec(ParseImageMarkup("{IMG:" + n + "|dpi=2}")).bitmap;
+      },
+  };
+  BitmapManager manager = MakeManager();
+  for (const Row& r : rows) {
+    const std::string path = tree_.Write("data/Images/Popups/" + std::string(r.file), r.bytes);
+    for (const auto& ask : asks) EXPECT_FALSE(ask(manager, U("Popups/") + r.file).IsOk()) << r.file;
+    const std::string refused = "[BitmapManager] Refused image of " + std::string(r.size) +
+                                " pixels (at most 16384 per side and 24000000 in all): " + path + "\r\n";
+    EXPECT_EQ(LogLinesWith(refused), *r.size ? 1u : 0u) << r.file;
+    EXPECT_EQ(LogLinesWith("Unable to load bitmap: " + path), *r.size ? 0u : 1u) << r.file;
+    EXPECT_TRUE(manager.MayDecodeFile(U(path)) == !*r.size) << r.file;
+  }
+  EXPECT_EQ(manager.LoadedCount(), 0u);
+}
+
+// The check for a decoder of its own follows the cache's rules.
+TEST_F(BitmapManagerTest, MayDecodeFileRows) {
+  tree_.Write("data/Images/Deck/huge.png", image_headers::Png(26000, 26000));
+  tree_.Write("data/Images/Deck/text.png", "not a picture");
+  ASSERT_EQ(symlink(tree_.Path("outside.png").c_str(), tree_.Path("data/Images/Deck/out.png").c_str()), 0);
+  struct Row {
+    const char* file;
+    bool decodes;
+    std::string line;
+  };
+  const std::string deck = tree_.Path("data/Images/Deck");
+  const Row rows[] = {
+      {"data/Images/Icons/a.png", true, ""},
+      {"data/Images/Deck/huge.png", false, "Refused image of 26000 x 26000 pixels"},
+      {"data/Images/Deck/text.png", false, "Unable to load bitmap: " + deck + "/text.png (not a PNG or BMP image)"},
+      {"data/Images/Deck/out.png", false, "Refused image outside the data folders: " + deck + "/out.png"},
+      {"data/Images/Deck/none.png", false, "Image not found: none.png (searched " + deck + ")"},
+  };
+  BitmapManager manager = MakeManager();
+  for (const Row& r : rows) {
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(manager.MayDecodeFile(U(tree_.Path(r.file))), r.decodes) << r.file;
+    if (!r.line.empty()) {
+      EXPECT_EQ(LogLinesWith(r.line), 1u) << r.file;
+    }
+  }
 }
 
 TEST_F(BitmapManagerTest, ScaledCopiesAreKeptPerTwoDecimals) {
@@ -269,6 +370,8 @@ TEST_F(BitmapManagerTest, TrackerTextCannotGrowTheCachesWithoutEnd) {
       {"refused names", [](BitmapManager& m, int i) { m.Get(wxString::Format("../../x%d.png", i)); },
        [](const BitmapManager& m) { return m.NamesKept(); }, limits.names},
       {"unloadable names", [](BitmapManager& m, int i) { m.Get(wxString::Format("Icons/broken.png:%d", i)); },
+       [](const BitmapManager& m) { return m.NamesKept(); }, limits.names},
+      {"missing names", [](BitmapManager& m, int i) { m.Get(wxString::Format("Icons/none%d.png", i)); },
        [](const BitmapManager& m) { return m.NamesKept(); }, limits.names},
   };
   for (const Flood& f : floods) {
@@ -355,6 +458,29 @@ TEST_F(CheckMarkTest, MarkIsClippedToASmallTarget) {
       EXPECT_EQ(out.GetAlpha(x, y), 255);
     }
   }
+}
+
+// A checked tag in a menu keeps its colour: only the mark's strokes cover it.
+TEST_F(CheckMarkTest, TaggedTagKeepsItsColourAroundTheMark) {
+  wxImage mark(16, 16);
+  mark.SetRGB(wxRect(0, 0, 16, 16), 20, 160, 20);
+  mark.InitAlpha();
+  memset(mark.GetAlpha(), 0, 16 * 16);
+  for (int i = 0; i < 8; ++i) mark.SetAlpha(4 + i, 14 - i, 255);  // one diagonal stroke
+  ASSERT_TRUE(mark.SaveFile(U(tree_.Path("data/Images/Icons/sml_check.png")), wxBITMAP_TYPE_PNG));
+  wxImage tag(16, 16);
+  tag.SetRGB(wxRect(0, 0, 16, 16), 230, 30, 30);
+  const wxImage out = AddCheckMark(wxBitmap(tag)).ConvertToImage();
+  int red = 0, green = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(out.GetAlpha(x, y), 255) << x << "," << y;
+      if (out.GetRed(x, y) == 230) ++red;
+      if (out.GetGreen(x, y) == 160) ++green;
+    }
+  }
+  EXPECT_EQ(green, 8);
+  EXPECT_EQ(red, 16 * 16 - 8);
 }
 
 TEST_F(CheckMarkTest, WithoutTheMarkTheBitmapComesBackUnchanged) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -58,9 +59,57 @@ wxImage Filled(int w, int h, unsigned char r, unsigned char g, unsigned char b, 
   return image;
 }
 
-TEST(ImageOps, CheckMarkGoesBottomLeftFullyOpaque) {
+struct Pixel {
+  int red, green, blue, alpha;  // alpha -1: the image has no alpha channel
+  bool operator==(const Pixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+  return out << "(" << p.red << "," << p.green << "," << p.blue << " a" << p.alpha << ")";
+}
+
+Pixel PixelAt(const wxImage& image, int x, int y) {
+  return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y), image.HasAlpha() ? image.GetAlpha(x, y) : -1};
+}
+
+// The mark is blended over the image by its alpha, so a tag's colour stays
+// visible around and under the mark's strokes.
+TEST(ImageOps, CheckMarkIsBlendedByItsAlpha) {
+  struct Row {
+    const char* what;
+    Pixel image;
+    Pixel mark;
+    Pixel out;
+  };
+  const Row rows[] = {
+      {"opaque mark", {200, 0, 0, 255}, {0, 100, 0, 255}, {0, 100, 0, 255}},
+      {"transparent mark", {200, 0, 0, 255}, {0, 100, 0, 0}, {200, 0, 0, 255}},
+      {"half mark", {200, 0, 0, 255}, {0, 100, 0, 128}, {100, 50, 0, 255}},
+      {"half mark, image without alpha", {200, 0, 0, -1}, {0, 100, 0, 128}, {100, 50, 0, 255}},
+      {"half mark on a clear pixel", {200, 0, 0, 0}, {0, 100, 0, 128}, {0, 100, 0, 128}},
+      {"half mark on a half pixel", {200, 0, 0, 128}, {0, 200, 0, 128}, {66, 133, 0, 192}},
+      {"mark without alpha", {200, 0, 0, 255}, {0, 100, 0, -1}, {0, 100, 0, 255}},
+  };
+  for (const Row& r : rows) {
+    wxImage image = Filled(1, 1, r.image.red, r.image.green, r.image.blue, r.image.alpha);
+    OverlayCheckMark(image, Filled(1, 1, r.mark.red, r.mark.green, r.mark.blue, r.mark.alpha));
+    EXPECT_EQ(PixelAt(image, 0, 0), r.out) << r.what;
+  }
+}
+
+TEST(ImageOps, MaskedPixelsOfTheMarkLeaveTheImage) {
+  wxImage target = Filled(2, 1, 200, 0, 0, -1);
+  wxImage mark = Filled(2, 1, 0, 100, 0, -1);
+  mark.SetRGB(1, 0, 1, 2, 3);
+  mark.SetMaskColour(1, 2, 3);
+  OverlayCheckMark(target, mark);
+  EXPECT_EQ(PixelAt(target, 0, 0), (Pixel{0, 100, 0, 255}));
+  EXPECT_EQ(PixelAt(target, 1, 0), (Pixel{200, 0, 0, 255}));
+}
+
+TEST(ImageOps, CheckMarkGoesBottomLeft) {
   wxImage target = Filled(6, 5, 0, 0, 255, 0);
-  wxImage mark = Filled(2, 3, 0, 200, 0, 10);
+  wxImage mark = Filled(2, 3, 0, 200, 0, 255);
   mark.SetRGB(0, 0, 1, 2, 3);  // top-left pixel of the mark
   OverlayCheckMark(target, mark);
   for (int y = 0; y < 5; ++y) {
@@ -74,7 +123,7 @@ TEST(ImageOps, CheckMarkGoesBottomLeftFullyOpaque) {
 
 TEST(ImageOps, CheckMarkLargerThanTargetIsClipped) {
   wxImage target = Filled(2, 2, 0, 0, 255, -1);
-  wxImage mark = Filled(4, 3, 0, 200, 0, 0);
+  wxImage mark = Filled(4, 3, 0, 200, 0, 255);
   mark.SetRGB(0, 1, 9, 9, 9);  // first column, second row: lands at the top-left
   OverlayCheckMark(target, mark);
   ASSERT_TRUE(target.HasAlpha());

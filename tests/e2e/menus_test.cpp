@@ -3,10 +3,14 @@
 // the keyboard with xdotool, the choices read from the tracker's channel.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +198,65 @@ TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {
     EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_HAND_TAGGED, "4711", "Bluff", expected));
     ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000));
   }
+}
+
+// How many pixels of the topmost open menu are within 40 of each channel of rgb.
+int MenuPixelsNear(unsigned long rgb) {
+  std::optional<TopWindow> menu;
+  for (const TopWindow& w : TopWindows())
+    if (w.mapped && w.overrideRedirect && w.className.rfind("avTable", 0) != 0 && w.width > 8 && w.height > 8) menu = w;
+  if (!menu) return 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  int count = 0;
+  if (XImage* image =
+          XGetImage(display, menu->id, 0, 0, unsigned(menu->width), unsigned(menu->height), AllPlanes, ZPixmap)) {
+    for (int y = 0; y < menu->height; ++y) {
+      for (int x = 0; x < menu->width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        bool near = true;
+        for (int shift : {16, 8, 0})
+          near = near && std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= 40;
+        if (near) ++count;
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return count;
+}
+
+// A checked tag shows its own image with the check mark over it, not a
+// square of the mark's transparent pixels.
+TEST_F(MenusEndToEnd, ACheckedTagKeepsItsColourUnderTheCheckMark) {
+  // A green diagonal stroke on a transparent 16 x 16 mark.
+  const fs::path mark = sandbox_.Path("data") / "Images" / "Icons" / "sml_check.png";
+  fs::create_directories(mark.parent_path());
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.1, 0.7, 0.1);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 3, 13);
+  cairo_line_to(cr, 13, 3);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, mark.c_str());
+  cairo_surface_destroy(surface);
+
+  tracker_->Send(MakeHudCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, int32_t{1}, "Bluff", "red.png"));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, "4711", "Ah Kd Qs", "Jc Jd", "Ann:5", "<hand/>"));
+  OpenMenuAt(kIconX - 6, kIconY);
+  ASSERT_TRUE(Xdotool("key --delay 60 Down Down Down Right Down Return"));
+  ASSERT_TRUE(NextTableAction()) << "the tag was not set";
+  ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000));
+
+  // Back into the hand's submenu, where the tag now shows checked.
+  OpenMenuAt(kIconX - 6, kIconY);
+  ASSERT_TRUE(Xdotool("key --delay 60 Down Down Down Right"));
+  const unsigned long red = 0xE61A1A, green = 0x1AB31A;
+  xtest::PumpUntil([&] { return MenuPixelsNear(green) > 0; }, 3000);
+  EXPECT_GT(MenuPixelsNear(green), 5) << "no check mark on the tag";
+  EXPECT_GT(MenuPixelsNear(red), 16 * 16 / 2) << "the tag's colour is gone under the mark";
 }
 
 TEST_F(MenusEndToEnd, DestroyingTheUpdaterWhileItsMenuIsOpenThenChoosingDoesNoHarm) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data_images.h"
 #include "hud_process.h"
 #include "hud_session.h"
+#include "support/image_headers.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
@@ -152,6 +154,62 @@ TEST_F(PopupsEndToEnd, SubCommand19OpensAnImagePopupAtThePoint) {
   EXPECT_EQ(popup->x, 450);
   EXPECT_EQ(popup->y, 320);
   EXPECT_EQ(xtest::WaitForPixel(450 + 20, 320 + 15, 0x11AA77u), 0x11AA77u) << "the image in the popup";
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A few hundred bytes whose header claims 26,000 x 26,000 pixels, asked for by
+// an image popup and by image markup on every tick: refused before decoding,
+// logged once, drawn as nothing; the HUD carries on.
+TEST_F(PopupsEndToEnd, AnImageDeclaringHugeSizesIsRefusedByPopupAndMarkup) {
+  const fs::path huge = sandbox_.Path("data") / "Images" / "Popups" / "huge.png";
+  std::ofstream(huge, std::ios::binary) << image_headers::Png(26000, 26000);
+  tracker_->Send(CreateText{.id = 10, .pointSize = 12, .text = "{IMG:Popups/huge.png}"});
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 10u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 10u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "450,320", "Popups/huge.png"));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "300,300", "Popups/chart.png"));
+  ASSERT_EQ(xtest::WaitForPixel(300 + 20, 300 + 15, 0x11AA77u), 0x11AA77u) << "the popup after the refused one";
+  xtest::Pump(300);  // a few ticks that ask for the image again
+  tracker_->SendPing(1.0, "after the huge image", "");
+  ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 5s)) << "the HUD died";
+  const std::string log = ReadText(sandbox_.Path("hud.log"));
+  EXPECT_EQ(Occurrences(log, "Refused image of 26000 x 26000 pixels"), 1u) << log;
+  EXPECT_EQ(Occurrences(log, "Unable to load bitmap"), 0u);
+}
+
+// A stuck tracker replaying image popups: each cover keeps a few dozen, the
+// same image at the same place stays one popup, and a stop sent right after
+// is carried out at once.
+TEST_F(PopupsEndToEnd, AFloodOfImagePopupsIsBoundedAndAStopStillEndsTheHud) {
+  for (int i = 0; i < 1500; ++i) tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "450,320", "Popups/chart.png"));
+  for (int i = 0; i < 1500; ++i) {
+    const std::string place = std::to_string(200 + i % 40 * 10) + "," + std::to_string(200 + i / 40 * 4);
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, place.c_str(), "Popups/chart.png"));
+  }
+  tracker_->SendPing(1.0, "after the flood", "");
+  ASSERT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 20s)) << "the flood was not read";
+  int popups = 0;
+  xtest::PumpUntil(
+      [&] {
+        popups = 0;
+        for (const TopWindow& w : WindowsNamed("Ardentview4TablePopup")) popups += w.mapped;
+        return popups >= 32;
+      },
+      20000);
+  EXPECT_EQ(popups, 32);
+  tracker_->SendStop();
+  const auto status = hud_->WaitForExit(20s);
+  ASSERT_TRUE(status) << "the stop was not carried out";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  hud_.reset();
+  const std::string log = ReadText(sandbox_.Path("hud.log"));
+  EXPECT_EQ(Occurrences(log, "Popup refused: the cover keeps 32 popups already"), 1u);
 }
 
 TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithThePointer) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
+
+#include "core/log.h"
+#include "gui_test_support.h"
 #include "hand_test_support.h"
+#include "support/image_headers.h"
 
 namespace hands_test {
 namespace {
@@ -25,6 +30,41 @@ TEST_F(HandHtmlWindowImages, OnlyLocalImagesInsideTheDataFoldersOpen) {
       {"mini_Ah.png", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HandHtmlWindow::IsAllowedImage(c.url), c.allowed) << c.url;
+}
+
+using HandHtmlWindowGui = GuiHandTest;
+
+// The window decodes a page's card images itself: a card file that declares
+// gigabytes of pixels is refused before that, once, and draws nothing, while
+// the other cards show.
+TEST_F(HandHtmlWindowGui, OversizedCardImageIsRefusedAndTheOthersShow) {
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(wxString::FromUTF8(tree_.Path("hud.log")), "test");
+  const unsigned long green = 0x14C828;
+  tree_.Write("data/Themes/Default/Deck/mini_Ah.png", image_headers::Png(26000, 26000));
+  WriteCardImage(DeckPath("mini_Kd.png"), green);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "cards", wxPoint(40, 40), wxSize(240, 120));
+  auto* window = new HandHtmlWindow(frame);
+  frame->Show();
+  const wxString page = "<html><body><img src=\"" + wxString::FromUTF8(DeckPath("mini_Ah.png")) + "\"><img src=\"" +
+                        wxString::FromUTF8(DeckPath("mini_Kd.png")) + "\"></body></html>";
+  for (int i = 0; i < 2; ++i) window->SetPage(page);
+  auto greenShown = [&] {
+    const std::map<unsigned long, int> seen = ScreenColours(window->GetScreenRect());
+    return seen.count(green) && seen.at(green) >= 14 * 20;
+  };
+  PumpGui(greenShown, 3000);
+  EXPECT_TRUE(greenShown());
+  const std::string log = tree_.Read("hud.log");
+  size_t refusals = 0;
+  for (size_t at = log.find("Refused image of 26000 x 26000 pixels"); at != std::string::npos;
+       at = log.find("Refused image of 26000 x 26000 pixels", at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 1u) << log;
+  frame->Destroy();
+  PumpGuiFor(20);
+  ResetLoggingForTests();
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST_F(WindowsOnFakeScreen, APopupOpensAtItsPointAboveTheCoverAndATabResizesIt) 
   EXPECT_EQ(window->spec().title, "Ardentview4TablePopup");
   EXPECT_EQ(window->spec().className, "avTablePopupClass");
   EXPECT_TRUE(window->shown());
+  cover->RestackAddedPopups();  // the tick puts it right above the cover
   EXPECT_EQ(window->stackedAbove(), cover->WindowId());
   EXPECT_EQ(window->rect().x, 300);
   EXPECT_EQ(window->rect().y, 200);
