@@ -58,7 +58,7 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
     painter.ResetBrush();
     painter.ResetFont();
   }
-  return PushSurface(window, canvas.Finish());
+  return PushSurface(window, canvas.Finish(), spec.logCategory);
 }
 
 void ResetPainterState(ItemPainter& painter) {
@@ -76,12 +76,12 @@ void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFl
   painter.PopState();
 }
 
-void LogRefusedPicture() {
+void LogRefusedPicture(const char* category) {
   // X reports no error number for a refused picture.
-  LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  LogFormatted(category, "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
 }
 
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory) {
   if (window == nullptr || surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
     return false;
@@ -89,6 +89,6 @@ bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {
   if (window->Push(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)))
     return true;
-  LogRefusedPicture();
+  LogRefusedPicture(logCategory);
   return false;
 }

@@ -40,6 +40,8 @@ struct RenderSpec {
   std::function<void(ItemPainter& painter, wxSize size)> background;
   ScaleRecord scale;
   int drawFlags = kDrawFromCover;
+  // The log category of a refused picture: the window's own.
+  const char* logCategory = "WindowUpdateServer";
 };
 
 // Puts the painter back in its first state (no font, pen or brush; grey text
@@ -52,8 +54,9 @@ void ResetPainterState(ItemPainter& painter);
 // painter state. The caller holds the item-table lock.
 void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags);
 
-// Logs a picture the window refused (X gives no error number for it).
-void LogRefusedPicture();
+// Logs a picture the window refused (X gives no error number for it) under
+// the window's category.
+void LogRefusedPicture(const char* category = "WindowUpdateServer");
 
 // Measures, places and draws `items` (front first) and pushes the picture to
 // `window`. False without a window, when no canvas could be made, or when the
@@ -67,4 +70,4 @@ void MeasureItems(const ItemList& items, const ScaleRecord& scale);
 // Shows a finished cairo picture: flushed, then pushed. Only an ARGB32 image
 // surface carries the alpha the input shape needs; any other surface is
 // refused, as are a missing window or surface.
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface);
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory = "WindowUpdateServer");

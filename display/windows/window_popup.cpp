@@ -56,6 +56,7 @@ void WindowPopup::Draw() {
   RenderSpec spec;
   spec.scale = PopupScale();
   spec.drawFlags = 0;
+  spec.logCategory = "WindowPopup";
   // The window takes the selected page's size.
   spec.fit = [this](const ItemList&) { return item_->WindowSize(); };
   RenderItems({ItemRef(item_)}, spec, window_.get());

@@ -224,6 +224,16 @@ TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
   EXPECT_EQ(system.windows().back()->rect().width, r.width);
 }
 
+TEST_F(WindowsOnFakeScreen, ARefusedPictureIsLoggedUnderTheRefusingWindowsName) {
+  LogCapture log;
+  system.refusePictures = true;
+  Open({MakeItem<Page>("Only", 40, 20)}, wxPoint(100, 100));
+  WindowTooltip tooltip(&system, wxPoint(200, 300), "VPIP 23");
+  EXPECT_EQ(log.Count("[WindowPopup] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
+  EXPECT_EQ(log.Count("[WindowTooltip] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
+  EXPECT_EQ(log.Count("[WindowUpdateServer]"), 0) << "the cover's name is the cover's";
+}
+
 // A deck of 13 x 4 cells of 8 x 6 pixels, each of its own colour.
 std::uint32_t CellColour(int rank, int suit) {
   return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
