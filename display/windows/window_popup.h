@@ -16,11 +16,11 @@
 
 #include "core/shared_ptr.h"
 #include "display/items/scale_record.h"
+#include "display/items/table_item_hud_popup.h"
 #include "display/windows/cover_child_window.h"
 #include "platform/window_system.h"
 
 class ItemHost;
-class TableItemHudPopup;
 class WindowCover;
 class WindowTooltip;
 
@@ -53,6 +53,9 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
 
   // The scale the popup measures with: the display's DPI scale, table scale 1.
   static ScaleRecord PopupScale();
+  // The first host's tab colours of the desktop theme: button face and text
+  // for a tab, the selection's colours for the selected one.
+  static TabPalette ThemeTabPalette();
 
  private:
   void OnPointer(const platform::PointerEvent& event) override;

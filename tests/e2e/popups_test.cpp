@@ -112,11 +112,18 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
   EXPECT_EQ(popup->y, py_);
   table_->Drain(200);
 
-  // The second tab is the first unselected (light) face right of the first tab.
-  int tabX = -1;
-  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x)
-    if (xtest::ScreenPixel(x, popup->y + 10) == 0xF0F0F0u) tabX = x;
+  // The second tab begins after the gap (the first page's background) right
+  // of the first tab; the selected tab wears another face than the other.
+  const int row = popup->y + 10;
+  int gapX = -1, tabX = -1;
+  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x) {
+    const unsigned long pixel = xtest::ScreenPixel(x, row);
+    if (gapX < 0 && pixel == 0x402020u) gapX = x;
+    if (gapX >= 0 && pixel != 0x402020u) tabX = x;
+  }
   ASSERT_GT(tabX, 0) << "no second tab";
+  EXPECT_NE(xtest::ScreenPixel(popup->x + 6, row), xtest::ScreenPixel(tabX + 2, row))
+      << "the selected tab looks like the other";
   const int firstHeight = popup->height;
   ASSERT_TRUE(xtest::Click(tabX + 4, popup->y + 10));
   ASSERT_TRUE(xtest::PumpUntil(
