@@ -135,6 +135,10 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
     if (!hidden_) {
       hidden_ = true;
       window_->Hide();
+      // A tooltip over a table the user put away has nothing left to tell.
+      HideTooltip();
+      for (auto& popup : popups_)
+        if (popup) popup->CoverShown(false);
     }
     return false;
   }
@@ -146,6 +150,8 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
   if (hidden_) {
     hidden_ = false;
     window_->Show();
+    for (auto& popup : popups_)
+      if (popup) popup->CoverShown(true);
     restack = true;
   }
 
@@ -158,6 +164,15 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
     const double oldFontScale = layout_.fontScale;
     ComputeLayoutFor(state->client);
     window_->Move(layout_.x, layout_.y);
+    // Popups and the tooltip keep their place beside the table.
+    if (lastState_) {
+      const int dx = state->client.x - lastState_->client.x, dy = state->client.y - lastState_->client.y;
+      if (dx != 0 || dy != 0) {
+        for (auto& popup : popups_)
+          if (popup) popup->MoveBy(dx, dy);
+        if (tooltip_) tooltip_->MoveBy(dx, dy);
+      }
+    }
     changed = resized || layout_.fontScale != oldFontScale;
   }
   lastState_ = state;
@@ -283,6 +298,8 @@ void WindowCover::OnTimer(int timerId) {
 void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {
   if (!popup) return;
   popups_.push_back(std::move(popup));
+  // One opened over a table that is put away shows with the table.
+  if (hidden_) popups_.back()->CoverShown(false);
   if (window_) RestackChildren();
 }
 

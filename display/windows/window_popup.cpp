@@ -110,6 +110,26 @@ uint32_t WindowPopup::RestackAbove(uint32_t sibling) {
   return top;
 }
 
+void WindowPopup::CoverShown(bool shown) {
+  if (!window_ || closed_) return;
+  if (shown) {
+    window_->Show();
+    return;
+  }
+  dragging_ = false;
+  window_->StopTimer(kTooltipTimerId);
+  window_->Hide();
+  HideTooltip();
+  tooltipText_.clear();
+  dueMs_ = 0;
+}
+
+void WindowPopup::MoveBy(int dx, int dy) {
+  position_ += wxPoint(dx, dy);
+  if (window_) window_->Move(position_.x, position_.y);
+  if (tooltip_) tooltip_->MoveBy(dx, dy);
+}
+
 void WindowPopup::OnPointer(const platform::PointerEvent& event) {
   if (closed_) return;
   using Action = platform::PointerEvent::Action;

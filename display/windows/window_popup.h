@@ -39,6 +39,8 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void Draw() override;
   void Close() override;
   uint32_t RestackAbove(uint32_t sibling) override;
+  void CoverShown(bool shown) override;
+  void MoveBy(int dx, int dy) override;
 
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }

@@ -53,3 +53,8 @@ uint32_t WindowTooltip::RestackAbove(uint32_t sibling) {
   window_->RestackAbove(sibling);
   return window_->Id();
 }
+
+void WindowTooltip::MoveBy(int dx, int dy) {
+  position_ += wxPoint(dx, dy);
+  if (window_) window_->Move(position_.x, position_.y);
+}

@@ -24,6 +24,7 @@ class WindowTooltip final : public CoverChildWindow, private platform::OwnWindow
   void Draw() override;
   void Close() override;
   uint32_t RestackAbove(uint32_t sibling) override;
+  void MoveBy(int dx, int dy) override;
 
   bool HasWindow() const { return window_ != nullptr; }
   wxRect Rect() const { return wxRect(position_, box_->GetSize()); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -93,6 +94,7 @@ class WindowsOnFakeScreen : public ItemTableTest {
     system.tables[kTable] = table;
     cover = std::make_unique<WindowCover>(nullptr, kTable, 800, 600, 0x3, CoverSettings{}, &system);
     ASSERT_TRUE(cover->Create());
+    cover->TrackTable();  // the first tick shows the cover
   }
   void TearDown() override {
     cover.reset();
@@ -222,6 +224,59 @@ TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
   const wxRect r = tooltip.Rect();
   EXPECT_TRUE(wxRect(0, 0, 400, 300).Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
   EXPECT_EQ(system.windows().back()->rect().width, r.width);
+}
+
+TEST_F(WindowsOnFakeScreen, PopupsHideShowMoveAndRestackWithTheirTable) {
+  WindowPopup& first = Open({MakeItem<Page>("A", 40, 20)}, wxPoint(300, 200));
+  WindowPopup& second = Open({MakeItem<Page>("B", 40, 20)}, wxPoint(500, 200));
+  FakeOwnWindow* a = WindowOf(first.WindowId());
+  FakeOwnWindow* b = WindowOf(second.WindowId());
+  FakeOwnWindow* coverWindow = WindowOf(cover->WindowId());
+  ASSERT_TRUE(coverWindow->shown());
+  const auto& table = [&]() -> FakeWindowSystem::Table& { return system.tables[kTable]; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool shown;
+    wxPoint a;  // the first popup's place after the step
+  };
+  const Step steps[] = {
+      {"moved", [&] { table().client.x += 50, table().client.y += 30; }, true, {350, 230}},
+      {"minimised", [&] { table().minimised = true; }, false, {350, 230}},
+      {"moved while minimised", [&] { table().client.x -= 100; }, false, {350, 230}},
+      {"restored", [&] { table().minimised = false; }, true, {250, 230}},
+      {"shaded", [&] { table().shaded = true; }, false, {250, 230}},
+      {"unshaded", [&] { table().shaded = false; }, true, {250, 230}},
+      {"resized in place", [&] { table().client.width -= 100; }, true, {250, 230}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    cover->TrackTable();
+    EXPECT_EQ(coverWindow->shown(), step.shown);
+    EXPECT_EQ(a->shown(), step.shown);
+    EXPECT_EQ(b->shown(), step.shown);
+    EXPECT_EQ(wxPoint(a->rect().x, a->rect().y), step.a);
+    EXPECT_EQ(first.Rect().GetTopLeft(), step.a);
+    EXPECT_EQ(b->rect().x - a->rect().x, 200) << "both popups keep their place";
+  }
+  // Raised: the cover goes above the table and the popups above the cover.
+  a->RestackAbove(0);
+  b->RestackAbove(0);
+  ++table().stacking;
+  cover->TrackTable();
+  EXPECT_EQ(a->stackedAbove(), cover->WindowId());
+  EXPECT_EQ(b->stackedAbove(), a->Id());
+}
+
+TEST_F(WindowsOnFakeScreen, APopupOpenedOverAPutAwayTableShowsWithTheTable) {
+  system.tables[kTable].minimised = true;
+  cover->TrackTable();
+  WindowPopup& popup = Open({MakeItem<Page>("A", 40, 20)}, wxPoint(300, 200));
+  EXPECT_FALSE(WindowOf(popup.WindowId())->shown());
+  system.tables[kTable].minimised = false;
+  cover->TrackTable();
+  EXPECT_TRUE(WindowOf(popup.WindowId())->shown());
 }
 
 TEST_F(WindowsOnFakeScreen, ARefusedPictureIsLoggedUnderTheRefusingWindowsName) {
