@@ -214,6 +214,28 @@ TEST_F(WindowsOnFakeScreen, TheTooltipIsAWhiteBoxWithADarkOutlineAndDarkText) {
   EXPECT_GT(dark, 20) << "dark text on the white box";
 }
 
+TEST_F(WindowsOnFakeScreen, TooltipTextKeepsFromTheRightAndBottomEdgesWhatItKeepsFromTheLeftAndTop) {
+  for (const char* text : {"Hands 1200", "VPIP 23;PFR 18", "WWWW", "0/0"}) {
+    SCOPED_TRACE(text);
+    WindowTooltip tooltip(&system, wxPoint(200, 300), text);
+    const FakeOwnWindow* window = system.windows().back();
+    const int w = window->rect().width, h = window->rect().height;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x)
+        if (const std::uint32_t p = window->PixelAt(x, y);
+            std::min({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}) < 224) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no text";
+    EXPECT_GE(left, 3);
+    EXPECT_GE(top, 3);
+    EXPECT_LE(right, w - 1 - 3) << "the text touches the right edge";
+    EXPECT_LE(bottom, h - 1 - 3) << "the text touches the bottom edge";
+  }
+}
+
 TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
   SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 400, 300)}; });
   wxString text;
