@@ -316,18 +316,23 @@ std::uint32_t CellColour(int rank, int suit) {
   return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
 }
 
-TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
-  TempTree tree;
-  wxImage deck(13 * 8, 4 * 6);
+// Host mode 1's deck in `tree`: cells of w x h, each of its own colour.
+void UseDeck(TempTree& tree, int w, int h) {
+  wxImage deck(13 * w, 4 * h);
   for (int suit = 0; suit < 4; ++suit)
     for (int rank = 0; rank < 13; ++rank) {
       const std::uint32_t c = CellColour(rank, suit);
-      deck.SetRGB(wxRect(rank * 8, suit * 6, 8, 6), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+      deck.SetRGB(wxRect(rank * w, suit * h, w, h), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
   tree.MakeDir("data/Images/Deck");
   ASSERT_TRUE(deck.SaveFile(tree.Path("data/Images/Deck/cards-4.png"), wxBITMAP_TYPE_PNG));
   SetDataDirectory(wxString::FromUTF8(tree.Path("data")));
   SetSecondHostMode(true);
+}
+
+TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
+  TempTree tree;
+  UseDeck(tree, 8, 6);
 
   auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
   cards->SetCards("Ah,Kd", "", 0, -1, -1, -1);
@@ -359,6 +364,27 @@ TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparent
         for (int x = 0; x < 16; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 127) << x << "," << y;
     }
   }
+}
+
+TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
+  TempTree tree;
+  UseDeck(tree, 40, 56);
+  SetShowEquityPercentages(true);
+  auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
+  cards->SetCards("Ah,Kd", "", 0, 0.62, 0.30, 1.0);
+  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+  RenderSpec spec;
+  spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get()));
+  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  // The wide panel: 2 x 40 + 50 by 56 + 30, the lines from x = 90.
+  ASSERT_EQ(cards->GetSize(), wxSize(130, 86));
+  int right = -1;
+  for (int y = 2; y < 84; ++y)
+    for (int x = 90; x < 128; ++x)
+      if (const std::uint32_t p = fake->PixelAt(x, y); ((p >> 16) & 0xFF) > 60) right = std::max(right, x);
+  ASSERT_GT(right, 90) << "no equity lines";
+  EXPECT_LE(right, 129 - 5) << "the lines come nearer the right border than the faces to the left one";
 }
 
 }  // namespace
