@@ -257,9 +257,12 @@ void WindowUpdaterHud::StartDrag(const MouseEventRecord& record) {
 }
 
 void WindowUpdaterHud::EndDrag() {
+  const bool moved = drag_.Moved();
   const ItemRef item = drag_.Finish();
   if (!item) return;
   if (cover_) cover_->ReleasePointer();
+  // Released within the drag threshold: a click, and no layout changed.
+  if (!moved) return;
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == menuItem_.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, key_);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,9 @@ class PopupsEndToEnd : public testing::Test {
     XTEST_REQUIRE_SERVER();
     Start();
   }
-  // With `desktop`, openbox manages the screen before the table opens.
-  void Start(bool desktop = false) {
+  // With `desktop`, openbox manages the screen before the table opens; with
+  // `unlocked`, the settings file leaves the layout unlocked.
+  void Start(bool desktop = false, bool unlocked = false) {
     displayOwner_.reset(display_ = XOpenDisplay(nullptr));
     ASSERT_NE(display_, nullptr);
     if (desktop) {
@@ -51,7 +53,11 @@ class PopupsEndToEnd : public testing::Test {
     const fs::path data = sandbox_.Path("data");
     WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
     WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
+    if (unlocked) {
+      std::ofstream ini(sandbox_.Path("hud.ini"));
+      ini << "[HudMenu]\nLocked=N\n";
+    }
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_, /*withConfigFile=*/unlocked));
     table_ = StartTestTable();
     ASSERT_NE(table_->id(), 0u);
     tracker_->Send(CreateUpdater{.key = kKey,
@@ -293,6 +299,23 @@ TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
       },
       5000))
       << "the popup did not come up with its table";
+}
+
+class PopupsOnAnUnlockedLayout : public PopupsEndToEnd {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    Start(/*desktop=*/false, /*unlocked=*/true);
+  }
+};
+
+TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 1500ms)) << "a click sent a layout change";
+  EXPECT_TRUE(xtest::PumpUntil([] { return MappedWindow("Ardentview4TablePopup").has_value(); }, 5000))
+      << "the click did not reach the panel";
 }
 
 }  // namespace
