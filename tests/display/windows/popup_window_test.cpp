@@ -19,6 +19,7 @@
 #include "display/items/table_item_hud_cards.h"
 #include "display/items/table_item_hud_popup.h"
 #include "display/paint/render_pipeline.h"
+#include "display/windows/open_menus.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"
@@ -234,6 +235,23 @@ TEST_F(WindowsOnFakeScreen, TooltipTextKeepsFromTheRightAndBottomEdgesWhatItKeep
     EXPECT_LE(right, w - 1 - 3) << "the text touches the right edge";
     EXPECT_LE(bottom, h - 1 - 3) << "the text touches the bottom edge";
   }
+}
+
+TEST_F(WindowsOnFakeScreen, NoTooltipShowsWhileAMenuIsOpen) {
+  WindowTooltip before(&system, wxPoint(200, 300), "VPIP 23");
+  FakeOwnWindow* shown = system.windows().back();
+  ASSERT_TRUE(shown->shown());
+  {
+    OpenMenuScope menu;
+    EXPECT_TRUE(AnyMenuOpen());
+    EXPECT_FALSE(shown->shown()) << "an open tooltip hides when a menu opens";
+    WindowTooltip during(&system, wxPoint(200, 300), "PFR 18");
+    EXPECT_TRUE(during.HasWindow());
+    EXPECT_FALSE(system.windows().back()->shown()) << "a tooltip showed over the menu";
+  }
+  EXPECT_FALSE(AnyMenuOpen());
+  WindowTooltip after(&system, wxPoint(200, 300), "3B 7");
+  EXPECT_TRUE(system.windows().back()->shown());
 }
 
 TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
