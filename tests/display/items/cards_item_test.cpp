@@ -208,7 +208,9 @@ TEST_F(CardsItem, EquityLinesShrinkToKeepThePanelsInsetFromItsRightBorder) {
     ASSERT_NE(first, calls.end());
     EXPECT_EQ(*(first - 1), font);
     const double s = c.imageScale, right = 250 * s - 5 * s - 210 * s;
-    if (c.points > 5) EXPECT_LE(0.5 * c.points * (c.e3 == 1.0 ? 7 : 6), right);
+    if (c.points > 5) {
+      EXPECT_LE(0.5 * c.points * (c.e3 == 1.0 ? 7 : 6), right);
+    }
     char amount[40];
     std::snprintf(amount, sizeof amount, "font gui %d w92 #ff00d714", int(8 * c.fontScale));
     EXPECT_TRUE(Has(calls, amount)) << "the amount keeps its size";
