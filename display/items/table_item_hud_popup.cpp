@@ -6,7 +6,6 @@
 #include "display/items/table_item_hud_group.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -22,29 +21,14 @@ constexpr TabColours kSecondHostSelected{MakeArgb(255, 87, 91, 94), MakeArgb(255
                                          MakeArgb(255, 255, 255, 255)};
 constexpr Argb kRuleDark = MakeArgb(240, 0, 0, 0);
 
-// Relative luminance and contrast ratio as the accessibility guidelines
-// define them.
-double Luminance(Argb c) {
-  const auto channel = [](std::uint8_t v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(RedOf(c)) + 0.7152 * channel(GreenOf(c)) + 0.0722 * channel(BlueOf(c));
-}
-
-double Contrast(Argb a, Argb b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A theme may pair a face with a text colour too close to read on it (or
 // hand back colours that do not belong together): black or white then,
 // whichever reads better.
 Argb ReadableOn(Argb face, Argb text) {
   constexpr double kReadable = 4.5;
-  if (Contrast(face, text) >= kReadable) return text;
+  if (ContrastRatio(face, text) >= kReadable) return text;
   const Argb black = MakeArgb(255, 0, 0, 0), white = MakeArgb(255, 255, 255, 255);
-  return Contrast(face, black) >= Contrast(face, white) ? black : white;
+  return ContrastRatio(face, black) >= ContrastRatio(face, white) ? black : white;
 }
 
 TabColours FirstHostColours(const TabPalette& palette, bool selected) {

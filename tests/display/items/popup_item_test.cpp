@@ -3,7 +3,6 @@
 #include "display/items/table_item_hud_popup.h"
 #include "display/paint/recording_painter.h"
 
-#include <cmath>
 #include <cstdlib>
 
 using namespace items_test;
@@ -135,19 +134,6 @@ DrawnTab TabDrawn(const RecordingPainter& p, const std::string& name) {
   return {};
 }
 
-double Luminance(Argb c) {
-  const auto channel = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(RedOf(c)) + 0.7152 * channel(GreenOf(c)) + 0.0722 * channel(BlueOf(c));
-}
-
-double Contrast(Argb a, Argb b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST_F(PopupItem, TheSelectedTabWearsTheThemesSelectionAndEveryTabReadsInLightAndDarkThemes) {
   struct Theme {
     const char* name;
@@ -171,8 +157,8 @@ TEST_F(PopupItem, TheSelectedTabWearsTheThemesSelectionAndEveryTabReadsInLightAn
     const DrawnTab selected = TabDrawn(p, "Stats"), other = TabDrawn(p, "Hands");
     EXPECT_EQ(selected.face, theme.palette.selectedFace);
     EXPECT_EQ(other.face, theme.palette.face);
-    EXPECT_GE(Contrast(selected.face, selected.text), 4.5) << std::hex << selected.text;
-    EXPECT_GE(Contrast(other.face, other.text), 4.5) << std::hex << other.text;
+    EXPECT_GE(ContrastRatio(selected.face, selected.text), 4.5) << std::hex << selected.text;
+    EXPECT_GE(ContrastRatio(other.face, other.text), 4.5) << std::hex << other.text;
     // Both tabs draw their text as the drawing steps say: on an opaque face.
     EXPECT_EQ(selected.hint, "hint 5 opaque");
     EXPECT_EQ(other.hint, "hint 5 opaque");
