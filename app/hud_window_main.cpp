@@ -12,6 +12,7 @@
 #include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "core/log.h"
+#include "display/windows/open_menus.h"
 #include "platform/gtk_menu.h"
 
 wxDEFINE_EVENT(HUD_EVT_START, wxCommandEvent);
@@ -155,7 +156,11 @@ void HudWindowMain::OnPopupMenu(wxCommandEvent& event) {
     return;
   }
   openMenu_ = menu;
-  PopupMenu(menu);  // returns once the menu is dismissed; choices run inside
+  {
+    // No tooltip peeks out from under the menu while it is open.
+    OpenMenuScope open;
+    PopupMenu(menu);  // returns once the menu is dismissed; choices run inside
+  }
   openMenu_ = nullptr;
   delete menu;
   if (stopAfterMenu_) Stop();

@@ -16,6 +16,12 @@ constexpr Argb kWhite = MakeArgb(255, 255, 255, 255);
 constexpr int kWideExtra = 50;
 constexpr int kNarrowExtra = 10;
 constexpr int kPanelExtraHeight = 30;
+// The faces' distance from the panel's left and top edges; the equity lines
+// keep it from the right edge.
+constexpr int kPanelInset = 5;
+// The equity lines grow no smaller than this to fit (unless the amount's
+// font already is).
+constexpr int kMinEquityPointSize = 5;
 
 double ClampOpacity(double opacity) { return std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0; }
 
@@ -73,6 +79,7 @@ void TableItemHudCards::LoadCards(ItemPainter& painter) {
     equities_ = pending_->equities;
   }
   pending_.reset();
+  equityPointSize_ = 0;
   faces_.clear();
   deck_ = DeckImageName();
   int deckWidth = 0, deckHeight = 0;
@@ -102,6 +109,27 @@ void TableItemHudCards::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   int width = 0;
   for (const wxRect& face : faces_) width += face.width;
   SetSize(int(width * imageScale_), faces_.empty() ? 0 : int(faces_.back().height * imageScale_));
+}
+
+FontSpec TableItemHudCards::EquityFont(ItemPainter& painter, const wxString (&lines)[3], double room) {
+  FontSpec font = AmountFont(fontScale_);
+  if (equityPointSize_ > 0) {
+    font.pointSize = equityPointSize_;
+    return font;
+  }
+  const int smallest = std::min(font.pointSize, kMinEquityPointSize);
+  for (;; --font.pointSize) {
+    painter.SetFont(font, kWhite);
+    double widest = 0;
+    for (const wxString& line : lines) {
+      double w = 0, h = 0;
+      painter.GetTextExtent(line, &w, &h);
+      widest = std::max(widest, w);
+    }
+    if (widest <= room || font.pointSize <= smallest) break;
+  }
+  equityPointSize_ = font.pointSize;
+  return font;
 }
 
 void TableItemHudCards::Draw(ItemPainter& painter, int) {
@@ -137,12 +165,14 @@ void TableItemHudCards::Draw(ItemPainter& painter, int) {
       painter.DrawText(amount, (n * face_.x * s + 10 * s - tw) / 2, 10 * s + face_.y * s);
     }
     if (equities_ && equities_->size() > 2) {
-      painter.SetFont(AmountFont(fontScale_), kWhite);
       const double ex = n * face_.x * s + 10 * s;
-      const char* const kLines[] = {"P: %.0f%%", "F: %.0f%%", "T: %.0f%%"};
+      const char* const kFormats[] = {"P: %.0f%%", "F: %.0f%%", "T: %.0f%%"};
+      wxString lines[3];
+      for (int i = 0; i < 3; ++i) lines[i] = wxString::Format(kFormats[i], (*equities_)[size_t(i)]);
+      // The panel keeps the size of the first cards shown: the lines fit it.
+      painter.SetFont(EquityFont(painter, lines, wide_.width * s - kPanelInset * s - ex), kWhite);
       const double kRows[] = {7, 25, 43};
-      for (int i = 0; i < 3; ++i)
-        painter.DrawText(wxString::Format(kLines[i], (*equities_)[size_t(i)]), ex, kRows[i] * s);
+      for (int i = 0; i < 3; ++i) painter.DrawText(lines[i], ex, kRows[i] * s);
     }
     painter.ResetFont();
   }

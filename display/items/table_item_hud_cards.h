@@ -46,6 +46,9 @@ class TableItemHudCards : public TableItemHud {
 
   void LoadCards(ItemPainter& painter);
   const PixelImage& Panel() const { return equities_ ? wide_ : narrow_; }
+  // The equity lines' font: the amount's, made smaller where a line would
+  // come nearer the panel's right border than the faces' 5 pixels.
+  FontSpec EquityFont(ItemPainter& painter, const wxString (&lines)[3], double room);
 
   const bool cardsOnly_;
   const double opacity_;
@@ -61,4 +64,5 @@ class TableItemHudCards : public TableItemHud {
   std::optional<CardData> pending_;
   double fontScale_ = 1.0;
   double imageScale_ = 1.0;
+  int equityPointSize_ = 0;  // found for the equities shown; 0 until then
 };

@@ -11,20 +11,30 @@ namespace {
 
 const char kCategory[] = "TableItemHudPopup";
 
-// Tab colours. The second host's design is fixed; the first host's follows a
-// light button look (the toolkit's own colours are theme-dependent and may
-// be light on dark, which would hide the text on these faces).
+// Tab colours. The second host's design is fixed; the first host's follows
+// the desktop theme (TabPalette).
 struct TabColours {
   Argb outline, face, text;
 };
 constexpr TabColours kSecondHostTab{MakeArgb(255, 38, 41, 43), MakeArgb(255, 38, 41, 43), MakeArgb(255, 233, 147, 7)};
 constexpr TabColours kSecondHostSelected{MakeArgb(255, 87, 91, 94), MakeArgb(255, 87, 91, 94),
                                          MakeArgb(255, 255, 255, 255)};
-constexpr TabColours kFirstHostTab{MakeArgb(255, 227, 227, 227), MakeArgb(255, 240, 240, 240), MakeArgb(255, 0, 0, 0)};
-constexpr TabColours kFirstHostSelected{MakeArgb(255, 227, 227, 227), MakeArgb(255, 105, 105, 105),
-                                        MakeArgb(255, 0, 0, 0)};
-constexpr Argb kRuleLight = MakeArgb(255, 227, 227, 227);
 constexpr Argb kRuleDark = MakeArgb(240, 0, 0, 0);
+
+// A theme may pair a face with a text colour too close to read on it (or
+// hand back colours that do not belong together): black or white then,
+// whichever reads better.
+Argb ReadableOn(Argb face, Argb text) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(face, text) >= kReadable) return text;
+  const Argb black = MakeArgb(255, 0, 0, 0), white = MakeArgb(255, 255, 255, 255);
+  return ContrastRatio(face, black) >= ContrastRatio(face, white) ? black : white;
+}
+
+TabColours FirstHostColours(const TabPalette& palette, bool selected) {
+  const Argb face = selected ? palette.selectedFace : palette.face;
+  return {palette.light, face, ReadableOn(face, selected ? palette.selectedText : palette.text)};
+}
 
 bool Inside(const wxRect& r, wxPoint p) {
   return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
@@ -106,16 +116,17 @@ void TableItemHudPopup::DrawGroupBackground(ItemPainter& painter, const TableIte
 
 void TableItemHudPopup::DrawTab(ItemPainter& painter, const wxString& name, int x, int y, int w, int h, bool selected) {
   const bool second = IsSecondHost();
-  const TabColours& c =
-      second ? (selected ? kSecondHostSelected : kSecondHostTab) : (selected ? kFirstHostSelected : kFirstHostTab);
+  const TabColours c =
+      second ? (selected ? kSecondHostSelected : kSecondHostTab) : FirstHostColours(palette_, selected);
   painter.SetPen(c.outline, 1);
   painter.SetBrush(c.face);
   painter.DrawRoundedRectangle(x + 1, y + 1, w - 2, h - 2, 3.0);
   painter.SetFont(font_, c.text);
+  // The tab's face is opaque below its text, in either host's look.
+  painter.SetTextHint(TextHint::ClearType, true);
   if (second) {
     double tw = 0, th = 0;
     MeasureTextExtent(painter, name, &tw, &th);
-    painter.SetTextHint(TextHint::ClearType, true);
     DrawItemText(painter, name, x + int((w - tw) * 0.5), y + int((h - th) * 0.5));
   } else {
     DrawItemText(painter, name, x + 5, y + 4);
@@ -148,7 +159,7 @@ void TableItemHudPopup::Draw(ItemPainter& painter, int drawFlags) {
     pageOrigins_.emplace_back(3, f, pages_[i]->GetWidth(), pages_[i]->GetHeight());
   }
   const int rule = lastHeight + 2;
-  painter.SetPen(kRuleLight, 1);
+  painter.SetPen(palette_.light, 1);
   const int width = WindowSize().x;
   painter.DrawLine(1, rule - 1, width - 2, rule - 1);
   painter.SetPen(kRuleDark, 1);

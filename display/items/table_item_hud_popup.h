@@ -10,6 +10,17 @@
 
 #include <vector>
 
+// The first host's tab colours. They come from the desktop theme (the popup
+// window reads them on the GUI thread), so the selected tab wears the theme's
+// own selection look in light and dark themes alike.
+struct TabPalette {
+  Argb face = MakeArgb(255, 240, 240, 240);  // a tab that is not selected
+  Argb text = MakeArgb(255, 0, 0, 0);
+  Argb selectedFace = MakeArgb(255, 53, 132, 228);  // the selected tab
+  Argb selectedText = MakeArgb(255, 255, 255, 255);
+  Argb light = MakeArgb(255, 227, 227, 227);  // first host tab outlines; the light rule
+};
+
 class TableItemHudPopup : public TableItemHud {
  public:
   // `screenPoint` is where the popup opens; it is kept as the item's x and y.
@@ -21,6 +32,8 @@ class TableItemHudPopup : public TableItemHud {
   const std::vector<wxRect>& GetPageOrigins() const { return pageOrigins_; }
   const std::vector<wxSize>& GetPageSizes() const { return pageSizes_; }
   int GetTabRowWidth() const { return tabRowWidth_; }
+  // The first host's tab colours (GUI thread).
+  void SetTabPalette(const TabPalette& palette) { palette_ = palette; }
   // The size the popup window takes: the selected page's size (at least the
   // tab row wide) for several pages, else the measured size.
   wxSize WindowSize() const;
@@ -47,4 +60,5 @@ class TableItemHudPopup : public TableItemHud {
   int selected_ = 0;
   FontSpec font_;
   bool fontValid_ = false;
+  TabPalette palette_;
 };

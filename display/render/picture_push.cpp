@@ -13,9 +13,9 @@ bool IsArgbImage(cairo_surface_t* surface) {
          cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
 }
 
-bool Pushed(bool accepted) {
+bool Pushed(bool accepted, const char* logCategory) {
   // X reports no error number for a refused picture.
-  if (!accepted) LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  if (!accepted) LogFormatted(logCategory, "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
   return accepted;
 }
 
@@ -33,30 +33,33 @@ bool Holds(cairo_surface_t* surface, wxSize size) {
 
 }  // namespace
 
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface) {
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory) {
   const std::optional<wxSize> size = SizeOf(surface);
-  return size && PushSurface(window, surface, *size);
+  return size && PushSurface(window, surface, *size, logCategory);
 }
 
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size) {
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size, const char* logCategory) {
   if (window == nullptr || !Holds(surface, size)) return false;
   cairo_surface_flush(surface);
   return Pushed(
-      window->Push(cairo_image_surface_get_data(surface), size.x, size.y, cairo_image_surface_get_stride(surface)));
-}
-
-bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage) {
-  const std::optional<wxSize> size = SizeOf(surface);
-  return size && PushSurfaceDamage(window, surface, damage, *size);
+      window->Push(cairo_image_surface_get_data(surface), size.x, size.y, cairo_image_surface_get_stride(surface)),
+      logCategory);
 }
 
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       wxSize size) {
+                       const char* logCategory) {
+  const std::optional<wxSize> size = SizeOf(surface);
+  return size && PushSurfaceDamage(window, surface, damage, *size, logCategory);
+}
+
+bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
+                       wxSize size, const char* logCategory) {
   if (window == nullptr || !Holds(surface, size)) return false;
   cairo_surface_flush(surface);
   std::vector<platform::ScreenRect> rects;
   rects.reserve(damage.size());
   for (const wxRect& r : damage) rects.push_back({r.x, r.y, r.width, r.height});
   return Pushed(window->PushDamage(cairo_image_surface_get_data(surface), size.x, size.y,
-                                   cairo_image_surface_get_stride(surface), rects));
+                                   cairo_image_surface_get_stride(surface), rects),
+                logCategory);
 }

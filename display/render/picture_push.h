@@ -14,13 +14,19 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
+// The log category of a refused picture is the window's own: the cover's
+// by default, "WindowPopup" or "WindowTooltip" for those windows.
+inline constexpr const char* kCoverLogCategory = "WindowUpdateServer";
+
 // Flushes and pushes the whole picture, or only its top-left `size` (a
 // picture shared with larger windows).
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface);
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size);
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory = kCoverLogCategory);
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size,
+                 const char* logCategory = kCoverLogCategory);
 
 // Flushes the picture and pushes only `damage`, which lies inside it (or
 // inside its top-left `size`, the window's picture).
-bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage);
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       wxSize size);
+                       const char* logCategory = kCoverLogCategory);
+bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
+                       wxSize size, const char* logCategory = kCoverLogCategory);

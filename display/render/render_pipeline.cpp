@@ -51,5 +51,5 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
     painter.ResetBrush();
     painter.ResetFont();
   }
-  return PushSurface(window, canvas.Finish());
+  return PushSurface(window, canvas.Finish(), spec.logCategory);
 }

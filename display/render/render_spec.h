@@ -22,4 +22,6 @@ struct RenderSpec {
   std::function<void(ItemPainter& painter, wxSize size)> background;
   ScaleRecord scale;
   int drawFlags = kDrawFromCover;
+  // The log category of a refused picture: the window's own.
+  const char* logCategory = "WindowUpdateServer";
 };

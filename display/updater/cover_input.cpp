@@ -115,9 +115,12 @@ void CoverInput::StartDrag(const MouseEventRecord& record) {
 }
 
 void CoverInput::EndDrag() {
+  const bool moved = drag_.Moved();
   const ItemRef item = drag_.Finish();
   if (!item) return;
   if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
+  // Released within the drag threshold: a click, and no layout changed.
+  if (!moved) return;
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == updater_.menuItem_.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());

@@ -1,6 +1,7 @@
 // A window that a cover owns (a popup or the tooltip). X has no owned
-// windows, so the cover closes its children itself when it goes and keeps
-// them stacked above itself.
+// windows, so the cover closes its children itself when it goes, keeps them
+// stacked above itself, hides and shows them with itself and moves them
+// along when its table moves.
 #pragma once
 
 #include <cstdint>
@@ -16,4 +17,10 @@ class CoverChildWindow {
   // the child's topmost window (0 when it has none), so the next child can go
   // above it.
   virtual uint32_t RestackAbove(uint32_t sibling) = 0;
+  // The cover hid (its table is minimised, shaded or on another workspace)
+  // or showed again.
+  virtual void CoverShown(bool) {}
+  // The cover moved by (dx, dy) with its table: the child keeps its place
+  // beside the table.
+  virtual void MoveBy(int, int) {}
 };

@@ -22,7 +22,7 @@ TooltipLayout LayoutTooltip(ItemPainter& painter, const wxString& raw) {
   double emptyW = 0, emptyH = 0;
   painter.GetTextExtent("Ag", &emptyW, &emptyH);
   const wxString text = TooltipText(raw);
-  int width = 0, y = 3, count = 0;
+  int width = 0, y = kTooltipInset, count = 0;
   size_t start = 0;
   while (start <= text.length() && count < kMaxTooltipLines) {
     size_t end = text.find('\n', start);
@@ -39,7 +39,7 @@ TooltipLayout LayoutTooltip(ItemPainter& painter, const wxString& raw) {
     start = end + 1;
   }
   painter.ResetFont();
-  layout.size = wxSize(width + 5, y - 3 + 5);
+  layout.size = wxSize(width + 2 * kTooltipInset, y + kTooltipInset);
   return layout;
 }
 
@@ -70,7 +70,7 @@ void TooltipBox::Draw(ItemPainter& painter, int) {
   painter.SetTextHint(TextHint::ClearType, true);
   for (const TooltipLine& line : layout_.lines) {
     if (line.y >= h) break;
-    painter.DrawText(line.text, 3, line.y);
+    painter.DrawText(line.text, kTooltipInset, line.y);
   }
   painter.ResetFont();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How a tooltip text lies in its box: ";" and line breaks start new lines,
-// the box is the text's extent plus 5 pixels each way, and the lines start 3
-// pixels from the left and top edges. An empty line is a gap of one line.
+// the lines start 3 pixels from the left and top edges, and the box is the
+// text's extent plus 6 pixels each way, so the text keeps the same 3 pixels
+// from the right and bottom edges. An empty line is a gap of one line.
 
 #include <vector>
 
@@ -21,6 +22,8 @@ struct TooltipLayout {
   std::vector<TooltipLine> lines;  // the lines that are drawn, with their tops
 };
 
+// The text's distance from every edge of the box, the outline included.
+inline constexpr int kTooltipInset = 3;
 // Lines beyond this are left out: the tracker's text is not trusted to be short.
 inline constexpr int kMaxTooltipLines = 200;
 

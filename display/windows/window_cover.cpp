@@ -134,6 +134,10 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
     if (!hidden_) {
       hidden_ = true;
       window_->Hide();
+      // A tooltip over a table the user put away has nothing left to tell.
+      HideTooltip();
+      for (auto& popup : popups_)
+        if (popup) popup->CoverShown(false);
     }
     return false;
   }
@@ -145,6 +149,8 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
   if (hidden_) {
     hidden_ = false;
     window_->Show();
+    for (auto& popup : popups_)
+      if (popup) popup->CoverShown(true);
     restack = true;
   }
 
@@ -157,6 +163,15 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
     const double oldFontScale = layout_.fontScale;
     ComputeLayoutFor(state->client);
     window_->Move(layout_.x, layout_.y);
+    // Popups and the tooltip keep their place beside the table.
+    if (lastState_) {
+      const int dx = state->client.x - lastState_->client.x, dy = state->client.y - lastState_->client.y;
+      if (dx != 0 || dy != 0) {
+        for (auto& popup : popups_)
+          if (popup) popup->MoveBy(dx, dy);
+        if (tooltip_) tooltip_->MoveBy(dx, dy);
+      }
+    }
     changed = resized || layout_.fontScale != oldFontScale;
   }
   lastState_ = state;
@@ -310,6 +325,8 @@ bool WindowCover::OpenPopup(const PopupMaker& make, std::optional<PopupPlace> pl
   refusingPopups_ = false;
   if (place) popupPlaces_.emplace_back(popup.get(), *place);
   popups_.push_back(std::move(popup));
+  // One opened over a table that is put away shows with the table.
+  if (hidden_) popups_.back()->CoverShown(false);
   popupsAdded_ = true;
   return true;
 }

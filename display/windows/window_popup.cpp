@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <wx/settings.h>
+
 #include "core/dpi.h"
 #include "core/log.h"
 #include "core/process_clock.h"
@@ -22,6 +24,20 @@ ScaleRecord WindowPopup::PopupScale() {
   return scale;
 }
 
+TabPalette WindowPopup::ThemeTabPalette() {
+  const auto argb = [](wxSystemColour index) {
+    const wxColour c = wxSystemSettings::GetColour(index);
+    return MakeArgb(255, c.Red(), c.Green(), c.Blue());
+  };
+  TabPalette palette;
+  palette.face = argb(wxSYS_COLOUR_BTNFACE);
+  palette.text = argb(wxSYS_COLOUR_BTNTEXT);
+  palette.selectedFace = argb(wxSYS_COLOUR_HIGHLIGHT);
+  palette.selectedText = argb(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  palette.light = argb(wxSYS_COLOUR_3DLIGHT);
+  return palette;
+}
+
 WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
                          SharedPtr<TableItemHudPopup> item)
     : cover_(cover), host_(host), updaterLock_(updaterLock), item_(std::move(item)) {
@@ -29,6 +45,7 @@ WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mute
   std::lock_guard<std::recursive_mutex> lock(updaterLock_);
   ItemTableLock tableLock(ItemTableMutex());
   Log("WindowPopup", "Creating new popup: " + item_->GetName());
+  item_->SetTabPalette(ThemeTabPalette());
   MeasureItems({ItemRef(item_)}, PopupScale());
   size_ = item_->WindowSize();
   position_ = KeepOnScreen(wxPoint(int(std::trunc(item_->GetX())), int(std::trunc(item_->GetY()))), size_);
@@ -56,6 +73,7 @@ void WindowPopup::Draw() {
   RenderSpec spec;
   spec.scale = PopupScale();
   spec.drawFlags = 0;
+  spec.logCategory = "WindowPopup";
   // The window takes the selected page's size.
   spec.fit = [this](const ItemList&) { return item_->WindowSize(); };
   RenderItems({ItemRef(item_)}, spec, window_.get());
@@ -90,6 +108,26 @@ uint32_t WindowPopup::RestackAbove(uint32_t sibling) {
   if (tooltip_)
     if (const uint32_t id = tooltip_->RestackAbove(top)) top = id;
   return top;
+}
+
+void WindowPopup::CoverShown(bool shown) {
+  if (!window_ || closed_) return;
+  if (shown) {
+    window_->Show();
+    return;
+  }
+  dragging_ = false;
+  window_->StopTimer(kTooltipTimerId);
+  window_->Hide();
+  HideTooltip();
+  tooltipText_.clear();
+  dueMs_ = 0;
+}
+
+void WindowPopup::MoveBy(int dx, int dy) {
+  position_ += wxPoint(dx, dy);
+  if (window_) window_->Move(position_.x, position_.y);
+  if (tooltip_) tooltip_->MoveBy(dx, dy);
 }
 
 void WindowPopup::OnPointer(const platform::PointerEvent& event) {

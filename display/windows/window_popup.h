@@ -15,12 +15,12 @@
 #include <wx/string.h>
 
 #include "core/shared_ptr.h"
+#include "display/items/table_item_hud_popup.h"
 #include "display/paint/scale_record.h"
 #include "display/windows/cover_child_window.h"
 #include "platform/window_system.h"
 
 class ItemHost;
-class TableItemHudPopup;
 class WindowCover;
 class WindowTooltip;
 
@@ -39,6 +39,8 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void Draw() override;
   void Close() override;
   uint32_t RestackAbove(uint32_t sibling) override;
+  void CoverShown(bool shown) override;
+  void MoveBy(int dx, int dy) override;
 
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }
@@ -53,6 +55,9 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
 
   // The scale the popup measures with: the display's DPI scale, table scale 1.
   static ScaleRecord PopupScale();
+  // The first host's tab colours of the desktop theme: button face and text
+  // for a tab, the selection's colours for the selected one.
+  static TabPalette ThemeTabPalette();
 
  private:
   void OnPointer(const platform::PointerEvent& event) override;

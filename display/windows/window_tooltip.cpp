@@ -1,13 +1,23 @@
 #include "display/windows/window_tooltip.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/settings.h>
 
 #include "core/log.h"
 #include "display/render/render_pipeline.h"
+#include "display/windows/open_menus.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/table_window_classes.h"
 
 namespace {
+
+// The tooltips that exist, for HideAll (GUI thread only).
+std::vector<WindowTooltip*>& LiveTooltips() {
+  static std::vector<WindowTooltip*> live;
+  return live;
+}
 
 int PointerHeight() {
   const int h = wxSystemSettings::GetMetric(wxSYS_CURSOR_Y);
@@ -18,6 +28,7 @@ int PointerHeight() {
 
 WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text)
     : box_(MakeItem<TooltipBox>(text)) {
+  LiveTooltips().push_back(this);
   Log("WindowTooltip", "Creating new tooltip: " + TooltipText(text));
   position_ = wxPoint(screenPoint.x, int(screenPoint.y + 0.66 * PointerHeight()));
   MeasureItems({ItemRef(box_)}, ScaleRecord());
@@ -32,16 +43,25 @@ WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint
     return;
   }
   Draw();
-  window_->Show();
+  if (!AnyMenuOpen()) window_->Show();
 }
 
-WindowTooltip::~WindowTooltip() = default;
+WindowTooltip::~WindowTooltip() {
+  auto& live = LiveTooltips();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void WindowTooltip::HideAll() {
+  for (WindowTooltip* tooltip : LiveTooltips())
+    if (tooltip->window_) tooltip->window_->Hide();
+}
 
 void WindowTooltip::Draw() {
   if (!window_) return;
   RenderSpec spec;
   spec.size = box_->GetSize();
   spec.drawFlags = 0;
+  spec.logCategory = "WindowTooltip";
   RenderItems({ItemRef(box_)}, spec, window_.get());
 }
 
@@ -51,4 +71,9 @@ uint32_t WindowTooltip::RestackAbove(uint32_t sibling) {
   if (!window_) return 0;
   window_->RestackAbove(sibling);
   return window_->Id();
+}
+
+void WindowTooltip::MoveBy(int dx, int dy) {
+  position_ += wxPoint(dx, dy);
+  if (window_) window_->Move(position_.x, position_.y);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small box that shows an item's tooltip text below the pointer, over a
 // cover or a popup (its picture is a TooltipBox). It takes no focus, and is
-// kept on the display the pointer is on, however long the text. GUI thread
+// kept on the display the pointer is on, however long the text. While a menu
+// of ours is open (display/windows/open_menus.h) no tooltip shows. GUI thread
 // only.
 
 #include <memory>
@@ -17,13 +18,20 @@
 class WindowTooltip final : public CoverChildWindow, private platform::OwnWindowListener {
  public:
   // Makes and shows the window at `screenPoint` moved down by two thirds of
-  // the pointer's height; without a window system nothing is shown.
+  // the pointer's height; without a window system, or while a menu is open,
+  // nothing is shown.
   WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text);
   ~WindowTooltip() override;
+  WindowTooltip(const WindowTooltip&) = delete;
+  WindowTooltip& operator=(const WindowTooltip&) = delete;
+
+  // A menu opened: every tooltip on the screen goes out of its way.
+  static void HideAll();
 
   void Draw() override;
   void Close() override;
   uint32_t RestackAbove(uint32_t sibling) override;
+  void MoveBy(int dx, int dy) override;
 
   bool HasWindow() const { return window_ != nullptr; }
   wxRect Rect() const { return wxRect(position_, box_->GetSize()); }

@@ -111,6 +111,32 @@ class MenusWithViewerEndToEnd : public MenusEndToEnd {
   MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
 };
 
+bool TooltipShown() {
+  for (const TopWindow& w : WindowsNamed("Ardentview3TableTooltip"))
+    if (w.mapped) return true;
+  return false;
+}
+
+TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOpen) {
+  // The pointer rests on the icon until its tooltip ("Profile: Default") shows.
+  ASSERT_TRUE(Xdotool("mousemove 1 1"));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kIconX - 6) + " " + std::to_string(kIconY)));
+  ASSERT_TRUE(xtest::PumpUntil(TooltipShown, 5000)) << "no tooltip on the icon";
+  ASSERT_TRUE(Xdotool("click 1"));
+  ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
+  EXPECT_TRUE(xtest::PumpUntil([] { return !TooltipShown(); }, 1000)) << "the tooltip stayed under the menu";
+  // The pointer stays on the icon, under the open menu, longer than a tooltip's delay.
+  bool shownMeanwhile = false;
+  xtest::PumpUntil(
+      [&] {
+        shownMeanwhile = shownMeanwhile || TooltipShown();
+        return false;
+      },
+      1500);
+  EXPECT_FALSE(shownMeanwhile) << "a tooltip showed while the menu was open";
+  EXPECT_GT(MenuWindows(), 0);
+}
+
 TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsAction20) {
   OpenMenuAt(kIconX + 6, kIconY);
   // Unlock Layout, three session entries, Save Layout.

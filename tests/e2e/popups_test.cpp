@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "test_table_screen.h"
+#include "window_manager.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -36,19 +39,39 @@ class PopupsEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     XTEST_REQUIRE_SERVER();
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
+    Start();
+  }
+  // With `desktop`, openbox manages the screen before the table opens; with
+  // `unlocked`, the settings file leaves the layout unlocked.
+  void Start(bool desktop = false, bool unlocked = false) {
+    displayOwner_.reset(display_ = XOpenDisplay(nullptr));
+    ASSERT_NE(display_, nullptr);
+    if (desktop) {
+      wm_ = std::make_unique<WindowManager>(WmKind::kOpenbox);
+      ASSERT_EQ(wm_->error(), "");
+    }
     StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
     const fs::path data = sandbox_.Path("data");
     WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
     WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
+    if (unlocked) {
+      std::ofstream ini(sandbox_.Path("hud.ini"));
+      ini << "[HudMenu]\nLocked=N\n";
+    }
+    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_, /*withConfigFile=*/unlocked));
+    table_ = StartTestTable();
+    ASSERT_NE(table_->id(), 0u);
     tracker_->Send(CreateUpdater{.key = kKey,
                                  .tableWindow = table_->id(),
                                  .baseWidth = kTableW,
                                  .baseHeight = kTableH,
                                  .flags = kCoverFitWidth | kCoverFitHeight});
     ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
+    // A window manager's frame moves the table's area off its asked place.
+    if (auto client = ClientArea(display_, table_->id())) {
+      cx_ = client->x + client->width / 2;
+      cy_ = client->y + client->height / 2;
+    }
   }
   void TearDown() override {
     StopHud(tracker_.get(), hud_.get());
@@ -76,9 +99,9 @@ class PopupsEndToEnd : public testing::Test {
     const auto find = [&] {
       for (int dy = -20; dy <= 20; dy += 2)
         for (int dx = -60; dx <= 60; dx += 2)
-          if (xtest::ScreenPixel(kCx + dx, kCy + dy) == 0x203040u) {
-            px_ = kCx + dx;
-            py_ = kCy + dy;
+          if (xtest::ScreenPixel(cx_ + dx, cy_ + dy) == 0x203040u) {
+            px_ = cx_ + dx;
+            py_ = cy_ + dy;
             return true;
           }
       return false;
@@ -86,8 +109,17 @@ class PopupsEndToEnd : public testing::Test {
     ASSERT_TRUE(xtest::PumpUntil(find, 10000)) << "no panel at the table's centre";
   }
   static constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
-  int px_ = 0, py_ = 0;  // on the panel
+  int px_ = 0, py_ = 0;      // on the panel
+  int cx_ = kCx, cy_ = kCy;  // the table's centre on the screen
 
+  struct DisplayCloser {
+    void operator()(Display* d) const {
+      if (d) XCloseDisplay(d);
+    }
+  };
+  std::unique_ptr<Display, DisplayCloser> displayOwner_;  // on the private server
+  Display* display_ = nullptr;
+  std::unique_ptr<WindowManager> wm_;
   Sandbox sandbox_;
   std::unique_ptr<xtest::TestTable> table_;
   std::unique_ptr<TestTracker> tracker_;
@@ -114,11 +146,18 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
   EXPECT_EQ(popup->y, py_);
   table_->Drain(200);
 
-  // The second tab is the first unselected (light) face right of the first tab.
-  int tabX = -1;
-  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x)
-    if (xtest::ScreenPixel(x, popup->y + 10) == 0xF0F0F0u) tabX = x;
+  // The second tab begins after the gap (the first page's background) right
+  // of the first tab; the selected tab wears another face than the other.
+  const int row = popup->y + 10;
+  int gapX = -1, tabX = -1;
+  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x) {
+    const unsigned long pixel = xtest::ScreenPixel(x, row);
+    if (gapX < 0 && pixel == 0x402020u) gapX = x;
+    if (gapX >= 0 && pixel != 0x402020u) tabX = x;
+  }
   ASSERT_GT(tabX, 0) << "no second tab";
+  EXPECT_NE(xtest::ScreenPixel(popup->x + 6, row), xtest::ScreenPixel(tabX + 2, row))
+      << "the selected tab looks like the other";
   const int firstHeight = popup->height;
   ASSERT_TRUE(xtest::Click(tabX + 4, popup->y + 10));
   ASSERT_TRUE(xtest::PumpUntil(
@@ -233,6 +272,107 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
   ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 20) + " " + std::to_string(kTableY + 20)));
   EXPECT_TRUE(xtest::PumpUntil([] { return !MappedWindow("Ardentview3TableTooltip").has_value(); }, 5000))
       << "the tooltip stayed after the pointer left";
+}
+
+class PopupsOnADesktop : public PopupsEndToEnd {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    Start(/*desktop=*/true);
+  }
+};
+
+TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  std::optional<TopWindow> popup;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
+      << "no popup window";
+  const Window table = table_->id();
+  const auto client = [&] { return ClientArea(display_, table).value_or(Area{}); };
+  // Where the popup lies beside the table's area.
+  const Area start = client();
+  const int offsetX = popup->x - start.x, offsetY = popup->y - start.y;
+  const auto popupBeside = [&](bool mapped) {
+    return xtest::PumpUntil(
+        [&] {
+          const Area now = client();
+          for (const TopWindow& w : WindowsNamed("Ardentview4TablePopup"))
+            if (w.mapped == mapped && (!mapped || (w.x == now.x + offsetX && w.y == now.y + offsetY))) return true;
+          return false;
+        },
+        5000);
+  };
+
+  // Moved: the popup keeps its place beside the table.
+  const Window frame = TopLevelOf(display_, table);
+  ASSERT_TRUE(MoveWindowTo(table, 260, 180));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return client().x != start.x; }, 5000)) << "the table did not move";
+  EXPECT_TRUE(popupBeside(true)) << "the popup stayed where the table was";
+
+  // Minimised, and on another workspace: the popup goes with the table and comes back with it.
+  struct Away {
+    const char* what;
+    std::function<bool()> away, back;
+  };
+  const Away aways[] = {
+      {"minimised", [&] { return table_->Command("minimise"); }, [&] { return table_->Command("restore"); }},
+      {"shaded", [&] { return ToggleShaded(table); }, [&] { return ToggleShaded(table); }},
+      {"another workspace",
+       [&] {
+         return Wmctrl({"-s", "1"});
+       },
+       [&] {
+         return Wmctrl({"-s", "0"});
+       }},
+  };
+  for (const Away& a : aways) {
+    SCOPED_TRACE(a.what);
+    ASSERT_TRUE(a.away());
+    EXPECT_TRUE(popupBeside(false)) << "the popup stayed on the screen";
+    EXPECT_FALSE(MappedWindow("avTableCover").has_value());
+    ASSERT_TRUE(a.back());
+    EXPECT_TRUE(popupBeside(true)) << "the popup did not come back beside the table";
+  }
+
+  // Another window over the table, then the table raised: the popup comes up with it.
+  xtest::TestTable other({"--geometry", "300x200+300+200", "--colour", "8E24AA"});
+  ASSERT_NE(other.id(), 0u);
+  ASSERT_TRUE(ActivateWindow(other.id()));
+  ASSERT_TRUE(ActivateWindow(table));
+  const Window otherFrame = TopLevelOf(display_, other.id());
+  const auto stackIndex = [&](Window id) {
+    for (const TopWindow& w : TopWindows())
+      if (w.id == id) return w.stackIndex;
+    return -1;
+  };
+  EXPECT_TRUE(xtest::PumpUntil(
+      [&] {
+        const auto cover = MappedWindow("avTableCover");
+        popup = MappedWindow("Ardentview4TablePopup");
+        return cover && popup && stackIndex(otherFrame) < stackIndex(frame) && stackIndex(frame) < cover->stackIndex &&
+               cover->stackIndex < popup->stackIndex;
+      },
+      5000))
+      << "the popup did not come up with its table";
+}
+
+class PopupsOnAnUnlockedLayout : public PopupsEndToEnd {
+ protected:
+  void SetUp() override {
+    XTEST_REQUIRE_SERVER();
+    Start(/*desktop=*/false, /*unlocked=*/true);
+  }
+};
+
+TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 1500ms)) << "a click sent a layout change";
+  EXPECT_TRUE(xtest::PumpUntil([] { return MappedWindow("Ardentview4TablePopup").has_value(); }, 5000))
+      << "the click did not reach the panel";
 }
 
 }  // namespace

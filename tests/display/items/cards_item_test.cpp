@@ -177,6 +177,46 @@ TEST_F(CardsItem, EquitiesOnlyWhenSentAndEnabled) {
   }
 }
 
+TEST_F(CardsItem, EquityLinesShrinkToKeepThePanelsInsetFromItsRightBorder) {
+  SetShowEquityPercentages(true);
+  // Two faces of 100: the wide panel is 250 wide at image scale 1, the lines
+  // start at 210 and must end by 245. A recording font is half its size wide
+  // a character.
+  struct Case {
+    double fontScale, imageScale, e3;
+    int points;  // of the equity lines
+  } cases[] = {
+      {1, 1, 0.125, 8},   // 24 of 35: as the amount
+      {2, 1, 0.125, 11},  // 16 points would be 48 wide
+      {2, 1, 1.0, 10},    // "T: 100%" is a character longer
+      {2, 0.2, 1.0, 5},   // no room: no smaller than 5 points
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fontScale);
+    SCOPED_TRACE(c.imageScale);
+    TableItemHudCards& cards = Make();
+    TableItemHud::command(SetCards(5, "Ah,Kd", 3, 0.5, 0.25, c.e3));
+    ScaleRecord scale;
+    scale.fontScale = c.fontScale;
+    scale.imageScale = c.imageScale;
+    cards.Measure(painter, scale);
+    const auto calls = DrawCalls(cards);
+    char font[40];
+    std::snprintf(font, sizeof font, "font gui %d w92 #ffffffff", c.points);
+    const auto first = std::find_if(calls.begin(), calls.end(),
+                                    [](const std::string& call) { return call.rfind("text 'P: 50%'", 0) == 0; });
+    ASSERT_NE(first, calls.end());
+    EXPECT_EQ(*(first - 1), font);
+    const double s = c.imageScale, right = 250 * s - 5 * s - 210 * s;
+    if (c.points > 5) {
+      EXPECT_LE(0.5 * c.points * (c.e3 == 1.0 ? 7 : 6), right);
+    }
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "font gui %d w92 #ff00d714", int(8 * c.fontScale));
+    EXPECT_TRUE(Has(calls, amount)) << "the amount keeps its size";
+  }
+}
+
 TEST_F(CardsItem, AmountDropsTrailingZerosAndTakesItsColour) {
   struct Case {
     double amount;

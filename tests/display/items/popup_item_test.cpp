@@ -3,6 +3,8 @@
 #include "display/items/table_item_hud_popup.h"
 #include "display/paint/recording_painter.h"
 
+#include <cstdlib>
+
 using namespace items_test;
 
 namespace {
@@ -113,6 +115,54 @@ TEST_F(PopupItem, TooltipsOfThePageComeBackMovedByThePageOrigin) {
   EXPECT_EQ(area, wxRect(13, 28, 20, 10));
   EXPECT_EQ(popup->GetTooltip(wxPoint(3 + 12, 23 + 6), nullptr), "");
   EXPECT_EQ(popup->GetTooltip(wxPoint(1, 1), &area), "");
+}
+
+// How one tab was drawn: its face, its text colour and its text hint.
+struct DrawnTab {
+  Argb face = 0, text = 0;
+  std::string hint;
+};
+
+DrawnTab TabDrawn(const RecordingPainter& p, const std::string& name) {
+  DrawnTab tab;
+  for (const std::string& call : p.calls) {
+    if (call.rfind("brush #", 0) == 0) tab.face = Argb(std::strtoul(call.c_str() + 7, nullptr, 16));
+    if (call.rfind("font ", 0) == 0) tab.text = Argb(std::strtoul(call.c_str() + call.rfind('#') + 1, nullptr, 16));
+    if (call.rfind("hint ", 0) == 0) tab.hint = call;
+    if (call.rfind("text '" + name + "'", 0) == 0) return tab;
+  }
+  return {};
+}
+
+TEST_F(PopupItem, TheSelectedTabWearsTheThemesSelectionAndEveryTabReadsInLightAndDarkThemes) {
+  struct Theme {
+    const char* name;
+    TabPalette palette;
+  };
+  // Button and selection colours as a light and a dark GTK theme give them;
+  // the odd one pairs its selection with a text colour that does not read.
+  const Theme themes[] = {
+      {"light", {0xFFF6F5F4, 0xFF2E3436, 0xFF3584E4, 0xFFFFFFFF, 0xFFFFFFFF}},
+      {"dark", {0xFF353535, 0xFFEEEEEC, 0xFF15539E, 0xFFFFFFFF, 0xFF4A4A4A}},
+      {"odd", {0xFFF0F0F0, 0xFF000000, 0xFF696969, 0xFF000000, 0xFFE3E3E3}},
+  };
+  for (const Theme& theme : themes) {
+    SCOPED_TRACE(theme.name);
+    pages = {MakeItem<Page>("Stats", 100, 50), MakeItem<Page>("Hands", 60, 30)};
+    popup = MakeItem<TableItemHudPopup>(wxPoint(0, 0), ItemList(pages.begin(), pages.end()));
+    popup->SetTabPalette(theme.palette);
+    RecordingPainter p;
+    popup->Measure(p, {});
+    popup->Draw(p, 0);
+    const DrawnTab selected = TabDrawn(p, "Stats"), other = TabDrawn(p, "Hands");
+    EXPECT_EQ(selected.face, theme.palette.selectedFace);
+    EXPECT_EQ(other.face, theme.palette.face);
+    EXPECT_GE(ContrastRatio(selected.face, selected.text), 4.5) << std::hex << selected.text;
+    EXPECT_GE(ContrastRatio(other.face, other.text), 4.5) << std::hex << other.text;
+    // Both tabs draw their text as the drawing steps say: on an opaque face.
+    EXPECT_EQ(selected.hint, "hint 5 opaque");
+    EXPECT_EQ(other.hint, "hint 5 opaque");
+  }
 }
 
 }  // namespace

@@ -150,16 +150,40 @@ TEST_F(WindowUpdaterTest, DraggingAnItemSendsItsNewPosition) {
   EXPECT_EQ(windows.grabOwner, 0u);
 }
 
-TEST_F(WindowUpdaterTest, PressAndReleaseWithoutMoveSendsTheSamePosition) {
+TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMove) {
   WindowUpdaterHud::Ref u = Ready();
   u->SetLocked(false);
   auto item = AddProbe(*u, 31, 0.3, -0.2);
-  const wxPoint p = Centre(*u, *item);
-  Mouse(*u, kMouseRightPress, p);
-  Mouse(*u, kMouseRightRelease, p);
-  ASSERT_EQ(sent.item.size(), 1u);
-  EXPECT_DOUBLE_EQ(sent.item[0].GetDoubleArg(2), 0.3);
-  EXPECT_DOUBLE_EQ(sent.item[0].GetDoubleArg(3), -0.2);
+  SharedPtr<TableItemHudMenu> menu = u->GetMenuItem();
+  menu->SetSize(32, 32);  // as if its image had been measured
+  menu->SetPosition(-0.5, -0.5);
+  struct Case {
+    const char* what;
+    bool menuIcon;
+    int press, release;
+    wxPoint wobble;  // the pointer's way between press and release
+  } cases[] = {
+      {"left click", false, kMouseLeftPress, kMouseClick, {0, 0}},
+      {"right click", false, kMouseRightPress, kMouseRightRelease, {0, 0}},
+      {"shaky right click", false, kMouseRightPress, kMouseRightRelease, {3, -5}},
+      {"click on the menu icon", true, kMouseLeftPress, kMouseClick, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableItemHud& target = c.menuIcon ? static_cast<TableItemHud&>(*menu) : *item;
+    const double x = target.GetX(), y = target.GetY();
+    const wxPoint p = Centre(*u, target);
+    Mouse(*u, c.press, p);
+    if (c.wobble != wxPoint(0, 0)) Mouse(*u, kMouseMove, p + c.wobble);
+    EXPECT_EQ(target.GetX(), x) << "the item twitched";
+    Mouse(*u, c.release, p);
+    EXPECT_EQ(target.GetX(), x);
+    EXPECT_EQ(target.GetY(), y);
+    EXPECT_EQ(u->Input().DragIndex(), -1);
+    EXPECT_EQ(windows.grabOwner, 0u) << "the pointer is let go";
+  }
+  EXPECT_TRUE(sent.item.empty()) << "a click sent a layout change";
+  EXPECT_EQ(item->clicks.size(), 1u) << "the left click still reaches the item";
   u->SetLocked(true);
 }
 

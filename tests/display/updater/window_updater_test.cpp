@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <wx/init.h>
+
 #include "core/config.h"
 #include "core/global_signals.h"
 #include "core/hud_command_handlers.h"
@@ -19,8 +21,12 @@
 #include "display/menus/hud_tag_manager.h"
 #include "display/paint/recording_painter.h"
 #include "display/updater/display_command_handlers.h"
+#include "display/windows/window_cover.h"
+#include "display/windows/window_popup.h"
 #include "support/temp_tree.h"
 #include "window_updater_fixture.h"
+// Last: Xlib defines names the code above uses.
+#include "support/x_test_server.h"
 
 using namespace updater_test;
 
@@ -511,6 +517,31 @@ TEST_F(WindowUpdaterTest, AnImagePopupForATableWithoutCoverWindowOpensNothing) {
   EXPECT_EQ(log.Count("Image popup refused"), 1);
   EXPECT_TRUE(u->Cover()->popups().empty());
   EXPECT_EQ(windows.windows().size(), 0u);
+}
+
+TEST_F(WindowUpdaterTest, ATextChangeAndARedrawRequestRedrawAnOpenPopupWithoutAClick) {
+  // Text is drawn for real: the GUI library needs the test's X server.
+  static wxInitializer* wx = ::xtest::Server::Get().error().empty() ? new wxInitializer : nullptr;
+  if (!wx || !wx->IsOk()) GTEST_SKIP() << "no X display";
+  WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, /*realChildren=*/true);
+  TableItemHud::command(CreateText{.id = 60, .pointSize = 14});
+  TableItemHud::command(ItemCommand(60, ITEM_CMD_TEXT, "VPIP 23"));
+  auto panel = AddProbe(*u, 31, 0.0, 0.0, 3, 40, 20, false);
+  panel->AddChild(GetItemRef(60));
+  const wxPoint p = Centre(*u, *panel);
+  Mouse(*u, kMouseLeftPress, p);
+  Mouse(*u, kMouseClick, p);
+  ASSERT_EQ(u->Cover()->popups().size(), 1u);
+  const auto& popup = static_cast<const WindowPopup&>(*u->Cover()->popups()[0]);
+  platform::FakeOwnWindow* window = windows.Find(popup.WindowId());
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint32_t> before = window->pixels();
+
+  TableItemHud::command(ItemCommand(60, ITEM_CMD_TEXT, "FOLD 88"));
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_NE(window->pixels(), before) << "the open popup still shows the old text";
+  EXPECT_EQ(u->Cover()->popups().size(), 1u);
 }
 
 }  // namespace

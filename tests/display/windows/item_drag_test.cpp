@@ -46,7 +46,7 @@ class ItemDragTest : public ItemTableTest {
 
 TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
   auto item = MakeItem<Block>();
-  ItemDrag drag;
+  ItemDrag drag(8);
   EXPECT_FALSE(drag.MoveTo({10, 10}, layout)) << "no drag runs yet";
   EXPECT_EQ(item->GetX(), 0.0);
 
@@ -65,6 +65,33 @@ TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
   EXPECT_EQ(drag.index(), -1);
   EXPECT_EQ(drag.Finish().get(), nullptr) << "a drag ends once";
   EXPECT_FALSE(drag.MoveTo({0, 0}, layout));
+}
+
+TEST_F(ItemDragTest, ThePointerMustGoTheThresholdBeforeTheItemMoves) {
+  struct Case {
+    wxPoint way;  // from the press
+    bool moves;
+  } cases[] = {
+      {{0, 0}, false}, {{7, 0}, false}, {{-7, 7}, false}, {{0, -7}, false},
+      {{8, 0}, true},  {{0, -8}, true}, {{-30, 2}, true},
+  };
+  for (const Case& c : cases) {
+    auto item = MakeItem<Block>();
+    ItemDrag drag(8);
+    const wxRect start = RectOf(*item);
+    const wxPoint press = start.GetTopLeft() + wxPoint(5, 3);
+    drag.Start(item, 0, press, start);
+    EXPECT_EQ(drag.MoveTo(press + c.way, layout), c.moves) << c.way.x << "," << c.way.y;
+    EXPECT_EQ(drag.Moved(), c.moves);
+    EXPECT_EQ(RectOf(*item).GetTopLeft(), start.GetTopLeft() + (c.moves ? c.way : wxPoint(0, 0)));
+    if (c.moves) {
+      // Once moving, the item follows every pixel, back to the start too.
+      ASSERT_TRUE(drag.MoveTo(press, layout));
+      EXPECT_EQ(RectOf(*item).GetTopLeft(), start.GetTopLeft());
+    }
+    EXPECT_EQ(drag.Finish().get(), item.get());
+    EXPECT_FALSE(drag.Moved());
+  }
 }
 
 TEST_F(ItemDragTest, TheDragHoldsItsItem) {

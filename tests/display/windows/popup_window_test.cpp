@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "display/items/table_item_hud_cards.h"
 #include "display/items/table_item_hud_popup.h"
 #include "display/render/render_pipeline.h"
+#include "display/windows/open_menus.h"
 #include "display/windows/screen_fit.h"
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"
@@ -93,6 +95,7 @@ class WindowsOnFakeScreen : public ItemTableTest {
     system.tables[kTable] = table;
     cover = std::make_unique<WindowCover>(kTable, 800, 600, 0x3, CoverSettings{}, &system);
     ASSERT_TRUE(cover->Create());
+    cover->TrackTable();  // the first tick shows the cover
   }
   void TearDown() override {
     cover.reset();
@@ -213,6 +216,45 @@ TEST_F(WindowsOnFakeScreen, TheTooltipIsAWhiteBoxWithADarkOutlineAndDarkText) {
   EXPECT_GT(dark, 20) << "dark text on the white box";
 }
 
+TEST_F(WindowsOnFakeScreen, TooltipTextKeepsFromTheRightAndBottomEdgesWhatItKeepsFromTheLeftAndTop) {
+  for (const char* text : {"Hands 1200", "VPIP 23;PFR 18", "WWWW", "0/0"}) {
+    SCOPED_TRACE(text);
+    WindowTooltip tooltip(&system, wxPoint(200, 300), text);
+    const FakeOwnWindow* window = system.windows().back();
+    const int w = window->rect().width, h = window->rect().height;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x)
+        if (const std::uint32_t p = window->PixelAt(x, y);
+            std::min({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}) < 224) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no text";
+    EXPECT_GE(left, 3);
+    EXPECT_GE(top, 3);
+    EXPECT_LE(right, w - 1 - 3) << "the text touches the right edge";
+    EXPECT_LE(bottom, h - 1 - 3) << "the text touches the bottom edge";
+  }
+}
+
+TEST_F(WindowsOnFakeScreen, NoTooltipShowsWhileAMenuIsOpen) {
+  WindowTooltip before(&system, wxPoint(200, 300), "VPIP 23");
+  FakeOwnWindow* shown = system.windows().back();
+  ASSERT_TRUE(shown->shown());
+  {
+    OpenMenuScope menu;
+    EXPECT_TRUE(AnyMenuOpen());
+    EXPECT_FALSE(shown->shown()) << "an open tooltip hides when a menu opens";
+    WindowTooltip during(&system, wxPoint(200, 300), "PFR 18");
+    EXPECT_TRUE(during.HasWindow());
+    EXPECT_FALSE(system.windows().back()->shown()) << "a tooltip showed over the menu";
+  }
+  EXPECT_FALSE(AnyMenuOpen());
+  WindowTooltip after(&system, wxPoint(200, 300), "3B 7");
+  EXPECT_TRUE(system.windows().back()->shown());
+}
+
 TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
   SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 400, 300)}; });
   wxString text;
@@ -225,23 +267,91 @@ TEST_F(WindowsOnFakeScreen, ALongTooltipStaysOnTheDisplay) {
   EXPECT_EQ(system.windows().back()->rect().width, r.width);
 }
 
+TEST_F(WindowsOnFakeScreen, PopupsHideShowMoveAndRestackWithTheirTable) {
+  WindowPopup& first = Open({MakeItem<Page>("A", 40, 20)}, wxPoint(300, 200));
+  WindowPopup& second = Open({MakeItem<Page>("B", 40, 20)}, wxPoint(500, 200));
+  FakeOwnWindow* a = WindowOf(first.WindowId());
+  FakeOwnWindow* b = WindowOf(second.WindowId());
+  FakeOwnWindow* coverWindow = WindowOf(cover->WindowId());
+  ASSERT_TRUE(coverWindow->shown());
+  const auto& table = [&]() -> FakeWindowSystem::Table& { return system.tables[kTable]; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool shown;
+    wxPoint a;  // the first popup's place after the step
+  };
+  const Step steps[] = {
+      {"moved", [&] { table().client.x += 50, table().client.y += 30; }, true, {350, 230}},
+      {"minimised", [&] { table().minimised = true; }, false, {350, 230}},
+      {"moved while minimised", [&] { table().client.x -= 100; }, false, {350, 230}},
+      {"restored", [&] { table().minimised = false; }, true, {250, 230}},
+      {"shaded", [&] { table().shaded = true; }, false, {250, 230}},
+      {"unshaded", [&] { table().shaded = false; }, true, {250, 230}},
+      {"resized in place", [&] { table().client.width -= 100; }, true, {250, 230}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    cover->TrackTable();
+    EXPECT_EQ(coverWindow->shown(), step.shown);
+    EXPECT_EQ(a->shown(), step.shown);
+    EXPECT_EQ(b->shown(), step.shown);
+    EXPECT_EQ(wxPoint(a->rect().x, a->rect().y), step.a);
+    EXPECT_EQ(first.Rect().GetTopLeft(), step.a);
+    EXPECT_EQ(b->rect().x - a->rect().x, 200) << "both popups keep their place";
+  }
+  // Raised: the cover goes above the table and the popups above the cover.
+  a->RestackAbove(0);
+  b->RestackAbove(0);
+  ++table().stacking;
+  cover->TrackTable();
+  EXPECT_EQ(a->stackedAbove(), cover->WindowId());
+  EXPECT_EQ(b->stackedAbove(), a->Id());
+}
+
+TEST_F(WindowsOnFakeScreen, APopupOpenedOverAPutAwayTableShowsWithTheTable) {
+  system.tables[kTable].minimised = true;
+  cover->TrackTable();
+  WindowPopup& popup = Open({MakeItem<Page>("A", 40, 20)}, wxPoint(300, 200));
+  EXPECT_FALSE(WindowOf(popup.WindowId())->shown());
+  system.tables[kTable].minimised = false;
+  cover->TrackTable();
+  EXPECT_TRUE(WindowOf(popup.WindowId())->shown());
+}
+
+TEST_F(WindowsOnFakeScreen, ARefusedPictureIsLoggedUnderTheRefusingWindowsName) {
+  LogCapture log;
+  system.refusePictures = true;
+  Open({MakeItem<Page>("Only", 40, 20)}, wxPoint(100, 100));
+  WindowTooltip tooltip(&system, wxPoint(200, 300), "VPIP 23");
+  EXPECT_EQ(log.Count("[WindowPopup] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
+  EXPECT_EQ(log.Count("[WindowTooltip] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
+  EXPECT_EQ(log.Count("[WindowUpdateServer]"), 0) << "the cover's name is the cover's";
+}
+
 // A deck of 13 x 4 cells of 8 x 6 pixels, each of its own colour.
 std::uint32_t CellColour(int rank, int suit) {
   return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
 }
 
-TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
-  TempTree tree;
-  wxImage deck(13 * 8, 4 * 6);
+// Host mode 1's deck in `tree`: cells of w x h, each of its own colour.
+void UseDeck(TempTree& tree, int w, int h) {
+  wxImage deck(13 * w, 4 * h);
   for (int suit = 0; suit < 4; ++suit)
     for (int rank = 0; rank < 13; ++rank) {
       const std::uint32_t c = CellColour(rank, suit);
-      deck.SetRGB(wxRect(rank * 8, suit * 6, 8, 6), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+      deck.SetRGB(wxRect(rank * w, suit * h, w, h), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
   tree.MakeDir("data/Images/Deck");
   ASSERT_TRUE(deck.SaveFile(tree.Path("data/Images/Deck/cards-4.png"), wxBITMAP_TYPE_PNG));
   SetDataDirectory(wxString::FromUTF8(tree.Path("data")));
   SetSecondHostMode(true);
+}
+
+TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
+  TempTree tree;
+  UseDeck(tree, 8, 6);
 
   auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
   cards->SetCards("Ah,Kd", "", 0, -1, -1, -1);
@@ -273,6 +383,27 @@ TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparent
         for (int x = 0; x < 16; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 127) << x << "," << y;
     }
   }
+}
+
+TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
+  TempTree tree;
+  UseDeck(tree, 40, 56);
+  SetShowEquityPercentages(true);
+  auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
+  cards->SetCards("Ah,Kd", "", 0, 0.62, 0.30, 1.0);
+  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+  RenderSpec spec;
+  spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get()));
+  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  // The wide panel: 2 x 40 + 50 by 56 + 30, the lines from x = 90.
+  ASSERT_EQ(cards->GetSize(), wxSize(130, 86));
+  int right = -1;
+  for (int y = 2; y < 84; ++y)
+    for (int x = 90; x < 128; ++x)
+      if (const std::uint32_t p = fake->PixelAt(x, y); ((p >> 16) & 0xFF) > 60) right = std::max(right, x);
+  ASSERT_GT(right, 90) << "no equity lines";
+  EXPECT_LE(right, 129 - 5) << "the lines come nearer the right border than the faces to the left one";
 }
 
 }  // namespace

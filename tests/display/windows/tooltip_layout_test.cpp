@@ -6,17 +6,17 @@
 namespace {
 
 // The recording painter's GUI font: 4.5 pixels a character, 9 high.
-TEST(TooltipLayout, SemicolonsBreakLinesAndTheBoxIsTheExtentPlusFive) {
+TEST(TooltipLayout, SemicolonsBreakLinesAndTheTextKeeps3PixelsFromEveryEdge) {
   struct Case {
     const char* text;
     std::vector<std::pair<const char*, int>> lines;  // text, top
     wxSize size;
   } cases[] = {
-      {"VPIP 23", {{"VPIP 23", 3}}, {int(4.5 * 7) + 5, 9 + 5}},
-      {"ab;cdef", {{"ab", 3}, {"cdef", 12}}, {18 + 5, 18 + 5}},
+      {"VPIP 23", {{"VPIP 23", 3}}, {int(4.5 * 7) + 6, 9 + 6}},
+      {"ab;cdef", {{"ab", 3}, {"cdef", 12}}, {18 + 6, 18 + 6}},
       // An empty line is a gap of one line: counted and not drawn.
-      {"ab;;cd", {{"ab", 3}, {"cd", 21}}, {9 + 5, 27 + 5}},
-      {"ab\r\ncd\rx", {{"ab", 3}, {"cd", 12}, {"x", 21}}, {9 + 5, 27 + 5}},
+      {"ab;;cd", {{"ab", 3}, {"cd", 21}}, {9 + 6, 27 + 6}},
+      {"ab\r\ncd\rx", {{"ab", 3}, {"cd", 12}, {"x", 21}}, {9 + 6, 27 + 6}},
   };
   for (const Case& c : cases) {
     RecordingPainter painter;
@@ -42,7 +42,7 @@ TEST(TooltipLayout, AHugeTextKeepsItsWorkAndItsBoxBounded) {
   auto box = MakeItem<TooltipBox>(text);
   box->LimitSize(wxSize(300, 200));
   box->Measure(painter, {});
-  EXPECT_EQ(box->GetSize(), wxSize(int(4.5 * 4) + 5, 200));
+  EXPECT_EQ(box->GetSize(), wxSize(int(4.5 * 4) + 6, 200));
   RecordingPainter draw;
   box->Draw(draw, 0);
   // Only the lines that start inside the box are drawn.
