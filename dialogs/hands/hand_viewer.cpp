@@ -2,7 +2,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -16,6 +15,7 @@
 #include "core/number_utils.h"
 #include "core/text_utils.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
+#include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
 
 namespace {
@@ -88,12 +88,13 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
     : wxDialog(nullptr, wxID_ANY, "Hand", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog"),
       request_(request),
+      records_(std::move(request_.handRecords)),
       alive_(std::make_shared<wdShowHand*>(this)) {
-  request_.handRecords = SharedArray<wxString>();  // the viewer keeps its own copies
-  for (const wxString& record : request.handRecords) records_.push_back(record);
+  request_.handRecords = HandHistory();
+  records_.SetLogName(wxString());  // the table's own history logs its drops
 
-  handList_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_DROPDOWN | wxCB_READONLY, wxDefaultValidator, "comboBox");
+  handList_ = new HandList(
+      this, [this](int row) { return HandEntryText(RecordOfRow(row)); }, [this](int row) { ShowListEntry(row); });
   const wxBitmap previousImage = ButtonImage("Icons/direction_prev.png");
   const wxSize arrowSize(previousImage.GetWidth() + 2, previousImage.GetHeight() + 2);
   auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, previousImage);
@@ -114,13 +115,9 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
                           wxDefaultValidator, "slider");
 
   if (!records_.empty()) {
-    panel_->SetHandHistory(records_.back());
-    SetTitle("Hands for " + HandAttribute(records_.front(), "TableName"));
-    // Newest first, in one go: a list of thousands of hands fills at once.
-    wxArrayString entries;
-    entries.reserve(records_.size());
-    for (auto record = records_.rbegin(); record != records_.rend(); ++record) entries.Add(HandEntryText(*record));
-    handList_->Append(entries);
+    panel_->SetHandHistory(RecordOfRow(0));
+    SetTitle("Hands for " + HandAttribute(records_[0], "TableName"));
+    handList_->SetCount(HandCount());
     handList_->SetSelection(0);
   }
 
@@ -139,7 +136,6 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   SetSizer(column);
 
   Bind(wxEVT_CLOSE_WINDOW, &wdShowHand::OnClose, this);
-  handList_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ShowListEntry(handList_->GetSelection()); });
   opacity_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { SetTransparent(static_cast<wxByte>(opacity_->GetValue())); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnTag(); }, ID_HV_TAG);
@@ -183,30 +179,34 @@ void wdShowHand::AppendHand(const wxString& record) {
     std::lock_guard<std::mutex> lock(closeLock_);
     if (closed_) return;
   }
+  const size_t kept = records_.size();
   records_.push_back(record);
-  AddHandEntry(record);
+  handList_->InsertFirst();
+  // The oldest hands dropped to keep the budget leave the list's end.
+  if (records_.size() <= kept) handList_->SetCount(HandCount());
   if (autoLoad_->GetValue()) {
     panel_->SetHandHistory(record);
     handList_->SetSelection(0);
   }
 }
 
-void wdShowHand::AddHandEntry(const wxString& record) { handList_->Insert(HandEntryText(record), 0); }
+wxString wdShowHand::RecordOfRow(int row) const {
+  const int index = HandCount() - 1 - row;
+  return row >= 0 && index >= 0 ? records_[static_cast<size_t>(index)] : wxString();
+}
 
 void wdShowHand::ShowListEntry(int entry) {
-  const int count = HandCount();
-  const int index = count - 1 - entry;
-  if (entry < 0 || index < 0 || index >= count) return;
-  panel_->SetHandHistory(records_[static_cast<size_t>(index)]);
+  if (entry < 0 || entry >= HandCount()) return;
+  panel_->SetHandHistory(RecordOfRow(entry));
   autoLoad_->SetValue(false);
 }
 
 void wdShowHand::SelectHand(const wxString& handNumber) {
-  for (size_t i = 0; i < records_.size(); ++i) {
-    if (HandAttribute(records_[i], "HandNo") != handNumber) continue;
-    const int entry = HandCount() - 1 - static_cast<int>(i);
-    handList_->SetSelection(entry);
-    ShowListEntry(entry);
+  // Newest first: the hands asked for are the recent ones.
+  for (int row = 0; row < HandCount(); ++row) {
+    if (HandAttribute(RecordOfRow(row), "HandNo") != handNumber) continue;
+    handList_->SetSelection(row);
+    ShowListEntry(row);
     return;
   }
 }
@@ -234,12 +234,10 @@ void wdShowHand::OnAutoLoad() {
 
 void wdShowHand::OnTag() {
   const int selected = handList_->GetSelection();
-  const int index = HandCount() - 1 - selected;
-  if (selected == wxNOT_FOUND || index < 0 || index >= HandCount()) return;
+  if (selected == wxNOT_FOUND) return;
   const TagMenuBuilder& builder = TagMenus();
   if (!builder) return;
-  std::unique_ptr<wxMenu> menu(
-      builder(request_.tableId, HandAttribute(records_[static_cast<size_t>(index)], "HandNo")));
+  std::unique_ptr<wxMenu> menu(builder(request_.tableId, HandAttribute(RecordOfRow(selected), "HandNo")));
   if (menu) PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
 }
 

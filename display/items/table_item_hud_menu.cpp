@@ -58,7 +58,8 @@ TableItemHudMenu::TableItemHudMenu(uint32_t updaterKey, const wxString& profile,
       menuBits_(menuBits),
       updaterFlags_(updaterFlags),
       profile_(profile),
-      profiles_(profiles) {}
+      profiles_(profiles),
+      handRecords_(wxString::Format("Table %u", updaterKey)) {}
 
 TableItemHudMenu::~TableItemHudMenu() {
   if (viewer_) viewer_->RequestClose();
@@ -162,7 +163,7 @@ SharedArray<RecentHandEntry> TableItemHudMenu::GetRecentHands() const {
   return recentHands_;
 }
 
-SharedArray<wxString> TableItemHudMenu::GetHandRecords() const {
+HandHistory TableItemHudMenu::GetHandRecords() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   return handRecords_;
 }

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -14,6 +13,7 @@
 #include "core/global_signals.h"
 #include "dialogs/hands/hand_format_settings.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
+#include "dialogs/hands/hand_list.h"
 #include "gui_test_support.h"
 
 namespace hands_test {
@@ -34,8 +34,13 @@ class HandViewerGui : public GuiHandTest {
     GuiHandTest::TearDown();
   }
   wdShowHand* Open(std::initializer_list<wxString> hands, platform::ScreenRect table = {60, 60, 400, 300}) {
+    HandHistory history;
+    for (const wxString& hand : hands) history.push_back(hand);
+    return Open(history, table);
+  }
+  wdShowHand* Open(const HandHistory& history, platform::ScreenRect table = {60, 60, 400, 300}) {
     HandViewerRequest request;
-    for (const wxString& hand : hands) request.handRecords.push_back(hand);
+    request.handRecords = history;
     request.tableRect = table;
     request.tableWindow = tableWindow_;
     request.onClosed = [this](HandViewerLink* closed) {
@@ -46,7 +51,11 @@ class HandViewerGui : public GuiHandTest {
     viewer_ = ShowHandViewer(request, stacking_);
     return viewer_;
   }
-  wxArrayString Entries() const { return viewer_->HandList()->GetStrings(); }
+  wxArrayString Entries() const {
+    wxArrayString entries;
+    for (int row = 0; row < viewer_->Hands()->GetCount(); ++row) entries.Add(viewer_->Hands()->GetString(row));
+    return entries;
+  }
   void Click(int id) {
     wxCommandEvent event(id == ID_HV_AUTO_LOAD ? wxEVT_CHECKBOX : wxEVT_BUTTON, id);
     viewer_->GetEventHandler()->ProcessEvent(event);
@@ -87,7 +96,7 @@ TEST_F(HandViewerGui, OpensWithTheNewestHandOnTopAndTheOldestTableName) {
   EXPECT_EQ(viewer_->GetTitle(), "Hands for Oldest");
   EXPECT_EQ(Entries(),
             wxArrayString(3, std::array<wxString, 3>{"[2c 3c] $3 Me", "[Qs Jc] $2 Me", "[Ah Kd] $1 Me"}.data()));
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(3, "2c 3c", "Newest"));
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   EXPECT_EQ(viewer_->GetParent(), nullptr);
@@ -99,42 +108,80 @@ TEST_F(HandViewerGui, OpensWithTheNewestHandOnTopAndTheOldestTableName) {
 TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc")});
   Click(ID_HV_NEXT);  // already the newest
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   Click(ID_HV_PREVIOUS);
   Click(ID_HV_PREVIOUS);  // already the oldest
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 1);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 1);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
   EXPECT_FALSE(viewer_->AutoLoad()->GetValue());
 
   // Auto Load off: a new hand is listed on top, the panel keeps its hand.
   std::thread([&] { viewer_->AddHand(Hand(3, "2c 3c")); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 3; }, 2000));
-  EXPECT_EQ(viewer_->HandList()->GetString(0), "[2c 3c] $3 Me");
+  EXPECT_EQ(viewer_->Hands()->GetString(0), "[2c 3c] $3 Me");
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
 
   // Checking Auto Load jumps to the newest; later hands are shown at once.
   viewer_->AutoLoad()->SetValue(true);
   Click(ID_HV_AUTO_LOAD);
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   std::thread([&] { viewer_->AddHand(Hand(4, "4d 5d")); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 4; }, 2000));
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(4, "4d 5d"));
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
 
   viewer_->SelectHand("2");
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 2);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
   viewer_->SelectHand("77");  // no such hand
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 2);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);
 
   // Nothing selected: Previous and Next do nothing.
-  viewer_->HandList()->SetSelection(wxNOT_FOUND);
+  viewer_->Hands()->SetSelection(wxNOT_FOUND);
   Click(ID_HV_PREVIOUS);
   Click(ID_HV_NEXT);
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
+}
+
+TEST_F(HandViewerGui, ListsTwentyThousandHandsAndReachesTheOldest) {
+  HandHistory history(wxString(), 20000, size_t{1} << 30);
+  for (int i = 1; i <= 20000; ++i) history.push_back(Hand(i, "Ah Kd"));
+  Open(history);
+  EXPECT_EQ(viewer_->Hands()->GetCount(), 20000);
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $20,000 Me");
+  EXPECT_EQ(viewer_->Hands()->GetString(19999), "[Ah Kd] $1 Me");
+  viewer_->SelectHand("1");
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19999);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
+  Click(ID_HV_PREVIOUS);  // already the oldest
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19999);
+  Click(ID_HV_NEXT);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19998);
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $2 Me");
+}
+
+// The viewer keeps its hands within the table's budget: a new hand pushes the
+// oldest row out, and a selection on that row goes with it.
+TEST_F(HandViewerGui, ANewHandBeyondTheBudgetDropsTheOldestRow) {
+  HandHistory history(wxString(), 3, size_t{1} << 20);
+  for (int i = 1; i <= 3; ++i) history.push_back(Hand(i, "Ah Kd"));
+  Open(history);
+  Click(ID_HV_PREVIOUS);  // hand 2
+  viewer_->AppendHand(Hand(4, "Qs Jc"));
+  EXPECT_EQ(Entries(),
+            wxArrayString(3, std::array<wxString, 3>{"[Qs Jc] $4 Me", "[Ah Kd] $3 Me", "[Ah Kd] $2 Me"}.data()));
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);  // still hand 2
+  viewer_->AppendHand(Hand(5, "Qs Jc"));
+  EXPECT_EQ(viewer_->HandCount(), 3);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Ah Kd"));
+  viewer_->AutoLoad()->SetValue(true);
+  Click(ID_HV_AUTO_LOAD);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(5, "Qs Jc"));
 }
 
 TEST_F(HandViewerGui, ClosingStoresTheSizeTellsTheOwnerAndDropsQueuedHands) {
