@@ -95,14 +95,8 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
 
   handList_ = new HandList(
       this, [this](int row) { return HandEntryText(RecordOfRow(row)); }, [this](int row) { ShowListEntry(row); });
-  const wxBitmap previousImage = ButtonImage("Icons/direction_prev.png");
-  const wxSize arrowSize(previousImage.GetWidth() + 2, previousImage.GetHeight() + 2);
-  auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, previousImage);
+  auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, ButtonImage("Icons/direction_prev.png"));
   auto* next = new wxBitmapButton(this, ID_HV_NEXT, ButtonImage("Icons/direction_next.png"));
-  for (wxBitmapButton* arrow : {previous, next}) {
-    arrow->SetMinSize(arrowSize);
-    arrow->SetMaxSize(arrowSize);
-  }
   previous->SetToolTip("Previous Hand");
   next->SetToolTip("Next Hand");
   auto* tag = new wxBitmapButton(this, ID_HV_TAG, ButtonImage("Icons/tag_yellow.png"));

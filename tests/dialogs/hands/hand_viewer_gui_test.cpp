@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -144,6 +145,29 @@ TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   Click(ID_HV_NEXT);
   EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
+}
+
+// The arrows and "Options" take their natural GTK size, so the theme's
+// padding leaves the whole image and label on screen.
+TEST_F(HandViewerGui, ButtonsShowTheirWholeImageAndLabel) {
+  const unsigned long previousColour = 0xD02090, nextColour = 0x20A0D0;
+  const std::string icons = tree_.Path("data/Images/Icons/");
+  WriteCardImage(icons + "direction_prev.png", previousColour);
+  WriteCardImage(icons + "direction_next.png", nextColour);
+  Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc")});
+  PumpGuiFor(300);
+  for (auto [id, colour] : {std::pair{ID_HV_PREVIOUS, previousColour}, {ID_HV_NEXT, nextColour}}) {
+    wxWindow* button = viewer_->FindWindow(id);
+    EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << id;
+    EXPECT_GE(button->GetSize().y, button->GetBestSize().y) << id;
+    const std::map<unsigned long, int> seen = ScreenColours(button->GetScreenRect());
+    EXPECT_EQ(seen.count(colour) ? seen.at(colour) : 0, 14 * 20) << id;  // every pixel of the arrow
+  }
+  wxWindow* options = viewer_->FindWindow(ID_HF_OPTIONS);
+  auto* natural = new wxButton(viewer_, wxID_ANY, "Options");
+  EXPECT_GE(options->GetSize().x, natural->GetBestSize().x);
+  EXPECT_GE(options->GetSize().y, natural->GetBestSize().y);
+  natural->Destroy();
 }
 
 TEST_F(HandViewerGui, ListsTwentyThousandHandsAndReachesTheOldest) {
