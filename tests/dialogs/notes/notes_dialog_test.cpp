@@ -237,6 +237,60 @@ TEST_F(NotesDialogTest, BoldTypedAfterTheToggleIsBoldInTheSavedXml) {
   EXPECT_EQ(xml.Find("fontweight=\"700\">plain"), wxNOT_FOUND) << xml;
 }
 
+// Real clicks and keys: a bar button hands the keyboard back to the editor at
+// its caret, and a style toggled there applies to what is typed next.
+TEST_F(NotesDialogTest, TypingAfterABarButtonGoesIntoTheNote) {
+  wdHudNotes* dialog = Open(12, "Ann");
+  avNoteEditor* editor = dialog->Editor();
+  ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+  PumpFor(200);
+  auto centre = [](wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  };
+  auto click = [&](wxWindow* window) {
+    const wxPoint at = centre(window);
+    ASSERT_TRUE(xtest::Click(at.x, at.y));
+    PumpFor(150);
+  };
+  auto type = [&](const char* keys) {
+    ASSERT_EQ(std::system(("xdotool type --delay 20 '" + std::string(keys) + "' >/dev/null 2>&1").c_str()), 0);
+    PumpFor(150);
+  };
+  click(editor->Text());
+  type("before");
+  ASSERT_TRUE(Pump([&] { return editor->GetPlainText() == "before"; }, 3000)) << editor->GetPlainText();
+  click(editor->Bar()->FindWindow(avNoteEditorBar::kBold));
+  type("abc");
+  EXPECT_TRUE(Pump([&] { return editor->GetPlainText() == "beforeabc"; }, 3000)) << editor->GetPlainText();
+  const wxString xml = editor->GetNoteXml();
+  EXPECT_NE(xml.Find("fontweight=\"700\">abc<"), wxNOT_FOUND) << xml;
+  EXPECT_EQ(xml.Find("fontweight=\"700\">before"), wxNOT_FOUND) << xml;
+
+  // Every other bar button gives the keys back too.
+  const struct {
+    int id;
+    const char* text;  // after the click and "x"
+  } cases[] = {
+      {avNoteEditorBar::kBold, "beforeabcx"},
+      {avNoteEditorBar::kItalic, "beforeabcxx"},
+      {avNoteEditorBar::kUnderline, "beforeabcxxx"},
+      {avNoteEditorBar::kPreflop, "beforeabcxxx\n[P] x"},
+      {avNoteEditorBar::kUndo, ""},  // whatever undo leaves, then "x" at the caret
+      {avNoteEditorBar::kRedo, ""},
+  };
+  for (const auto& c : cases) {
+    click(editor->Bar()->FindWindow(c.id));
+    EXPECT_EQ(wxWindow::FindFocus(), editor->Text()) << c.id;
+    const wxString before = editor->GetPlainText();
+    const long caret = editor->Text()->GetInsertionPoint();
+    type("x");
+    const wxString expected = c.text[0] ? wxString(c.text) : before.Left(caret) + "x" + before.Mid(caret);
+    EXPECT_TRUE(Pump([&] { return editor->GetPlainText() == expected; }, 3000))
+        << c.id << ": " << editor->GetPlainText() << " instead of " << expected;
+  }
+}
+
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {
   const wxString legacy =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">"
