@@ -2,7 +2,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -265,8 +264,7 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
   }
 
   // The display the table is on (the first one when it is on none).
-  const int index = wxDisplay::GetFromPoint(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
-  const wxRect display = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+  const wxRect display = DisplayGeometryAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
 
   const wxPoint right(table.x + table.width, table.y);
   wxPoint placed = right;
@@ -278,7 +276,7 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
     FitDialogOnDisplay(onLeft, leftSize, display, true);
     if (onLeft.x == left.x || onLeft.y == left.y) placed = onLeft;
   }
-  SetSize(placed.x, placed.y, size.x, size.y);
+  displayKeeper_.Place(wxRect(placed, size), display);
 }
 
 wdShowHand* ShowHandViewer(const HandViewerRequest& request, platform::DialogStacking& stacking) {

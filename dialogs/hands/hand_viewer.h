@@ -19,6 +19,7 @@
 
 #include <wx/dialog.h>
 
+#include "core/keep_on_display.h"
 #include "display/items/hand_history.h"
 #include "display/items/hand_viewer_link.h"
 #include "platform/dialog_stacking.h"
@@ -83,6 +84,7 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   void OnTag();
 
   HandViewerRequest request_;
+  DisplayKeeper displayKeeper_{this};
   HandHistory records_;  // oldest first; list row i shows record count - 1 - i
   HandList* handList_ = nullptr;
   avHandFormatterCtrl* panel_ = nullptr;

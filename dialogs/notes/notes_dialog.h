@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+#include "core/keep_on_display.h"
 #include "core/signal.h"
 #include "display/items/note_text.h"
 
@@ -32,6 +33,10 @@ class wdHudNotes : public wxDialog {
   virtual void SaveWindowSize();
   virtual void RestoreWindowSize();
 
+  // Puts the dialog at `position` on the display that holds it and keeps it
+  // wholly on that display.
+  void PlaceAt(wxPoint position);
+
   avNoteEditor* Editor() const { return editor_; }
   std::int32_t GetSiteId() const { return siteId_; }
   wxString GetPlayer() const { return player_; }
@@ -48,6 +53,7 @@ class wdHudNotes : public wxDialog {
   void ForwardEditorSignal(std::int32_t siteId, const wxString& player, bool buddy);
 
   avNoteEditor* editor_ = nullptr;
+  DisplayKeeper displayKeeper_{this};
   std::int32_t siteId_ = 0;
   wxString player_;
   std::int32_t initialColourId_ = 0;

@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -247,6 +248,20 @@ TEST_F(HandViewerGui, PlacedBesideTheTableWithTheStoredSize) {
     EXPECT_EQ(viewer_->GetPosition(), wxPoint(400, 100)) << unusable;
     viewer_->RequestClose();
   }
+}
+
+// Beside a table at the screen's bottom, the viewer stays wholly on the
+// screen also when it grows after it is placed.
+TEST_F(HandViewerGui, StaysWhollyOnTheTablesDisplay) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  WriteConfigString(kHandViewerSection, "Size", "400,300");
+  Open({Hand(1, "Ah Kd")}, {100, screen.height - 310, 400, 300});
+  PumpGuiFor(100);
+  EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect()));
+  viewer_->SetSize(viewer_->GetSize() + wxSize(0, 150));
+  PumpGuiFor(200);
+  EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect())) << viewer_->GetScreenRect().y;
+  EXPECT_EQ(viewer_->GetSize(), wxSize(400, 450));
 }
 
 TEST_F(HandViewerGui, TheTableWindowOwnsTheViewerOnX11) {

@@ -23,6 +23,11 @@
 #include "dialogs/notes/split_panel.h"
 #include "support/wx_pump.h"
 #include "support/x_test_server.h"
+// After the wx headers: it takes Bool away from X11.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include "e2e/window_manager.h"
 
 namespace {
 
@@ -289,6 +294,43 @@ TEST_F(NotesDialogTest, TypingAfterABarButtonGoesIntoTheNote) {
     EXPECT_TRUE(Pump([&] { return editor->GetPlainText() == expected; }, 3000))
         << c.id << ": " << editor->GetPlainText() << " instead of " << expected;
   }
+}
+
+// A dialog opened at the screen's bottom corners stays wholly on the screen,
+// frame included, also when it grows after it is placed (as the toolkit does
+// to fit a larger content): on a bare server and under a window manager.
+TEST_F(NotesDialogTest, StaysWhollyOnTheScreenFrameIncluded) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                      DisplayHeight(display, DefaultScreen(display)));
+  auto frame = [&](wdHudNotes* dialog) {
+    const Window top = e2e::TopLevelOf(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog->m_widget)));
+    const std::optional<e2e::Area> area = e2e::ClientArea(display, top);
+    return area ? wxRect(area->x, area->y, area->width, area->height) : wxRect();
+  };
+  for (bool framed : {false, true}) {
+    std::optional<e2e::WindowManager> manager;
+    if (framed) manager.emplace(e2e::WmKind::kOpenbox);
+    if (manager && !manager->error().empty()) GTEST_SKIP() << manager->error();
+    for (wxPoint pointer : {wxPoint(screen.width - 5, screen.height - 5), wxPoint(3, screen.height - 20)}) {
+      SCOPED_TRACE(
+          wxString::Format("%s, pointer at %d,%d", framed ? "openbox" : "no window manager", pointer.x, pointer.y));
+      ASSERT_EQ(std::system(wxString::Format("xdotool mousemove --sync %d %d", pointer.x, pointer.y).c_str()), 0);
+      wdHudNotes* dialog = Open(13, "Ann");
+      ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen() && !frame(dialog).IsEmpty(); }));
+      PumpFor(300);  // framed by the window manager
+      EXPECT_TRUE(screen.Contains(frame(dialog))) << frame(dialog).y << "+" << frame(dialog).height;
+      const wxSize grown = dialog->GetSize() + wxSize(40, 60);
+      dialog->SetSize(grown);
+      PumpFor(300);
+      EXPECT_TRUE(screen.Contains(frame(dialog))) << frame(dialog).y << "+" << frame(dialog).height;
+      EXPECT_EQ(frame(dialog).GetSize(), grown) << "it keeps the larger size";
+      dialog->CancelNote();
+      ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+    }
+  }
+  XCloseDisplay(display);
 }
 
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {
