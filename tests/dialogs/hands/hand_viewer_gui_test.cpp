@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/vlbox.h>
 
 #include "core/config.h"
 #include "core/global_signals.h"
@@ -186,6 +187,30 @@ TEST_F(HandViewerGui, ListsTwentyThousandHandsAndReachesTheOldest) {
   Click(ID_HV_NEXT);
   EXPECT_EQ(viewer_->Hands()->GetSelection(), 19998);
   EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $2 Me");
+}
+
+// Real clicks: the drop-down opens on the hands, newest first, and a click
+// on a row shows that hand.
+TEST_F(HandViewerGui, PickingAHandFromTheDropDownShowsIt) {
+  Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc"), Hand(3, "2c 3c")});
+  PumpGuiFor(200);
+  const wxRect list = viewer_->Hands()->GetScreenRect();
+  ASSERT_TRUE(xtest::Click(list.GetRight() - 6, list.y + list.height / 2));
+  ASSERT_TRUE(PumpGui([&] { return viewer_->Hands()->IsPopupShown(); }, 3000));
+  PumpGuiFor(100);
+  auto* rows = dynamic_cast<wxVListBox*>(viewer_->Hands()->GetPopupControl()->GetControl());
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->GetItemCount(), 3u);
+  EXPECT_EQ(rows->GetSelection(), 0);
+  const wxRect row = rows->GetItemRect(2);
+  const wxPoint at = rows->ClientToScreen(wxPoint(row.x + row.width / 2, row.y + row.height / 2));
+  ASSERT_TRUE(xtest::Click(at.x, at.y));
+  ASSERT_TRUE(PumpGui([&] { return viewer_->Hands()->GetSelection() == 2; }, 3000));
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $1 Me");
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
+  EXPECT_FALSE(viewer_->AutoLoad()->GetValue());
+  PumpGuiFor(100);
+  EXPECT_FALSE(viewer_->Hands()->IsPopupShown());
 }
 
 // The viewer keeps its hands within the table's budget: a new hand pushes the
