@@ -143,40 +143,45 @@ void CloseViewer(wdShowHand* viewer) {
   wxTheApp->ProcessIdle();  // deletes the destroyed dialog
 }
 
+// What a viewer figure needs: the GUI, a configuration file and a request
+// over state.range(0) hands. Not ready (and the figure skipped) without a display.
+struct ViewerSetUp {
+  explicit ViewerSetUp(benchmark::State& state) : ready(StartGui()) {
+    if (!ready) {
+      state.SkipWithError("no X display");
+      return;
+    }
+    request = ViewerRequest(state.range(0));
+    state.SetLabel(state.range(0) == 1 ? "reference: one hand" : "");
+  }
+  bool ready;
+  ConfigFile config;
+  HandViewerRequest request;
+  platform::FakeDialogStacking stacking;
+};
+
 // Opens and closes a viewer over `hands` hands.
 void BM_OpenViewer(benchmark::State& state) {
-  if (!StartGui()) {
-    state.SkipWithError("no X display");
-    return;
-  }
-  ConfigFile config;
-  const HandViewerRequest request = ViewerRequest(state.range(0));
-  platform::FakeDialogStacking stacking;
+  ViewerSetUp setUp(state);
+  if (!setUp.ready) return;
   for (auto _ : state) {
-    wdShowHand* viewer = ShowHandViewer(request, stacking);
+    wdShowHand* viewer = ShowHandViewer(setUp.request, setUp.stacking);
     state.PauseTiming();
     CloseViewer(viewer);
     state.ResumeTiming();
   }
-  state.SetLabel(state.range(0) == 1 ? "reference: one hand" : "");
 }
 BENCHMARK(BM_OpenViewer)->Arg(1)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A new hand reaching a viewer open over `hands` hands, with Auto Load on:
 // the list gains a row and the panel shows the new hand.
 void BM_AddHandToOpenViewer(benchmark::State& state) {
-  if (!StartGui()) {
-    state.SkipWithError("no X display");
-    return;
-  }
-  ConfigFile config;
-  const HandViewerRequest request = ViewerRequest(state.range(0));
-  platform::FakeDialogStacking stacking;
-  wdShowHand* viewer = ShowHandViewer(request, stacking);
+  ViewerSetUp setUp(state);
+  if (!setUp.ready) return;
+  wdShowHand* viewer = ShowHandViewer(setUp.request, setUp.stacking);
   const wxString record = TournamentHand();
   for (auto _ : state) viewer->AppendHand(record);
   CloseViewer(viewer);
-  state.SetLabel(state.range(0) == 1 ? "reference: one hand" : "");
 }
 BENCHMARK(BM_AddHandToOpenViewer)->Arg(1)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
