@@ -1,5 +1,7 @@
 #include "display/items/hand_history.h"
 
+#include <thread>
+
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_menu.h"
 
@@ -74,6 +76,32 @@ TEST_F(HandHistoryOfTheMenuItem, KeepsABoundedHistory) {
   EXPECT_LE(kept.Bytes(), HandHistory::kMaxBytes);
   EXPECT_LE(kept.size(), HandHistory::kMaxHands);
   EXPECT_GE(kept.size(), 1000u);
+}
+
+// The receive thread adds hands while the GUI thread takes copies for a
+// viewer and reads them; a copy outlives the item's later drops.
+using HandHistoryThreaded = items_test::ItemTableTest;
+
+TEST_F(HandHistoryThreaded, CopiesTakenWhileHandsArriveStayWhole) {
+  auto menu = MakeItem<TableItemHudMenu>(3u, "", SharedArray<wxString>(), 0u, 0u);
+  constexpr int kHands = 3000;
+  std::thread receiver([&] {
+    for (int i = 1; i <= kHands; ++i)
+      menu->BuildLastHandLabel(wxString::Format("%d", i), "", "", "Al:1", Record(i, 200));
+  });
+  size_t lastNewest = 0;
+  for (int round = 0; round < 300; ++round) {
+    const HandHistory copy = menu->GetHandRecords();
+    if (copy.empty()) continue;
+    const wxString newest = copy[copy.size() - 1];
+    unsigned long number = 0;
+    ASSERT_TRUE(newest.Mid(2).BeforeFirst('/').ToULong(&number)) << newest.Left(20);
+    EXPECT_GE(number, lastNewest);
+    lastNewest = number;
+    EXPECT_EQ(copy[0].length(), 200u);
+  }
+  receiver.join();
+  EXPECT_EQ(menu->GetHandRecords()[menu->GetHandRecords().size() - 1], Record(kHands, 200));
 }
 
 }  // namespace
