@@ -1,10 +1,10 @@
 #pragma once
 // wdShowHand: the hand history viewer of one table. A modeless dialog that
-// lists the table's kept hands newest first (within the same budget as the
-// table keeps them), shows the selected one in a hand
-// formatter panel, follows new hands while Auto Load is checked, steps with
-// Previous and Next, tags a hand and can be made translucent. Its size is
-// kept in the configuration file ("HandHistoryViewer", "Size").
+// lists the table's kept hands newest first (new ones within the table's
+// budget too), shows the selected one in a hand formatter panel, follows new
+// hands while Auto Load is checked, steps with Previous and Next, tags a hand
+// and can be made translucent. It stays wholly on the table's display. Its
+// size is kept in the configuration file ("HandHistoryViewer", "Size").
 //
 // It has no parent window of ours: the window manager is told that it
 // belongs to the poker table's window, so it stays above that table. The

@@ -1,7 +1,8 @@
 // wdHudNotes: the modeless dialog in which the user reads and edits one
 // player's note at one site. At most one is open per (site id, player); a
-// second open brings it to the front. Its buddy toggles and saved notes leave
-// through its two signals. GUI thread only.
+// second open brings it to the front. It opens at the pointer and stays
+// wholly on that display. Its buddy toggles and saved notes leave through its
+// two signals. GUI thread only.
 #pragma once
 
 #include <cstdint>
