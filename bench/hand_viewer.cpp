@@ -1,10 +1,12 @@
 // Cost of showing hands: reading the tournament fixture and writing its HTML
 // page (per hand, with the settings read from a real INI file as the panel
-// does), beside the reader alone; and opening a hand history viewer with
-// 2,000 hands, beside opening one with a single hand. The viewer figures
-// need a display (run under xvfb-run).
+// does), beside the reader alone; and opening a hand history viewer over
+// 2,000 and 20,000 hands, and adding a hand to one open over 20,000, each
+// beside the same over a single hand. The viewer figures need a display (run
+// under xvfb-run).
 
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -28,6 +30,8 @@ wxString TournamentHand() {
   const std::filesystem::path path =
       std::filesystem::path(__FILE__).parent_path() / "../tests/data/hands/tournament_antes.xml";
   std::ifstream in(path, std::ios::binary);
+  // The path is relative to the build folder the compiler ran in.
+  if (!in) fprintf(stderr, "%s not found: run the bench from build/bench\n", path.c_str());
   return wxString::FromUTF8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
@@ -92,28 +96,63 @@ bool StartGui() {
   return started;
 }
 
-// Opens and closes a viewer with `hands` copies of the tournament hand.
-void BM_OpenViewer(benchmark::State& state) {
-  if (!StartGui()) {
-    state.SkipWithError("no X display");
-    return;
+// A viewer's request with `hands` copies of the tournament hand, kept whole
+// (the table's own budget would keep fewer).
+HandViewerRequest ViewerRequest(int64_t hands) {
+  HandViewerRequest request;
+  request.handRecords = HandHistory(wxString(), static_cast<size_t>(hands) + 1, size_t{1} << 40);
+  const wxString record = TournamentHand();
+  for (int64_t i = 0; i < hands; ++i) request.handRecords.push_back(record);
+  request.tableRect = {0, 0, 800, 600};
+  return request;
+}
+
+void CloseViewer(wdShowHand* viewer) {
+  viewer->Destroy();
+  wxTheApp->ProcessIdle();  // deletes the destroyed dialog
+}
+
+// What a viewer figure needs: the GUI, a configuration file and a request
+// over state.range(0) hands. Not ready (and the figure skipped) without a display.
+struct ViewerSetUp {
+  explicit ViewerSetUp(benchmark::State& state) : ready(StartGui()) {
+    if (!ready) {
+      state.SkipWithError("no X display");
+      return;
+    }
+    request = ViewerRequest(state.range(0));
+    state.SetLabel(state.range(0) == 1 ? "reference: one hand" : "");
   }
+  bool ready;
   ConfigFile config;
   HandViewerRequest request;
-  const wxString record = TournamentHand();
-  for (int64_t i = 0; i < state.range(0); ++i) request.handRecords.push_back(record);
-  request.tableRect = {0, 0, 800, 600};
   platform::FakeDialogStacking stacking;
+};
+
+// Opens and closes a viewer over `hands` hands.
+void BM_OpenViewer(benchmark::State& state) {
+  ViewerSetUp setUp(state);
+  if (!setUp.ready) return;
   for (auto _ : state) {
-    wdShowHand* viewer = ShowHandViewer(request, stacking);
+    wdShowHand* viewer = ShowHandViewer(setUp.request, setUp.stacking);
     state.PauseTiming();
-    viewer->Destroy();
-    wxTheApp->ProcessIdle();  // deletes the destroyed dialog
+    CloseViewer(viewer);
     state.ResumeTiming();
   }
-  state.SetLabel(state.range(0) == 1 ? "reference: one hand" : "");
 }
-BENCHMARK(BM_OpenViewer)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenViewer)->Arg(1)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A new hand reaching a viewer open over `hands` hands, with Auto Load on:
+// the list gains a row and the panel shows the new hand.
+void BM_AddHandToOpenViewer(benchmark::State& state) {
+  ViewerSetUp setUp(state);
+  if (!setUp.ready) return;
+  wdShowHand* viewer = ShowHandViewer(setUp.request, setUp.stacking);
+  const wxString record = TournamentHand();
+  for (auto _ : state) viewer->AppendHand(record);
+  CloseViewer(viewer);
+}
+BENCHMARK(BM_AddHandToOpenViewer)->Arg(1)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

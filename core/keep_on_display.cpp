@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/display.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -50,4 +51,42 @@ void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size) {
   const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
   const wxRect geometry = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
   FitDialogOnDisplay(pos, size, geometry, index != wxNOT_FOUND);
+}
+
+wxRect DisplayGeometryAt(wxPoint point) {
+  const int index = wxDisplay::GetFromPoint(point);
+  return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+}
+
+DisplayKeeper::DisplayKeeper(wxWindow* window) : window_(window) {
+  window_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    // After the toolkit has finished this size change; a queued call goes
+    // with the window.
+    if (!display_.IsEmpty()) window_->CallAfter([this] { Refit(); });
+  });
+}
+
+namespace {
+
+wxRect Fitted(const wxRect& rect, const wxRect& display) {
+  wxPoint pos = rect.GetPosition();
+  wxSize size = rect.GetSize();
+  FitDialogOnDisplay(pos, size, display, true);
+  return wxRect(pos, size);
+}
+
+}  // namespace
+
+void DisplayKeeper::Place(wxRect rect, const wxRect& display) {
+  display_ = display;
+  window_->SetSize(Fitted(rect, display_));
+}
+
+void DisplayKeeper::Refit() {
+  const wxRect rect = window_->GetRect();
+  if (display_.Contains(rect)) return;
+  // A size the toolkit will not give up is left alone rather than asked for again.
+  const wxRect fitted = Fitted(rect, display_);
+  if (fitted != rect) window_->SetSize(fitted);
 }

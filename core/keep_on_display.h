@@ -23,3 +23,27 @@ void FitDialogOnDisplay(wxPoint& pos, wxSize& size, const wxRect& geometry, bool
 // The same, on the machine's displays.
 void KeepOnDisplay(wxPoint& pos, const wxSize& size);
 void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size);
+
+// The geometry of the display that holds `point` (display 0 when none does).
+wxRect DisplayGeometryAt(wxPoint point);
+
+// Holds a top-level window wholly on one display once it is placed there.
+// A window can grow after it is placed (the window manager adds its frame,
+// the toolkit enforces the content's minimum size); on every size change it
+// is shrunk to the display and moved back inside, as FitDialogOnDisplay does.
+// A member of the window it keeps.
+class DisplayKeeper {
+ public:
+  explicit DisplayKeeper(wxWindow* window);
+  DisplayKeeper(const DisplayKeeper&) = delete;
+  DisplayKeeper& operator=(const DisplayKeeper&) = delete;
+
+  // Places the window at `rect`, fitted to `display`, and keeps it there.
+  void Place(wxRect rect, const wxRect& display);
+
+ private:
+  void Refit();
+
+  wxWindow* window_;
+  wxRect display_;
+};

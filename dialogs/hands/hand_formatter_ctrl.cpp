@@ -103,8 +103,7 @@ avHandFormatterCtrl::avHandFormatterCtrl(wxWindow* parent)
     row->Add(button, 0, wxLEFT | wxTOP | wxBOTTOM, 3);
   }
   row->AddStretchSpacer(1);
-  row->Add(new wxButton(this, ID_HF_OPTIONS, "Options", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
-           wxTOP | wxBOTTOM, 3);
+  row->Add(new wxButton(this, ID_HF_OPTIONS, "Options"), 0, wxTOP | wxBOTTOM, 3);
 
   html_ = new HandHtmlWindow(this);
   auto* column = new wxBoxSizer(wxVERTICAL);

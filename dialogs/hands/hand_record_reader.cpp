@@ -1,6 +1,7 @@
 #include "dialogs/hands/hand_record_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
   if (GetHandSetting(hand_setting::kDisplayChipsInBB)) {
     double unit = 0;
     const wxString text = HandAttribute(record, "BBUnit");
-    if (!text.empty() && ReadLeadingNumber(text, unit)) bbUnit = unit;
+    // "nan", "inf", zero or a negative unit would turn every amount into
+    // nonsense: such a unit counts as none.
+    if (!text.empty() && ReadLeadingNumber(text, unit) && std::isfinite(unit) && unit > 0) bbUnit = unit;
   }
 
   std::vector<AntePoster> allInAntes;

@@ -2,8 +2,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -16,6 +14,7 @@
 #include "core/number_utils.h"
 #include "core/text_utils.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
+#include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
 #include "dialogs/hands/hand_summary_formatter.h"
 
@@ -69,20 +68,15 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
     : wxDialog(nullptr, wxID_ANY, "Hand", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog"),
       request_(request),
+      records_(std::move(request_.handRecords)),
       alive_(std::make_shared<wdShowHand*>(this)) {
-  request_.handRecords = SharedArray<wxString>();  // the viewer keeps its own copies
-  for (const wxString& record : request.handRecords) records_.push_back(record);
+  request_.handRecords = HandHistory();
+  records_.SetLogName(wxString());  // the table's own history logs its drops
 
-  handList_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_DROPDOWN | wxCB_READONLY, wxDefaultValidator, "comboBox");
-  const wxBitmap previousImage = ButtonImage("Icons/direction_prev.png");
-  const wxSize arrowSize(previousImage.GetWidth() + 2, previousImage.GetHeight() + 2);
-  auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, previousImage);
+  handList_ = new HandList(
+      this, [this](int row) { return RowEntry(row); }, [this](int row) { ShowListEntry(row); });
+  auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, ButtonImage("Icons/direction_prev.png"));
   auto* next = new wxBitmapButton(this, ID_HV_NEXT, ButtonImage("Icons/direction_next.png"));
-  for (wxBitmapButton* arrow : {previous, next}) {
-    arrow->SetMinSize(arrowSize);
-    arrow->SetMaxSize(arrowSize);
-  }
   previous->SetToolTip("Previous Hand");
   next->SetToolTip("Next Hand");
   auto* tag = new wxBitmapButton(this, ID_HV_TAG, ButtonImage("Icons/tag_yellow.png"));
@@ -95,15 +89,9 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
                           wxDefaultValidator, "slider");
 
   if (!records_.empty()) {
-    panel_->SetHandHistory(records_.back());
-    SetTitle("Hands for " + HandAttribute(records_.front(), "TableName"));
-    // Newest first, in one go: a list of thousands of hands fills at once.
-    // The newest was read for its page already.
-    wxArrayString entries;
-    entries.reserve(records_.size());
-    entries.Add(EntryOnDisplay(*panel_));
-    for (auto record = records_.rbegin() + 1; record != records_.rend(); ++record) entries.Add(HandEntryText(*record));
-    handList_->Append(entries);
+    panel_->SetHandHistory(RecordOfRow(0));
+    SetTitle("Hands for " + HandAttribute(records_[0], "TableName"));
+    handList_->SetCount(HandCount());
     handList_->SetSelection(0);
   }
 
@@ -122,7 +110,6 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   SetSizer(column);
 
   Bind(wxEVT_CLOSE_WINDOW, &wdShowHand::OnClose, this);
-  handList_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ShowListEntry(handList_->GetSelection()); });
   opacity_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { SetTransparent(static_cast<wxByte>(opacity_->GetValue())); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnTag(); }, ID_HV_TAG);
@@ -166,31 +153,40 @@ void wdShowHand::AppendHand(const wxString& record) {
     std::lock_guard<std::mutex> lock(closeLock_);
     if (closed_) return;
   }
+  const size_t kept = records_.size();
   records_.push_back(record);
+  handList_->InsertFirst();
+  // The oldest hands dropped to keep the budget leave the list's end.
+  if (records_.size() <= kept) handList_->SetCount(HandCount());
   if (autoLoad_->GetValue()) {
     // One walk of the record makes the page and the list entry.
     panel_->SetHandHistory(record);
-    handList_->Insert(EntryOnDisplay(*panel_), 0);
     handList_->SetSelection(0);
-  } else {
-    handList_->Insert(HandEntryText(record), 0);
   }
 }
 
+wxString wdShowHand::RecordOfRow(int row) const {
+  const int index = HandCount() - 1 - row;
+  return row >= 0 && index >= 0 ? records_[static_cast<size_t>(index)] : wxString();
+}
+
+wxString wdShowHand::RowEntry(int row) const {
+  const wxString record = RecordOfRow(row);
+  return record == panel_->RecordOnDisplay() ? EntryOnDisplay(*panel_) : HandEntryText(record);
+}
+
 void wdShowHand::ShowListEntry(int entry) {
-  const int count = HandCount();
-  const int index = count - 1 - entry;
-  if (entry < 0 || index < 0 || index >= count) return;
-  panel_->SetHandHistory(records_[static_cast<size_t>(index)]);
+  if (entry < 0 || entry >= HandCount()) return;
+  panel_->SetHandHistory(RecordOfRow(entry));
   autoLoad_->SetValue(false);
 }
 
 void wdShowHand::SelectHand(const wxString& handNumber) {
-  for (size_t i = 0; i < records_.size(); ++i) {
-    if (HandAttribute(records_[i], "HandNo") != handNumber) continue;
-    const int entry = HandCount() - 1 - static_cast<int>(i);
-    handList_->SetSelection(entry);
-    ShowListEntry(entry);
+  // Newest first: the hands asked for are the recent ones.
+  for (int row = 0; row < HandCount(); ++row) {
+    if (HandAttribute(RecordOfRow(row), "HandNo") != handNumber) continue;
+    handList_->SetSelection(row);
+    ShowListEntry(row);
     return;
   }
 }
@@ -218,12 +214,10 @@ void wdShowHand::OnAutoLoad() {
 
 void wdShowHand::OnTag() {
   const int selected = handList_->GetSelection();
-  const int index = HandCount() - 1 - selected;
-  if (selected == wxNOT_FOUND || index < 0 || index >= HandCount()) return;
+  if (selected == wxNOT_FOUND) return;
   const TagMenuBuilder& builder = TagMenus();
   if (!builder) return;
-  std::unique_ptr<wxMenu> menu(
-      builder(request_.tableId, HandAttribute(records_[static_cast<size_t>(index)], "HandNo")));
+  std::unique_ptr<wxMenu> menu(builder(request_.tableId, HandAttribute(RecordOfRow(selected), "HandNo")));
   if (menu) PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
 }
 
@@ -257,8 +251,7 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
   }
 
   // The display the table is on (the first one when it is on none).
-  const int index = wxDisplay::GetFromPoint(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
-  const wxRect display = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+  const wxRect display = DisplayGeometryAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
 
   const wxPoint right(table.x + table.width, table.y);
   wxPoint placed = right;
@@ -270,7 +263,7 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
     FitDialogOnDisplay(onLeft, leftSize, display, true);
     if (onLeft.x == left.x || onLeft.y == left.y) placed = onLeft;
   }
-  SetSize(placed.x, placed.y, size.x, size.y);
+  displayKeeper_.Place(wxRect(placed, size), display);
 }
 
 wdShowHand* ShowHandViewer(const HandViewerRequest& request, platform::DialogStacking& stacking) {

@@ -1,9 +1,10 @@
 #pragma once
 // wdShowHand: the hand history viewer of one table. A modeless dialog that
-// lists the table's hands newest first, shows the selected one in a hand
-// formatter panel, follows new hands while Auto Load is checked, steps with
-// Previous and Next, tags a hand and can be made translucent. Its size is
-// kept in the configuration file ("HandHistoryViewer", "Size").
+// lists the table's kept hands newest first (new ones within the table's
+// budget too), shows the selected one in a hand formatter panel, follows new
+// hands while Auto Load is checked, steps with Previous and Next, tags a hand
+// and can be made translucent. It stays wholly on the table's display. Its
+// size is kept in the configuration file ("HandHistoryViewer", "Size").
 //
 // It has no parent window of ours: the window manager is told that it
 // belongs to the poker table's window, so it stays above that table. The
@@ -15,17 +16,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include <wx/dialog.h>
 
+#include "core/keep_on_display.h"
+#include "display/items/hand_history.h"
 #include "display/items/hand_viewer_link.h"
 #include "platform/dialog_stacking.h"
 
 class avHandFormatterCtrl;
 class wxBitmapButton;
 class wxCheckBox;
-class wxComboBox;
+class HandList;
 class wxMenu;
 class wxSlider;
 
@@ -67,11 +69,16 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   // For tests and the benchmark.
   int HandCount() const { return static_cast<int>(records_.size()); }
   avHandFormatterCtrl* Panel() const { return panel_; }
-  wxComboBox* HandList() const { return handList_; }
+  HandList* Hands() const { return handList_; }
   wxCheckBox* AutoLoad() const { return autoLoad_; }
   wxSlider* Opacity() const { return opacity_; }
 
  private:
+  // The record a list row shows (row 0 the newest).
+  wxString RecordOfRow(int row) const;
+  // A row's list entry: from the walk that made the page when the row is
+  // the hand on display, so a shown hand is read once.
+  wxString RowEntry(int row) const;
   void ShowListEntry(int entry);
   void OnClose(wxCloseEvent& event);
   void OnPrevious();
@@ -80,8 +87,9 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   void OnTag();
 
   HandViewerRequest request_;
-  std::vector<wxString> records_;  // oldest first; list entry i shows record count - 1 - i
-  wxComboBox* handList_ = nullptr;
+  DisplayKeeper displayKeeper_{this};
+  HandHistory records_;  // oldest first; list row i shows record count - 1 - i
+  HandList* handList_ = nullptr;
   avHandFormatterCtrl* panel_ = nullptr;
   wxCheckBox* autoLoad_ = nullptr;
   wxSlider* opacity_ = nullptr;

@@ -3,8 +3,9 @@
 
 #include <wx/string.h>
 
-// "<" and ">" as entities, so a name or chat line cannot open a tag; "&" is
-// kept, so an entity the tracker already wrote still shows as its character.
+// "<" and ">" as entities, so a name or chat line cannot open a tag; "&" too,
+// unless it starts a character reference ("&eacute;", "&#233;", "&#xE9;"),
+// so an entity the tracker already wrote still shows as its character.
 wxString EscapeHtmlTags(const wxString& text);
 
 // "&", "<", ">", '"' and "'" as entities: the text shows exactly as written.

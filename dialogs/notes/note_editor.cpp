@@ -103,6 +103,8 @@ void avNoteEditor::OnBarCommand(int controlId, bool state) {
     case avNoteEditorBar::kRiver: InsertStreetMarker("[R] "); break;
     default: break;
   }
+  // A clicked button took the keyboard; the user goes on typing into the note.
+  text_->SetFocus();
 }
 
 void avNoteEditor::InsertStreetMarker(const wxString& marker) {
@@ -110,7 +112,6 @@ void avNoteEditor::InsertStreetMarker(const wxString& marker) {
   text_->PositionToXY(text_->GetInsertionPoint(), &column, &line);
   if (column != 0) text_->Newline();
   text_->WriteText(marker);
-  text_->SetFocus();
 }
 
 void avNoteEditor::PollCaretStyle() {

@@ -126,6 +126,10 @@ void wdHudNotes::RestoreWindowSize() {
   SetSize(size);
 }
 
+void wdHudNotes::PlaceAt(wxPoint position) {
+  displayKeeper_.Place(wxRect(position, GetSize()), DisplayGeometryAt(position));
+}
+
 void wdHudNotes::ForwardEditorSignal(std::int32_t siteId, const wxString& player, bool buddy) {
   editorSignal_.emit(siteId, player, buddy);
 }
@@ -152,10 +156,8 @@ wdHudNotes* OpenNotesDialog(std::int32_t siteId, const wxString& player, const w
     std::lock_guard<std::mutex> lock(registry.lock);
     registry.entries.push_back(NotesDialogEntry{siteId, player, dialog});
   }
-  wxPoint position = wxGetMousePosition();
-  wxSize size = dialog->GetSize();
-  KeepDialogOnDisplay(position, dialog, size);
-  dialog->Move(position);
+  // At the pointer: on the display of the table the user clicked.
+  dialog->PlaceAt(wxGetMousePosition());
   dialog->Show();
   // The user clicked to write: the editor takes the keys at once.
   dialog->Raise();

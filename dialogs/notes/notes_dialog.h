@@ -1,7 +1,8 @@
 // wdHudNotes: the modeless dialog in which the user reads and edits one
 // player's note at one site. At most one is open per (site id, player); a
-// second open brings it to the front. Its buddy toggles and saved notes leave
-// through its two signals. GUI thread only.
+// second open brings it to the front. It opens at the pointer and stays
+// wholly on that display. Its buddy toggles and saved notes leave through its
+// two signals. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include <wx/dialog.h>
 
+#include "core/keep_on_display.h"
 #include "core/signal.h"
 #include "display/items/note_text.h"
 
@@ -32,6 +34,10 @@ class wdHudNotes : public wxDialog {
   virtual void SaveWindowSize();
   virtual void RestoreWindowSize();
 
+  // Puts the dialog at `position` on the display that holds it and keeps it
+  // wholly on that display.
+  void PlaceAt(wxPoint position);
+
   avNoteEditor* Editor() const { return editor_; }
   std::int32_t GetSiteId() const { return siteId_; }
   wxString GetPlayer() const { return player_; }
@@ -48,6 +54,7 @@ class wdHudNotes : public wxDialog {
   void ForwardEditorSignal(std::int32_t siteId, const wxString& player, bool buddy);
 
   avNoteEditor* editor_ = nullptr;
+  DisplayKeeper displayKeeper_{this};
   std::int32_t siteId_ = 0;
   wxString player_;
   std::int32_t initialColourId_ = 0;

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "core/shared_array.h"
+#include "display/items/hand_history.h"
 #include "platform/screen_rect.h"
 
 class HandViewerLink {
@@ -26,10 +26,10 @@ class HandViewerLink {
 };
 
 struct HandViewerRequest {
-  SharedArray<wxString> handRecords;  // oldest first, at least one
-  uint32_t tableWindow = 0;           // the table's own X window: the viewer stays above it
-  platform::ScreenRect tableRect;     // the table window's screen rectangle
-  uint32_t tableId = 0;               // the table's id with the tracker: the viewer's tag menu names it
+  HandHistory handRecords;         // oldest first, at least one
+  uint32_t tableWindow = 0;        // the table's own X window: the viewer stays above it
+  platform::ScreenRect tableRect;  // the table window's screen rectangle
+  uint32_t tableId = 0;            // the table's id with the tracker: the viewer's tag menu names it
   // Runs on the GUI thread when the viewer has closed; the owner forgets the
   // viewer there (under its own lock), so nothing reaches a closed viewer.
   std::function<void(HandViewerLink* closed)> onClosed;

@@ -39,10 +39,11 @@ wxString BuildHandLabel(const wxString& heroCards, const wxString& winners) {
   return label;
 }
 
-TableItemHudMenu::TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles)
+TableItemHudMenu::TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles, const wxString& tableName)
     : TableItemHud(-1, kItemMenu, "Menu", kItemFlagDrawn | kItemFlagDraggable),
       profile_(profile),
-      profiles_(profiles) {}
+      profiles_(profiles),
+      handRecords_(tableName) {}
 
 TableItemHudMenu::~TableItemHudMenu() {
   if (viewer_) viewer_->RequestClose();
@@ -139,7 +140,7 @@ SharedArray<RecentHandEntry> TableItemHudMenu::GetRecentHands() const {
   return recentHands_;
 }
 
-SharedArray<wxString> TableItemHudMenu::GetHandRecords() const {
+HandHistory TableItemHudMenu::GetHandRecords() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   return handRecords_;
 }

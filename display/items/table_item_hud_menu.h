@@ -2,7 +2,7 @@
 // the table's memory of played hands. Clicking the main icon's left half opens
 // the flag menu, anything else the table menu. Each finished hand the tracker
 // reports becomes a short result label (the last five are kept for the flag
-// menu) and its hand record is kept for the hand history viewer.
+// menu) and its hand record is kept, within a budget, for the hand history viewer.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "core/shared_array.h"
+#include "display/items/hand_history.h"
 #include "display/items/hand_viewer_link.h"
 #include "display/items/table_item_hud.h"
 
@@ -34,7 +35,8 @@ class TableItemHudMenu : public TableItemHud {
 
   // The item keeps no reference to its table: its clicks and its hands reach
   // the table through the item host they are handled with.
-  TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles);
+  // `tableName` names the table in the hand history's log line.
+  TableItemHudMenu(const wxString& profile, SharedArray<wxString> profiles, const wxString& tableName = wxString());
   ~TableItemHudMenu() override;
 
   void setProfile(const wxString& profile, uint32_t iconState);
@@ -55,9 +57,10 @@ class TableItemHudMenu : public TableItemHud {
   wxString GetProfile() const;
   int GetIconState() const;
   SharedArray<wxString> GetProfiles() const;
-  // Shared handles: later appends are seen through them; read under Mutex().
+  // A shared handle: later appends are seen through it; read under Mutex().
   SharedArray<RecentHandEntry> GetRecentHands() const;
-  SharedArray<wxString> GetHandRecords() const;
+  // A copy of the kept records, oldest first (it shares their bytes).
+  HandHistory GetHandRecords() const;
   HandViewerLink* GetViewer() const;
   void SetViewer(HandViewerLink* viewer);
   wxString GetPendingTag() const;
@@ -70,7 +73,7 @@ class TableItemHudMenu : public TableItemHud {
   wxString profile_;
   int iconState_ = kIconMain;
   SharedArray<wxString> profiles_;
-  SharedArray<wxString> handRecords_;
+  HandHistory handRecords_;
   HandViewerLink* viewer_ = nullptr;
   wxString pendingTag_;
   double measuredDpi_ = 1.0;

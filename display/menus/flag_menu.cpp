@@ -37,11 +37,7 @@ wxString RecentHandLabel(const RecentHandEntry& entry) {
 void ShowHandHistory(const FlagMenuState& state, const wxString& hand) {
   std::shared_ptr<TableItemHudMenu> item = state.item.lock();
   if (!item) return;
-  SharedArray<wxString> records;
-  {
-    std::lock_guard<std::recursive_mutex> lock(item->Mutex());
-    records = item->GetHandRecords().clone();
-  }
+  const HandHistory records = item->GetHandRecords();
   if (state.secondHost) {
     if (!records.empty()) ItemCommandSignal.emit(MakeHudCommand(HUD_CMD_SHOW_HAND, records[records.size() - 1]));
     return;

@@ -67,7 +67,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
     if (cover_ && cover_->ApplyTableState(state)) redraw_ = true;
   });
 
-  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(profile, profiles_);
+  SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(profile, profiles_, wxString::Format("Table %u", key_));
   menu->SetPosition(0.0, -0.95);
   menu->SetShown(true);
   menuItem_ = menu;

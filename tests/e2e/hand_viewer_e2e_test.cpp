@@ -65,10 +65,7 @@ HudCommand LastHand(int number) {
 HandViewerLink* OpenViewerLikeTheFlagMenu(const WindowUpdaterHud::Ref& updater) {
   SharedPtr<TableItemHudMenu> item = updater->GetMenuItem();
   HandViewerRequest request;
-  {
-    std::lock_guard<std::recursive_mutex> lock(item->Mutex());
-    request.handRecords = item->GetHandRecords().clone();
-  }
+  request.handRecords = item->GetHandRecords();
   const wxRect table = updater->GetTableRect();
   request.tableRect = {table.x, table.y, table.width, table.height};
   request.tableWindow = updater->GetTableWindow();

@@ -43,6 +43,13 @@ TEST_F(HandRecordReader, BigBlindUnitIsReadOnlyWhenAmountsAreShownInBigBlinds) {
   EXPECT_EQ(Transcript(record), "OnHandInfo [] | [Cash] | [NL] | 0 | 1.00\n");
 }
 
+TEST_F(HandRecordReader, BigBlindUnitThatIsNotAFiniteNumberAboveZeroCountsAsNone) {
+  for (const char* unit : {"nan", "NaN", "inf", "-inf", "infinity", "1e999", "0", "-2", "x"}) {
+    const wxString record = wxString::Format("<HandInfo TableType=\"Cash\" Limit=\"NL\" BBUnit=\"%s\"/>", unit);
+    EXPECT_EQ(Transcript(record), "OnHandInfo [] | [Cash] | [NL] | 0 | 1.00\n") << unit;
+  }
+}
+
 struct ReaderCase {
   const char* what;
   const char* record;

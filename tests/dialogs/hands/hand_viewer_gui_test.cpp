@@ -5,15 +5,18 @@
 
 #include <thread>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/vlbox.h>
 
 #include "core/config.h"
 #include "core/global_signals.h"
 #include "dialogs/hands/hand_format_settings.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
+#include "dialogs/hands/hand_list.h"
 #include "gui_test_support.h"
 
 namespace hands_test {
@@ -34,8 +37,13 @@ class HandViewerGui : public GuiHandTest {
     GuiHandTest::TearDown();
   }
   wdShowHand* Open(std::initializer_list<wxString> hands, platform::ScreenRect table = {60, 60, 400, 300}) {
+    HandHistory history;
+    for (const wxString& hand : hands) history.push_back(hand);
+    return Open(history, table);
+  }
+  wdShowHand* Open(const HandHistory& history, platform::ScreenRect table = {60, 60, 400, 300}) {
     HandViewerRequest request;
-    for (const wxString& hand : hands) request.handRecords.push_back(hand);
+    request.handRecords = history;
     request.tableRect = table;
     request.tableWindow = tableWindow_;
     request.onClosed = [this](HandViewerLink* closed) {
@@ -46,7 +54,11 @@ class HandViewerGui : public GuiHandTest {
     viewer_ = ShowHandViewer(request, stacking_);
     return viewer_;
   }
-  wxArrayString Entries() const { return viewer_->HandList()->GetStrings(); }
+  wxArrayString Entries() const {
+    wxArrayString entries;
+    for (int row = 0; row < viewer_->Hands()->GetCount(); ++row) entries.Add(viewer_->Hands()->GetString(row));
+    return entries;
+  }
   void Click(int id) {
     wxCommandEvent event(id == ID_HV_AUTO_LOAD ? wxEVT_CHECKBOX : wxEVT_BUTTON, id);
     viewer_->GetEventHandler()->ProcessEvent(event);
@@ -87,7 +99,7 @@ TEST_F(HandViewerGui, OpensWithTheNewestHandOnTopAndTheOldestTableName) {
   EXPECT_EQ(viewer_->GetTitle(), "Hands for Oldest");
   EXPECT_EQ(Entries(),
             wxArrayString(3, std::array<wxString, 3>{"[2c 3c] $3 Me", "[Qs Jc] $2 Me", "[Ah Kd] $1 Me"}.data()));
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(3, "2c 3c", "Newest"));
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   EXPECT_EQ(viewer_->GetParent(), nullptr);
@@ -99,41 +111,41 @@ TEST_F(HandViewerGui, OpensWithTheNewestHandOnTopAndTheOldestTableName) {
 TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc")});
   Click(ID_HV_NEXT);  // already the newest
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   Click(ID_HV_PREVIOUS);
   Click(ID_HV_PREVIOUS);  // already the oldest
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 1);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 1);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
   EXPECT_FALSE(viewer_->AutoLoad()->GetValue());
 
   // Auto Load off: a new hand is listed on top, the panel keeps its hand.
   std::thread([&] { viewer_->AddHand(Hand(3, "2c 3c")); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 3; }, 2000));
-  EXPECT_EQ(viewer_->HandList()->GetString(0), "[2c 3c] $3 Me");
+  EXPECT_EQ(viewer_->Hands()->GetString(0), "[2c 3c] $3 Me");
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
 
   // Checking Auto Load jumps to the newest; later hands are shown at once.
   viewer_->AutoLoad()->SetValue(true);
   Click(ID_HV_AUTO_LOAD);
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
   std::thread([&] { viewer_->AddHand(Hand(4, "4d 5d")); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 4; }, 2000));
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(4, "4d 5d"));
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
 
   viewer_->SelectHand("2");
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 2);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
   viewer_->SelectHand("77");  // no such hand
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), 2);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);
 
   // Nothing selected: Previous and Next do nothing.
-  viewer_->HandList()->SetSelection(wxNOT_FOUND);
+  viewer_->Hands()->SetSelection(wxNOT_FOUND);
   Click(ID_HV_PREVIOUS);
   Click(ID_HV_NEXT);
-  EXPECT_EQ(viewer_->HandList()->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Qs Jc"));
 }
 
@@ -145,11 +157,96 @@ TEST_F(HandViewerGui, ANewHandIsListedAlikeWhateverItsPageShows) {
     SetHandSetting(hand_setting::kDisplayHandHistory, siteText);
     std::thread([&] { viewer_->AddHand(Fixture("cash_6max_showdown.xml")); }).join();
     ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == (siteText ? 3 : 2); }, 2000));
-    EXPECT_EQ(viewer_->HandList()->GetString(0), "[Qs Qd] $33.25 Cal") << siteText;
+    EXPECT_EQ(viewer_->Hands()->GetString(0), "[Qs Qd] $33.25 Cal") << siteText;
     EXPECT_EQ(viewer_->Panel()->SummaryOnDisplay() != nullptr, !siteText);
   }
   EXPECT_EQ(viewer_->Panel()->PageOnDisplay().StartsWith("<html><body><table>"), true);
   SetHandSetting(hand_setting::kDisplayHandHistory, false);
+}
+
+// The arrows and "Options" take their natural GTK size, so the theme's
+// padding leaves the whole image and label on screen.
+TEST_F(HandViewerGui, ButtonsShowTheirWholeImageAndLabel) {
+  const unsigned long previousColour = 0xD02090, nextColour = 0x20A0D0;
+  const std::string icons = tree_.Path("data/Images/Icons/");
+  WriteCardImage(icons + "direction_prev.png", previousColour);
+  WriteCardImage(icons + "direction_next.png", nextColour);
+  Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc")});
+  PumpGuiFor(300);
+  for (auto [id, colour] : {std::pair{ID_HV_PREVIOUS, previousColour}, {ID_HV_NEXT, nextColour}}) {
+    wxWindow* button = viewer_->FindWindow(id);
+    EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << id;
+    EXPECT_GE(button->GetSize().y, button->GetBestSize().y) << id;
+    const std::map<unsigned long, int> seen = ScreenColours(button->GetScreenRect());
+    EXPECT_EQ(seen.count(colour) ? seen.at(colour) : 0, 14 * 20) << id;  // every pixel of the arrow
+  }
+  wxWindow* options = viewer_->FindWindow(ID_HF_OPTIONS);
+  auto* natural = new wxButton(viewer_, wxID_ANY, "Options");
+  EXPECT_GE(options->GetSize().x, natural->GetBestSize().x);
+  EXPECT_GE(options->GetSize().y, natural->GetBestSize().y);
+  natural->Destroy();
+}
+
+TEST_F(HandViewerGui, ListsTwentyThousandHandsAndReachesTheOldest) {
+  HandHistory history(wxString(), 20000, size_t{1} << 30);
+  for (int i = 1; i <= 20000; ++i) history.push_back(Hand(i, "Ah Kd"));
+  Open(history);
+  EXPECT_EQ(viewer_->Hands()->GetCount(), 20000);
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $20,000 Me");
+  EXPECT_EQ(viewer_->Hands()->GetString(19999), "[Ah Kd] $1 Me");
+  viewer_->SelectHand("1");
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19999);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
+  Click(ID_HV_PREVIOUS);  // already the oldest
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19999);
+  Click(ID_HV_NEXT);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 19998);
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $2 Me");
+}
+
+// Real clicks: the drop-down opens on the hands, newest first, and a click
+// on a row shows that hand.
+TEST_F(HandViewerGui, PickingAHandFromTheDropDownShowsIt) {
+  Open({Hand(1, "Ah Kd"), Hand(2, "Qs Jc"), Hand(3, "2c 3c")});
+  PumpGuiFor(200);
+  const wxRect list = viewer_->Hands()->GetScreenRect();
+  ASSERT_TRUE(xtest::Click(list.GetRight() - 6, list.y + list.height / 2));
+  ASSERT_TRUE(PumpGui([&] { return viewer_->Hands()->IsPopupShown(); }, 3000));
+  PumpGuiFor(100);
+  auto* rows = dynamic_cast<wxVListBox*>(viewer_->Hands()->GetPopupControl()->GetControl());
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->GetItemCount(), 3u);
+  EXPECT_EQ(rows->GetSelection(), 0);
+  const wxRect row = rows->GetItemRect(2);
+  const wxPoint at = rows->ClientToScreen(wxPoint(row.x + row.width / 2, row.y + row.height / 2));
+  ASSERT_TRUE(xtest::Click(at.x, at.y));
+  ASSERT_TRUE(PumpGui([&] { return viewer_->Hands()->GetSelection() == 2; }, 3000));
+  EXPECT_EQ(viewer_->Hands()->GetValue(), "[Ah Kd] $1 Me");
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
+  EXPECT_FALSE(viewer_->AutoLoad()->GetValue());
+  PumpGuiFor(100);
+  EXPECT_FALSE(viewer_->Hands()->IsPopupShown());
+}
+
+// The viewer keeps its hands within the table's budget: a new hand pushes the
+// oldest row out, and a selection on that row goes with it.
+TEST_F(HandViewerGui, ANewHandBeyondTheBudgetDropsTheOldestRow) {
+  HandHistory history(wxString(), 3, size_t{1} << 20);
+  for (int i = 1; i <= 3; ++i) history.push_back(Hand(i, "Ah Kd"));
+  Open(history);
+  Click(ID_HV_PREVIOUS);  // hand 2
+  viewer_->AppendHand(Hand(4, "Qs Jc"));
+  EXPECT_EQ(Entries(),
+            wxArrayString(3, std::array<wxString, 3>{"[Qs Jc] $4 Me", "[Ah Kd] $3 Me", "[Ah Kd] $2 Me"}.data()));
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);  // still hand 2
+  viewer_->AppendHand(Hand(5, "Qs Jc"));
+  EXPECT_EQ(viewer_->HandCount(), 3);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Ah Kd"));
+  viewer_->AutoLoad()->SetValue(true);
+  Click(ID_HV_AUTO_LOAD);
+  EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
+  EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(5, "Qs Jc"));
 }
 
 TEST_F(HandViewerGui, ClosingStoresTheSizeTellsTheOwnerAndDropsQueuedHands) {
@@ -191,6 +288,20 @@ TEST_F(HandViewerGui, PlacedBesideTheTableWithTheStoredSize) {
     EXPECT_EQ(viewer_->GetPosition(), wxPoint(400, 100)) << unusable;
     viewer_->RequestClose();
   }
+}
+
+// Beside a table at the screen's bottom, the viewer stays wholly on the
+// screen also when it grows after it is placed.
+TEST_F(HandViewerGui, StaysWhollyOnTheTablesDisplay) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  WriteConfigString(kHandViewerSection, "Size", "400,300");
+  Open({Hand(1, "Ah Kd")}, {100, screen.height - 310, 400, 300});
+  PumpGuiFor(100);
+  EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect()));
+  viewer_->SetSize(viewer_->GetSize() + wxSize(0, 150));
+  PumpGuiFor(200);
+  EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect())) << viewer_->GetScreenRect().y;
+  EXPECT_EQ(viewer_->GetSize(), wxSize(400, 450));
 }
 
 TEST_F(HandViewerGui, TheTableWindowOwnsTheViewerOnX11) {

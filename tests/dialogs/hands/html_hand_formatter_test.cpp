@@ -207,6 +207,7 @@ TEST_F(HtmlHandWriter, RecordTextIsEscaped) {
       "<Action player=\"<i>x\" type=\"bet\" amount=\"1\"/>\n"
       "<Showdown player=\"<i>x\" cards=\"../../x Ah\"/>\n"
       "<Message player=\"<u>y\" text=\"<script>alert(1)</script>\"/>\n"
+      "<Message player=\"z\" text=\"Q&amp;A & co\"/>\n"
       "<Winner player=\"<i>x\" amount=\"2\"/>");
   EXPECT_FALSE(page.Contains("<i>x")) << page;
   EXPECT_FALSE(page.Contains("<u>")) << page;
@@ -214,11 +215,12 @@ TEST_F(HtmlHandWriter, RecordTextIsEscaped) {
   EXPECT_FALSE(page.Contains("<img src=x>")) << page;
   EXPECT_FALSE(page.Contains("<1")) << page;
   // The first header's stakes start with "&", the second's with "<".
-  EXPECT_TRUE(page.Contains("<br>&lt;i&gt;x (BB): &1.00<br>")) << page;
+  EXPECT_TRUE(page.Contains("<br>&lt;i&gt;x (BB): &amp;1.00<br>")) << page;
   EXPECT_TRUE(page.Contains("<br>&lt;i&gt;x bets &lt;1.00<br>")) << page;
   EXPECT_TRUE(page.Contains("(&lt;img src=x&gt;)")) << page;
   EXPECT_TRUE(page.Contains("&lt;u&gt;y &lt;script&gt;alert(1)&lt;/script&gt;")) << page;
-  // An entity the tracker wrote itself still shows as its character.
+  // A bare "&" becomes an entity; one the tracker wrote itself still shows as its character.
+  EXPECT_TRUE(page.Contains("Q&amp;A &amp; co")) << page;
   EXPECT_TRUE(page.Contains("<b>&lt;i&gt;x (BTN)")) << page;
   EXPECT_EQ(wxString(page).Replace("<img ", ""), 1u) << page;  // the Ah of the showdown
 }

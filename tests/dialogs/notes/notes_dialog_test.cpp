@@ -23,6 +23,11 @@
 #include "dialogs/notes/split_panel.h"
 #include "support/wx_pump.h"
 #include "support/x_test_server.h"
+// After the wx headers: it takes Bool away from X11.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include "e2e/window_manager.h"
 
 namespace {
 
@@ -235,6 +240,97 @@ TEST_F(NotesDialogTest, BoldTypedAfterTheToggleIsBoldInTheSavedXml) {
   const wxString xml = editor->GetNoteXml();
   EXPECT_NE(xml.Find("fontweight=\"700\">strong"), wxNOT_FOUND) << xml;
   EXPECT_EQ(xml.Find("fontweight=\"700\">plain"), wxNOT_FOUND) << xml;
+}
+
+// Real clicks and keys: a bar button hands the keyboard back to the editor at
+// its caret, and a style toggled there applies to what is typed next.
+TEST_F(NotesDialogTest, TypingAfterABarButtonGoesIntoTheNote) {
+  wdHudNotes* dialog = Open(12, "Ann");
+  avNoteEditor* editor = dialog->Editor();
+  ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+  PumpFor(200);
+  auto centre = [](wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  };
+  auto click = [&](wxWindow* window) {
+    const wxPoint at = centre(window);
+    ASSERT_TRUE(xtest::Click(at.x, at.y));
+    PumpFor(150);
+  };
+  auto type = [&](const char* keys) {
+    ASSERT_EQ(std::system(("xdotool type --delay 20 '" + std::string(keys) + "' >/dev/null 2>&1").c_str()), 0);
+    PumpFor(150);
+  };
+  click(editor->Text());
+  type("before");
+  ASSERT_TRUE(Pump([&] { return editor->GetPlainText() == "before"; }, 3000)) << editor->GetPlainText();
+  click(editor->Bar()->FindWindow(avNoteEditorBar::kBold));
+  type("abc");
+  EXPECT_TRUE(Pump([&] { return editor->GetPlainText() == "beforeabc"; }, 3000)) << editor->GetPlainText();
+  const wxString xml = editor->GetNoteXml();
+  EXPECT_NE(xml.Find("fontweight=\"700\">abc<"), wxNOT_FOUND) << xml;
+  EXPECT_EQ(xml.Find("fontweight=\"700\">before"), wxNOT_FOUND) << xml;
+
+  // Every other bar button gives the keys back too.
+  const struct {
+    int id;
+    const char* text;  // after the click and "x"
+  } cases[] = {
+      {avNoteEditorBar::kBold, "beforeabcx"},
+      {avNoteEditorBar::kItalic, "beforeabcxx"},
+      {avNoteEditorBar::kUnderline, "beforeabcxxx"},
+      {avNoteEditorBar::kPreflop, "beforeabcxxx\n[P] x"},
+      {avNoteEditorBar::kUndo, ""},  // whatever undo leaves, then "x" at the caret
+      {avNoteEditorBar::kRedo, ""},
+  };
+  for (const auto& c : cases) {
+    click(editor->Bar()->FindWindow(c.id));
+    EXPECT_EQ(wxWindow::FindFocus(), editor->Text()) << c.id;
+    const wxString before = editor->GetPlainText();
+    const long caret = editor->Text()->GetInsertionPoint();
+    type("x");
+    const wxString expected = c.text[0] ? wxString(c.text) : before.Left(caret) + "x" + before.Mid(caret);
+    EXPECT_TRUE(Pump([&] { return editor->GetPlainText() == expected; }, 3000))
+        << c.id << ": " << editor->GetPlainText() << " instead of " << expected;
+  }
+}
+
+// A dialog opened at the screen's bottom corners stays wholly on the screen,
+// frame included, also when it grows after it is placed (as the toolkit does
+// to fit a larger content): on a bare server and under a window manager.
+TEST_F(NotesDialogTest, StaysWhollyOnTheScreenFrameIncluded) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                      DisplayHeight(display, DefaultScreen(display)));
+  auto frame = [&](wdHudNotes* dialog) {
+    const Window top = e2e::TopLevelOf(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog->m_widget)));
+    const std::optional<e2e::Area> area = e2e::ClientArea(display, top);
+    return area ? wxRect(area->x, area->y, area->width, area->height) : wxRect();
+  };
+  for (bool framed : {false, true}) {
+    std::optional<e2e::WindowManager> manager;
+    if (framed) manager.emplace(e2e::WmKind::kOpenbox);
+    if (manager && !manager->error().empty()) GTEST_SKIP() << manager->error();
+    for (wxPoint pointer : {wxPoint(screen.width - 5, screen.height - 5), wxPoint(3, screen.height - 20)}) {
+      SCOPED_TRACE(
+          wxString::Format("%s, pointer at %d,%d", framed ? "openbox" : "no window manager", pointer.x, pointer.y));
+      ASSERT_EQ(std::system(wxString::Format("xdotool mousemove --sync %d %d", pointer.x, pointer.y).c_str()), 0);
+      wdHudNotes* dialog = Open(13, "Ann");
+      ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen() && !frame(dialog).IsEmpty(); }));
+      PumpFor(300);  // framed by the window manager
+      EXPECT_TRUE(screen.Contains(frame(dialog))) << frame(dialog).y << "+" << frame(dialog).height;
+      const wxSize grown = dialog->GetSize() + wxSize(40, 60);
+      dialog->SetSize(grown);
+      PumpFor(300);
+      EXPECT_TRUE(screen.Contains(frame(dialog))) << frame(dialog).y << "+" << frame(dialog).height;
+      EXPECT_EQ(frame(dialog).GetSize(), grown) << "it keeps the larger size";
+      dialog->CancelNote();
+      ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+    }
+  }
+  XCloseDisplay(display);
 }
 
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {

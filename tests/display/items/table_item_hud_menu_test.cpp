@@ -41,7 +41,7 @@ TEST_F(MenuItemTest, KeepsFiveRecentHandsAndEveryRecord) {
   EXPECT_EQ(recent[0].handNumber, "2");
   EXPECT_EQ(recent[4].handNumber, "6");
   EXPECT_EQ(recent[4].label, "Al won 1 ");
-  EXPECT_EQ(menu->GetHandRecords().size(), 6);
+  EXPECT_EQ(menu->GetHandRecords().size(), 6u);
 }
 
 TEST_F(MenuItemTest, LeftHalfOfTheMainIconOpensTheFlagMenu) {

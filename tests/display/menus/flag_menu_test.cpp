@@ -180,7 +180,7 @@ TEST_F(FlagMenuTest, HostModeZeroOpensTheViewerOnceThenPlacesAndSelects) {
   PlayHands(2);
   ASSERT_TRUE(BuildFlagMenu(State(0x40)).Choose(kIdHandHistoryViewer));
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].handRecords.size(), 2);
+  EXPECT_EQ(requests[0].handRecords.size(), 2u);
   EXPECT_EQ(requests[0].tableId, kKey);
   EXPECT_EQ(item->GetViewer(), &viewer);
   ASSERT_TRUE(BuildFlagMenu(State(0x60)).Choose(10652));  // "View Hand History" of the older hand
