@@ -277,31 +277,38 @@ TEST(HudProgram, TerminationSignalsEndTheHudTheNormalWay) {
   }
 }
 
-// A tracker that is gone (its objects removed, or a channel cut short under
-// the HUD's mapping) ends the HUD cleanly instead of leaving it waiting, or
-// crashing on the cut mapping.
+// A tracker that is gone (its objects removed, or any object of either
+// channel cut short under the HUD's mapping) ends the HUD cleanly instead of
+// leaving it waiting, or crashing on the cut object.
 TEST(HudProgram, LostTrackerEndsTheHud) {
   struct Row {
-    const char* what;
-    bool cutReceiveMap;  // else every object is removed
+    bool receiveChannel;
+    const char* cutObject;  // "_map", "_mutex" or "_event"; nullptr: every object is removed
     std::string reason;
   };
-  const Row rows[] = {{"objects removed", false, "was removed"},
-                      {"receive map cut", true, "_map was cut shorter than its mapping"}};
+  const Row rows[] = {{true, nullptr, "was removed"},
+                      {true, "_map", "_map was cut shorter than its mapping"},
+                      {true, "_mutex", "_mutex was cut shorter than its mapping"},
+                      {true, "_event", "_event was cut shorter than its mapping"},
+                      {false, "_mutex", "_mutex was cut shorter than its mapping"},
+                      {false, "_event", "_event was cut shorter than its mapping"}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
+    SCOPED_TRACE(std::string(row.receiveChannel ? "receive" : "send") + (row.cutObject ? row.cutObject : " removed"));
     RunningHud run;
     ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
     const TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(false, run.sandbox.ChannelPrefix());
     for (const std::string& base : {config.receive_base, config.send_base}) {
       const platform::ChannelObjectNames names = platform::ChannelNamesFor(base);
-      if (row.cutReceiveMap) {
-        if (base == config.receive_base) fs::resize_file("/dev/shm" + names.map, 0);
+      if (row.cutObject) {
+        if ((base == config.receive_base) == row.receiveChannel) fs::resize_file("/dev/shm/" + base + row.cutObject, 0);
       } else {
         for (const std::string& name : {names.map, names.mutex, names.event})
           EXPECT_TRUE(platform::SharedMemoryObject::Unlink(name)) << name;
       }
     }
+    // The answer makes the HUD take the send channel's mutex and set its
+    // event at once, before its next look at the objects.
+    if (!row.receiveChannel) run.tracker.SendPing(3.5, "after the cut", "");
     ExpectNormalExit(run, "[HudIpcClient] (Error): the tracker is gone (");
     const std::vector<std::string> log = LogMessages(run.logPath);
     const size_t gone = FindMessage(log, "[HudIpcClient] (Error): the tracker is gone (");
