@@ -75,6 +75,9 @@ wxString NoteToPlainText(const wxString& noteText, const AutoNotes& entries) {
     wxRichTextBuffer buffer;
     LoadNoteBuffer(buffer, noteText);
     result = buffer.GetText();
+    // The editor's soft line break, a line feed in plain text as the
+    // library's own plain-text writer has it.
+    result.Replace(wxString(wxRichTextLineBreakChar), "\n");
   }
   if (!entries.empty()) {
     if (!result.empty()) result += "\n-----\n";
