@@ -130,6 +130,10 @@ std::string IpcBuffer::LostReason() const {
   return lost_reason_;
 }
 
+std::vector<platform::FileIdentity> IpcBuffer::ObjectIdentities() const {
+  return {mapping_.Identity(), mutex_.Identity(), event_.Identity()};
+}
+
 IpcBuffer::LockResult IpcBuffer::LockChannel(std::chrono::nanoseconds slice) {
   if (!IsOpen()) return LockResult::kFailed;
   // The two objects the next step touches (one fstat each per access), and

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/channel_mapping.h"
 #include "platform/channel_names.h"
@@ -97,6 +98,8 @@ class IpcBuffer {
   bool IsLost() const { return lost_.load(std::memory_order_acquire); }
   bool IsCut() const { return cut_.load(std::memory_order_acquire); }
   std::string LostReason() const;
+  // The device and inode of each of the three objects (any side, once open).
+  std::vector<platform::FileIdentity> ObjectIdentities() const;
 
   // Writing half: append one command. Waits for the mutex (tracker side
   // without a time limit, HUD side at most kLockSlice, a timeout counting as

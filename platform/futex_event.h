@@ -33,6 +33,7 @@ class FutexEvent {
   EventWait WaitFor(std::chrono::nanoseconds timeout);
   // The object behind the event (see SharedMemoryObject::Check).
   ObjectState Check() const { return object_.Check(); }
+  FileIdentity Identity() const { return object_.Identity(); }
 
  private:
   explicit FutexEvent(SharedMemoryObject object) : object_(std::move(object)) {}

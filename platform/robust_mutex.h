@@ -40,6 +40,7 @@ class RobustMutex {
   void Unlock();
   // The object behind the mutex (see SharedMemoryObject::Check).
   ObjectState Check() const { return object_.Check(); }
+  FileIdentity Identity() const { return object_.Identity(); }
 
  private:
   explicit RobustMutex(SharedMemoryObject object) : object_(std::move(object)) {}

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ipc_result.h"
+#include "platform/process_watcher.h"
 
 namespace platform {
 
@@ -48,6 +49,9 @@ class SharedMemoryObject {
   bool is_creator() const { return creator_; }
   // One fstat: cheap enough to call before every access of the mapping.
   ObjectState Check() const;
+  // The object's device and inode, which other processes' maps show; zero
+  // when not open.
+  FileIdentity Identity() const;
 
  private:
   SharedMemoryObject(std::string name, int fd, void* data, std::size_t length, bool creator);

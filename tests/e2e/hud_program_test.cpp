@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hud_process.h"
 #include "platform/channel_names.h"
+#include "platform/child_process.h"
 #include "platform/robust_mutex.h"
 #include "platform/shared_memory_object.h"
 #include "test_tracker.h"
@@ -249,11 +251,11 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
 }
 
 // The HUD ended the normal way: status 0 and the two last lines of a stop.
-void ExpectNormalExit(RunningHud& run, const std::string& cause) {
-  const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+void ExpectNormalExit(HudProcess& hud, const fs::path& logPath, const std::string& cause) {
+  const std::optional<int> status = hud.WaitForExit(kStopTimeout);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  const std::vector<std::string> log = LogMessages(run.logPath);
+  const std::vector<std::string> log = LogMessages(logPath);
   const size_t said = FindMessage(log, cause);
   EXPECT_NE(said, std::string::npos) << Dump(log);
   ASSERT_GE(log.size(), 2u);
@@ -261,6 +263,7 @@ void ExpectNormalExit(RunningHud& run, const std::string& cause) {
   EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
   EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
 }
+void ExpectNormalExit(RunningHud& run, const std::string& cause) { ExpectNormalExit(run.hud, run.logPath, cause); }
 
 // Terminal and session signals end the HUD as the tracker's stop does.
 TEST(HudProgram, TerminationSignalsEndTheHudTheNormalWay) {
@@ -314,6 +317,63 @@ TEST(HudProgram, LostTrackerEndsTheHud) {
     const size_t gone = FindMessage(log, "[HudIpcClient] (Error): the tracker is gone (");
     ASSERT_NE(gone, std::string::npos);
     EXPECT_NE(log[gone].find(row.reason), std::string::npos) << log[gone];
+  }
+}
+
+// A tracker killed outright leaves its channel objects behind: the HUD sees its
+// process end and stops as on the tracker's stop. One that is only stopped
+// (SIGSTOP) is alive, and the HUD waits for it. The tracker is the stand-in
+// program, in a process of its own, which knows nothing of being watched.
+TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
+  for (const int sig : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGSTOP");
+    Sandbox sandbox;
+    const fs::path logPath = sandbox.Path("hud.log");
+    const fs::path script = sandbox.Path("tracker.script");
+    const fs::path output = sandbox.Path("tracker.out");
+    {
+      std::ofstream file(script);
+      file << "option Logging s:\"" << logPath.string() << "\" s:\"7.1\"\n"
+           << "ping 1\n"
+           << "echo attached\n"
+           << "sleep 4\n"
+           << "stop\n";
+    }
+    std::string error;
+    auto tracker = platform::ChildProcess::Start(
+        HUD_BINARY_DIR "/tracker/hud-tracker",
+        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", script.string()}, {}, &error, output.string());
+    ASSERT_TRUE(tracker) << error;
+    const std::string receiveMap = "/dev/shm/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(receiveMap); }, kStartTimeout));
+    HudProcess hud(sandbox, "ArdentviewHud");
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(output).find("# attached") != std::string::npos; }, kStartTimeout))
+        << ReadText(output) << hud.Stderr();
+
+    ASSERT_EQ(kill(tracker->pid(), sig), 0);
+    if (sig == SIGKILL) {
+      const auto killed = std::chrono::steady_clock::now();
+      EXPECT_TRUE(tracker->WaitFor(5s).has_value());
+      ExpectNormalExit(hud, logPath,
+                       "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
+                           std::to_string(tracker->pid()) + " (hud-tracker)); shutting down");
+      std::printf("killed tracker to the HUD's exit: %.0f ms\n", Ms(std::chrono::steady_clock::now() - killed));
+      EXPECT_TRUE(fs::exists(receiveMap)) << "the killed tracker's objects are left behind";
+      platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map");
+      for (const char* name : {"av4_hud_server_ipc_mutex", "av4_hud_server_ipc_event", "av4_hud_client_ipc_map",
+                               "av4_hud_client_ipc_mutex", "av4_hud_client_ipc_event"})
+        platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + name);
+    } else {
+      // Many looks at the tracker's process while it is stopped.
+      EXPECT_FALSE(hud.WaitForExit(2500ms).has_value()) << "a stopped tracker was taken for dead";
+      kill(tracker->pid(), SIGCONT);
+      // The stand-in sleeps out its script and sends the stop.
+      ExpectNormalExit(
+          hud, logPath,
+          "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker->pid()) + " (hud-tracker)");
+      EXPECT_EQ(FindMessage(LogMessages(logPath), "[HudIpcClient] (Error): the tracker is gone"), std::string::npos);
+      EXPECT_EQ(tracker->WaitFor(kStopTimeout), 0);
+    }
   }
 }
 
