@@ -1,9 +1,11 @@
 #include "display/items/note_text.h"
 
+#include <wx/debug.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/sstream.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -70,6 +72,7 @@ wxString FormatAutoNotes(const AutoNotes& entries) {
 }
 
 wxString NoteToPlainText(const wxString& noteText, const AutoNotes& entries) {
+  wxASSERT_MSG(wxIsMainThread(), "notes are read into rich-text buffers on the GUI thread only");
   wxString result;
   if (!noteText.empty()) {
     wxRichTextBuffer buffer;
