@@ -1,6 +1,8 @@
 #pragma once
 // A process-shared, robust mutex living at offset 0 of a 64-byte named
-// shared-memory object: the lock that guards one tracker channel.
+// shared-memory object: the lock that guards one tracker channel. On the
+// opening side an object cut short under the mapping is never touched: the
+// waits fail and Unlock does nothing.
 
 #include <chrono>
 #include <string>
