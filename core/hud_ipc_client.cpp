@@ -114,7 +114,33 @@ bool HudIpcClient::TrackerGone() {
   nextHealthCheck_ = now + kHealthCheckInterval;
   const bool receiveIntact = receive_->CheckIntact();
   const bool sendIntact = send_->CheckIntact();
-  return !receiveIntact || !sendIntact;
+  if (!receiveIntact || !sendIntact) {
+    goneReason_ = receiveIntact ? send_->LostReason() : receive_->LostReason();
+    return true;
+  }
+  if (trackerProcesses_.AllEnded()) {
+    goneReason_ = "its process ended: " + trackerProcessNames_;
+    return true;
+  }
+  return false;
+}
+
+void HudIpcClient::WatchTrackerProcesses() {
+  std::vector<platform::FileIdentity> objects = send_->ObjectIdentities();
+  for (const platform::FileIdentity& object : receive_->ObjectIdentities()) objects.push_back(object);
+  trackerProcesses_ = platform::ProcessWatcher::ForUsersOf(objects);
+  if (trackerProcesses_.pids().empty()) {
+    Log(kCategory,
+        "(Warning): no other process has the tracker's channels open; a tracker that ends without removing them "
+        "is not noticed");
+    return;
+  }
+  trackerProcessNames_.clear();
+  for (int pid : trackerProcesses_.pids()) {
+    if (!trackerProcessNames_.empty()) trackerProcessNames_ += ", ";
+    trackerProcessNames_ += std::to_string(pid) + " (" + platform::ProcessName(pid) + ")";
+  }
+  Log(kCategory, "Watching the tracker's process " + wxString::FromUTF8(trackerProcessNames_));
 }
 
 void HudIpcClient::EndForLostTracker() {
@@ -122,8 +148,7 @@ void HudIpcClient::EndForLostTracker() {
   // it, perhaps), unless it cut the channel short.
   DispatchWaiting();
   if (stop_emitted_.load()) return;
-  const std::string why = receive_->IsLost() ? receive_->LostReason() : send_->LostReason();
-  Log(kCategory, "(Error): the tracker is gone (" + wxString::FromUTF8(why) + "); shutting down");
+  Log(kCategory, "(Error): the tracker is gone (" + wxString::FromUTF8(goneReason_) + "); shutting down");
   EmitStop();
 }
 
@@ -139,6 +164,7 @@ void HudIpcClient::DispatchWaiting() {
 
 void HudIpcClient::ReceiveLoop() {
   InstallThreadCrashGuard();
+  WatchTrackerProcesses();
   nextHealthCheck_ = std::chrono::steady_clock::now();
   while (!stop_.load()) {
     DispatchWaiting();

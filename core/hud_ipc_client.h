@@ -8,9 +8,12 @@
 // that sends ever waits on the tracker.
 //
 // The receive thread wakes at least every kHealthCheckInterval and checks
-// both channels' objects: when the tracker has removed one or cut one short
-// it handles what the tracker wrote before (unless it was cut), logs why and
-// emits the stop, as if the tracker had asked for it.
+// both channels' objects and the tracker's process: when the tracker has
+// removed an object or cut one short, or every other process that had the
+// channels open when the thread started has ended (a killed tracker leaves
+// its objects behind), it handles what the tracker wrote before (unless a
+// channel was cut), logs why and emits the stop, as if the tracker had asked
+// for it. A tracker that is stopped or stuck has not ended.
 //
 //   GUI thread:  HudIpcClient client;  client.StopSignal().connect(...);
 //                client.OpenChannels();   ...   client.CloseChannels();
@@ -34,6 +37,7 @@
 #include "core/ipc_buffer.h"
 #include "core/receive_buffer.h"
 #include "core/signal.h"
+#include "platform/process_watcher.h"
 
 class CommandSender;
 class HudCommand;
@@ -86,8 +90,11 @@ class HudIpcClient {
   void ReplyPing(const HudCommand& ping);
   void SetOption(const HudCommand& option);
   void EmitStop();
-  // True when the tracker is gone: a channel object removed or cut short.
+  // True when the tracker is gone: a channel object removed or cut short, or
+  // its process ended; the reason is kept for the log.
   bool TrackerGone();
+  // Finds the processes at the tracker's end of the channels (receive thread, at its start).
+  void WatchTrackerProcesses();
   // Handle what is still waiting, then log why and emit the stop (unless
   // the tracker's own stop came first).
   void EndForLostTracker();
@@ -108,4 +115,7 @@ class HudIpcClient {
   std::unique_ptr<worker_thread> thread_;
   ReceiveBuffer buffer_;
   std::chrono::steady_clock::time_point nextHealthCheck_;  // receive thread only
+  platform::ProcessWatcher trackerProcesses_;              // receive thread only
+  std::string trackerProcessNames_;                        // receive thread only: "1234 (name), ..."
+  std::string goneReason_;                                 // receive thread only
 };

@@ -130,14 +130,19 @@ std::string IpcBuffer::LostReason() const {
   return lost_reason_;
 }
 
+std::vector<platform::FileIdentity> IpcBuffer::ObjectIdentities() const {
+  return {mapping_.Identity(), mutex_.Identity(), event_.Identity()};
+}
+
 IpcBuffer::LockResult IpcBuffer::LockChannel(std::chrono::nanoseconds slice) {
   if (!IsOpen()) return LockResult::kFailed;
-  // The mapping only, which the next step reads (one fstat per access), and
+  // The two objects the next step touches (one fstat each per access), and
   // outside the mutex so the tracker is not held up by it; all three
   // objects are the receive thread's look, at least every few hundred
-  // milliseconds. A tracker can still cut the mapping between this look and
-  // the access: that race is the tracker's own to lose.
-  if (opener_ && !CheckObject(mapping_.Check(), names_.map)) return LockResult::kLost;
+  // milliseconds. A tracker can still cut one between this look and the
+  // access: that race is the tracker's own to lose.
+  if (opener_ && (!CheckObject(mapping_.Check(), names_.map) || !CheckObject(mutex_.Check(), names_.mutex)))
+    return LockResult::kLost;
   const platform::MutexWait wait = opener_ ? mutex_.LockFor(slice) : mutex_.Lock();
   if (wait == platform::MutexWait::kTimedOut) return LockResult::kBusy;
   if (wait != platform::MutexWait::kAcquired) {
@@ -268,9 +273,9 @@ platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout)
 }
 
 void IpcBuffer::Signal() {
-  // The objects were checked when the mutex was taken; a cut channel is
-  // not touched again.
-  if (IsCut()) return;
+  // A cut channel is not touched again, and the event is looked at as
+  // every object is before it is touched.
+  if (IsCut() || (opener_ && !CheckObject(event_.Check(), names_.event))) return;
   signals_sent_.fetch_add(1, std::memory_order_relaxed);
   event_.Set();
 }

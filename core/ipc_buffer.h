@@ -14,8 +14,9 @@
 //
 // The HUD's end never waits on the tracker without limit: each wait for the
 // mutex lasts at most kLockSlice (a tracker that stalls holding it makes the
-// call give up). Before it reads the mapping or waits on the event it checks
-// that the tracker has not cut that object short or removed it; CheckIntact
+// call give up). Before it touches an object (the mapping and the mutex to
+// take the mutex, the event to wait on it or set it) it checks that the
+// tracker has not cut that object short or removed it; CheckIntact
 // looks at all three (the receive thread does so every few hundred
 // milliseconds). Once lost, the end touches nothing any more.
 
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/channel_mapping.h"
 #include "platform/channel_names.h"
@@ -96,6 +98,8 @@ class IpcBuffer {
   bool IsLost() const { return lost_.load(std::memory_order_acquire); }
   bool IsCut() const { return cut_.load(std::memory_order_acquire); }
   std::string LostReason() const;
+  // The device and inode of each of the three objects (any side, once open).
+  std::vector<platform::FileIdentity> ObjectIdentities() const;
 
   // Writing half: append one command. Waits for the mutex (tracker side
   // without a time limit, HUD side at most kLockSlice, a timeout counting as

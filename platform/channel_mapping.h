@@ -51,6 +51,7 @@ class ChannelMapping {
   std::size_t length() const { return object_.length(); }
   // The object behind the mapping (see SharedMemoryObject::Check).
   ObjectState Check() const { return object_.Check(); }
+  FileIdentity Identity() const { return object_.Identity(); }
 
  private:
   explicit ChannelMapping(SharedMemoryObject object) : object_(std::move(object)) {}

@@ -38,7 +38,7 @@ IpcResult<FutexEvent> FutexEvent::Open(const std::string& name) {
 }
 
 void FutexEvent::Set() {
-  if (!is_open()) return;
+  if (!is_open() || object_.IsCutUnderUs()) return;
   auto* word = static_cast<std::uint32_t*>(object_.data());
   // Already set: a waiter either finds the 1 without sleeping, or is asleep
   // only because whoever stored that 1 has not woken it yet and will. So
@@ -58,6 +58,8 @@ EventWait FutexEvent::WaitUntil(const std::chrono::steady_clock::time_point* dea
   if (!is_open()) return EventWait::kFailed;
   auto* word = static_cast<std::uint32_t*>(object_.data());
   for (;;) {
+    // Again after every early wake: the object may have been cut meanwhile.
+    if (object_.IsCutUnderUs()) return EventWait::kFailed;
     if (WordIn(object_).exchange(0, std::memory_order_acq_rel) == 1) return EventWait::kSignalled;
     timespec remaining{};
     const timespec* timeout = nullptr;

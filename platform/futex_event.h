@@ -1,7 +1,9 @@
 #pragma once
 // An auto-reset event on a 32-bit word at offset 0 of a 64-byte named
 // shared-memory object: 0 clear, 1 signalled. Setting it wakes one waiter,
-// and the waiter that sees it set clears it again.
+// and the waiter that sees it set clears it again. On the opening side an
+// object cut short under the mapping is never touched: waits fail and Set
+// does nothing.
 
 #include <chrono>
 #include <string>
@@ -33,6 +35,7 @@ class FutexEvent {
   EventWait WaitFor(std::chrono::nanoseconds timeout);
   // The object behind the event (see SharedMemoryObject::Check).
   ObjectState Check() const { return object_.Check(); }
+  FileIdentity Identity() const { return object_.Identity(); }
 
  private:
   explicit FutexEvent(SharedMemoryObject object) : object_(std::move(object)) {}

@@ -54,13 +54,13 @@ MutexWait Result(pthread_mutex_t* mutex, int rc) {
 }  // namespace
 
 MutexWait RobustMutex::Lock() {
-  if (!is_open()) return MutexWait::kFailed;
+  if (!is_open() || object_.IsCutUnderUs()) return MutexWait::kFailed;
   pthread_mutex_t* mutex = MutexIn(object_);
   return Result(mutex, pthread_mutex_lock(mutex));
 }
 
 MutexWait RobustMutex::LockFor(std::chrono::nanoseconds timeout) {
-  if (!is_open()) return MutexWait::kFailed;
+  if (!is_open() || object_.IsCutUnderUs()) return MutexWait::kFailed;
   pthread_mutex_t* mutex = MutexIn(object_);
   // The realtime clock, as pthread_mutex_timedlock wants it (the sanitizers
   // know this call); callers wait in short slices, so a clock step changes
@@ -78,7 +78,7 @@ MutexWait RobustMutex::LockFor(std::chrono::nanoseconds timeout) {
 }
 
 void RobustMutex::Unlock() {
-  if (is_open()) pthread_mutex_unlock(MutexIn(object_));
+  if (is_open() && !object_.IsCutUnderUs()) pthread_mutex_unlock(MutexIn(object_));
 }
 
 }  // namespace platform

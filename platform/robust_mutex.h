@@ -1,6 +1,8 @@
 #pragma once
 // A process-shared, robust mutex living at offset 0 of a 64-byte named
-// shared-memory object: the lock that guards one tracker channel.
+// shared-memory object: the lock that guards one tracker channel. On the
+// opening side an object cut short under the mapping is never touched: the
+// waits fail and Unlock does nothing.
 
 #include <chrono>
 #include <string>
@@ -40,6 +42,7 @@ class RobustMutex {
   void Unlock();
   // The object behind the mutex (see SharedMemoryObject::Check).
   ObjectState Check() const { return object_.Check(); }
+  FileIdentity Identity() const { return object_.Identity(); }
 
  private:
   explicit RobustMutex(SharedMemoryObject object) : object_(std::move(object)) {}

@@ -97,6 +97,12 @@ ObjectState SharedMemoryObject::Check() const {
   return ObjectState::kIntact;
 }
 
+FileIdentity SharedMemoryObject::Identity() const {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 SharedMemoryObject::SharedMemoryObject(std::string name, int fd, void* data, std::size_t length, bool creator)
     : name_(std::move(name)), fd_(fd), data_(data), length_(length), creator_(creator) {}
 

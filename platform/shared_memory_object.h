@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ipc_result.h"
+#include "platform/process_watcher.h"
 
 namespace platform {
 
@@ -48,6 +49,12 @@ class SharedMemoryObject {
   bool is_creator() const { return creator_; }
   // One fstat: cheap enough to call before every access of the mapping.
   ObjectState Check() const;
+  // Opened (not created) and cut shorter than the mapping: touching it would
+  // raise SIGBUS. The wrappers below look before each touch of their own.
+  bool IsCutUnderUs() const { return !creator_ && Check() == ObjectState::kShrunk; }
+  // The object's device and inode, which other processes' maps show; zero
+  // when not open.
+  FileIdentity Identity() const;
 
  private:
   SharedMemoryObject(std::string name, int fd, void* data, std::size_t length, bool creator);

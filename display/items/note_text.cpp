@@ -1,9 +1,11 @@
 #include "display/items/note_text.h"
 
+#include <wx/debug.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/sstream.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -70,11 +72,15 @@ wxString FormatAutoNotes(const AutoNotes& entries) {
 }
 
 wxString NoteToPlainText(const wxString& noteText, const AutoNotes& entries) {
+  wxASSERT_MSG(wxIsMainThread(), "notes are read into rich-text buffers on the GUI thread only");
   wxString result;
   if (!noteText.empty()) {
     wxRichTextBuffer buffer;
     LoadNoteBuffer(buffer, noteText);
     result = buffer.GetText();
+    // The editor's soft line break, a line feed in plain text as the
+    // library's own plain-text writer has it.
+    result.Replace(wxString(wxRichTextLineBreakChar), "\n");
   }
   if (!entries.empty()) {
     if (!result.empty()) result += "\n-----\n";

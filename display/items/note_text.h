@@ -1,8 +1,11 @@
 // A player's note as the tracker sends it: rich-text XML or plain text, plus
 // the automatic notes the tracker adds and the HUD only shows. Turns a note
 // into a rich-text buffer or into plain text, and automatic notes into lines.
-// Safe on any thread: every call works on a buffer of its own that belongs to
-// no window.
+// GUI thread only, although every call works on a buffer of its own that
+// belongs to no window: reading a document makes wx colours, a named one
+// through the colour database the GUI thread shares, and wx objects are not
+// safe to copy across threads. FormatAutoNotes and IsNoteXml work on text
+// alone and suit any thread.
 #pragma once
 
 #include <cstdint>

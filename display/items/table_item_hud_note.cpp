@@ -63,8 +63,6 @@ TableItemHudNoteEditor::TableItemHudNoteEditor(int id)
 void TableItemHudNoteEditor::SetNoteEditorData(std::int32_t siteId, const wxString& player, const wxString& displayName,
                                                std::int32_t colourId, OptionalArgb colour, const wxString& noteText,
                                                const AutoNotes& autoNotes, bool buddy) {
-  const wxString plain = IsSecondHost() ? noteText : NoteToPlainText(noteText, autoNotes);
-  hasNote_ = !plain.empty();
   siteId_ = siteId;
   player_ = player;
   displayName_ = displayName.empty() ? player : displayName;
@@ -75,8 +73,7 @@ void TableItemHudNoteEditor::SetNoteEditorData(std::int32_t siteId, const wxStri
   buddy_ = buddy;
   explicitColourAnnounced_ = false;
   colourName_.clear();
-  SetTooltipText(hasNote_ ? "Notes on " + displayName_ + ":\n" + plain.Strip(wxString::both)
-                          : wxString("(Click to add player notes.)"));
+  hoverStale_ = true;
   if (auto group = std::dynamic_pointer_cast<TableItemHudGroup>(GetParent())) {
     group->SetNoteColourId(colourId);
     group->SetOutlineColour(colour);
@@ -103,6 +100,25 @@ bool TableItemHudNoteEditor::ApplyItemData(std::uint8_t subCommand, const HudCom
   SetNoteEditorData(c.GetIntArg(2), c.GetStringArg(3), c.GetStringArg(4), c.GetIntArg(5), std::nullopt,
                     c.GetStringArg(6), notes, c.GetBoolArg(7));
   return true;
+}
+
+void TableItemHudNoteEditor::MakeHoverText() {
+  if (!hoverStale_) return;
+  hoverStale_ = false;
+  const wxString plain = IsSecondHost() ? noteText_ : NoteToPlainText(noteText_, autoNotes_);
+  hasNote_ = !plain.empty();
+  SetTooltipText(hasNote_ ? "Notes on " + displayName_ + ":\n" + plain.Strip(wxString::both)
+                          : wxString("(Click to add player notes.)"));
+}
+
+wxString TableItemHudNoteEditor::GetTooltip(wxPoint point, wxRect* area) {
+  MakeHoverText();
+  return TableItemHud::GetTooltip(point, area);
+}
+
+bool TableItemHudNoteEditor::HasNote() {
+  MakeHoverText();
+  return hasNote_;
 }
 
 OptionalArgb TableItemHudNoteEditor::IconTint() const {
@@ -152,7 +168,7 @@ void TableItemHudNoteEditor::Draw(ItemPainter& painter, int) {
     explicitColourAnnounced_ = true;
   }
   painter.DrawTintedImage(kIconName, IconTint(), alpha_, 2, 1, width * imageScale_, height * imageScale_);
-  if (hasNote_) {
+  if (HasNote()) {
     painter.SetPen(WithAlpha(kFrameColour, alpha_), 1);
     painter.ResetBrush();
     painter.DrawRectangle(1, 0, 10 * imageScale_, 12 * imageScale_);

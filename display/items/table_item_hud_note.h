@@ -3,6 +3,12 @@
 // plain text, and on a click opens the player's notes dialog (host mode 0) or
 // asks the tracker to open its own (host mode 1). The dialog's saves and buddy
 // toggles go back to the tracker as codes 14 and 15.
+//
+// The note arrives on the receive thread and is kept as it came; its plain
+// text (hover text, and whether there is a note at all) is made on the GUI
+// thread when it is first needed after a change, since reading a rich-text
+// document makes wx objects (colours from the shared colour database) that
+// belong to the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +28,8 @@ class TableItemHudNoteEditor : public TableItemHud {
   explicit TableItemHudNoteEditor(int id);
 
   // Item sub-command 51 (receive thread, item-table lock held): replaces all
-  // the data, builds the hover text and gives the parent group the colours.
+  // the data, leaves the hover text to be made again and gives the parent
+  // group the colours.
   void SetNoteEditorData(std::int32_t siteId, const wxString& player, const wxString& displayName,
                          std::int32_t colourId, OptionalArgb colour, const wxString& noteText,
                          const AutoNotes& autoNotes, bool buddy);
@@ -32,8 +39,11 @@ class TableItemHudNoteEditor : public TableItemHud {
   bool OnClick(ItemHost& host, wxPoint point, int extra) override;
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
   void Draw(ItemPainter& painter, int drawFlags) override;
+  // GUI thread, item-table lock held, as every tooltip.
+  wxString GetTooltip(wxPoint point, wxRect* area) override;
 
-  bool HasNote() const { return hasNote_; }
+  // GUI thread, item-table lock held.
+  bool HasNote();
   std::int32_t GetSiteId() const { return siteId_; }
   wxString GetPlayer() const { return player_; }
   wxString GetDisplayName() const { return displayName_; }
@@ -42,6 +52,10 @@ class TableItemHudNoteEditor : public TableItemHud {
   OptionalArgb IconTint() const;
 
  private:
+  // Makes the hover text from the note when it changed (GUI thread).
+  void MakeHoverText();
+
+  bool hoverStale_ = false;
   bool hasNote_ = false;
   std::int32_t siteId_ = 0;
   wxString player_;

@@ -58,15 +58,44 @@ TEST_F(FontCacheTest, ClearReleasesTheCachesReferences) {
   EXPECT_NE(Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans").GetRefData(), kept.GetRefData());
 }
 
-// Face names come from the tracker: a stream of new names must not keep a
-// font each, while the fonts in use stay shared.
-TEST_F(FontCacheTest, ManyFaceNamesKeepABoundedNumberOfFonts) {
+// Sizes come from the tracker: a stream of new requests must not keep a font
+// each, while the fonts in use stay shared.
+TEST_F(FontCacheTest, ManyRequestsKeepABoundedNumberOfFonts) {
   wxFont used = Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans");
   for (size_t i = 0; i < FontCache::kMaxFonts * 4; ++i) {
-    Get(10, wxFONTFAMILY_SWISS, ("Face " + std::to_string(i)).c_str());
+    Get(int(i) + 100, wxFONTFAMILY_SWISS, "DejaVu Sans");  // 70 asks for the system font
     EXPECT_EQ(Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans").GetRefData(), used.GetRefData()) << i;
   }
   EXPECT_EQ(FontCache::Instance().Count(), FontCache::kMaxFonts);
+}
+
+// The font libraries keep data for every family name they are asked about:
+// a face that is not installed never reaches them, it is the default face.
+TEST_F(FontCacheTest, FaceThatIsNotInstalledIsTheDefaultFace) {
+  struct Case {
+    const char* face;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"DejaVu Sans", true},    {"dejavusans", true},    {"DEJAVU SANS MONO", true}, {"Sans", true},
+      {"Monospace", true},      {"No Such Face", false}, {"DejaVu Sans X", false},   {"DejaVu", false},
+      {"Dej\xc3\xa0vu", false}, {"../../etc/x", false},
+  };
+  for (const Case& c : cases) {
+    const wxString face = wxString::FromUTF8(c.face);
+    const wxFont font =
+        FontCache::Instance().GetFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
+    const wxFont standard = Get(12, wxFONTFAMILY_SWISS, "");
+    ASSERT_TRUE(font.IsOk()) << c.face;
+    EXPECT_EQ(font.GetRefData() == standard.GetRefData(), !c.installed) << c.face;
+    if (c.installed) {
+      EXPECT_EQ(font.GetFaceName(), face) << c.face;
+    }
+  }
+  // Thousands of names the tracker made up cost one font between them.
+  FontCache::Instance().Clear();
+  for (int i = 0; i < 6000; ++i) Get(12, wxFONTFAMILY_SWISS, ("Made Up Face " + std::to_string(i)).c_str());
+  EXPECT_EQ(FontCache::Instance().Count(), 1u);
 }
 
 }  // namespace

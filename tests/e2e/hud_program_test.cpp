@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/hud_version.h"
 #include "hud_process.h"
 #include "platform/channel_names.h"
+#include "platform/child_process.h"
 #include "platform/robust_mutex.h"
 #include "platform/shared_memory_object.h"
 #include "test_tracker.h"
@@ -307,11 +309,11 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
 }
 
 // The HUD ended the normal way: status 0 and the two last lines of a stop.
-void ExpectNormalExit(RunningHud& run, const std::string& cause) {
-  const std::optional<int> status = run.hud.WaitForExit(kStopTimeout);
+void ExpectNormalExit(HudProcess& hud, const fs::path& logPath, const std::string& cause) {
+  const std::optional<int> status = hud.WaitForExit(kStopTimeout);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  const std::vector<std::string> log = LogMessages(run.logPath);
+  const std::vector<std::string> log = LogMessages(logPath);
   const size_t said = FindMessage(log, cause);
   EXPECT_NE(said, std::string::npos) << Dump(log);
   ASSERT_GE(log.size(), 2u);
@@ -319,6 +321,7 @@ void ExpectNormalExit(RunningHud& run, const std::string& cause) {
   EXPECT_EQ(log[log.size() - 2], "[System] Shutting down") << Dump(log);
   EXPECT_EQ(log[log.size() - 1], "[System] Exiting Hud application") << Dump(log);
 }
+void ExpectNormalExit(RunningHud& run, const std::string& cause) { ExpectNormalExit(run.hud, run.logPath, cause); }
 
 // Terminal and session signals end the HUD as the tracker's stop does.
 TEST(HudProgram, TerminationSignalsEndTheHudTheNormalWay) {
@@ -335,36 +338,100 @@ TEST(HudProgram, TerminationSignalsEndTheHudTheNormalWay) {
   }
 }
 
-// A tracker that is gone (its objects removed, or a channel cut short under
-// the HUD's mapping) ends the HUD cleanly instead of leaving it waiting, or
-// crashing on the cut mapping.
+// A tracker that is gone (its objects removed, or any object of either
+// channel cut short under the HUD's mapping) ends the HUD cleanly instead of
+// leaving it waiting, or crashing on the cut object.
 TEST(HudProgram, LostTrackerEndsTheHud) {
   struct Row {
-    const char* what;
-    bool cutReceiveMap;  // else every object is removed
+    bool receiveChannel;
+    const char* cutObject;  // "_map", "_mutex" or "_event"; nullptr: every object is removed
     std::string reason;
   };
-  const Row rows[] = {{"objects removed", false, "was removed"},
-                      {"receive map cut", true, "_map was cut shorter than its mapping"}};
+  const Row rows[] = {{true, nullptr, "was removed"},
+                      {true, "_map", "_map was cut shorter than its mapping"},
+                      {true, "_mutex", "_mutex was cut shorter than its mapping"},
+                      {true, "_event", "_event was cut shorter than its mapping"},
+                      {false, "_mutex", "_mutex was cut shorter than its mapping"},
+                      {false, "_event", "_event was cut shorter than its mapping"}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
+    SCOPED_TRACE(std::string(row.receiveChannel ? "receive" : "send") + (row.cutObject ? row.cutObject : " removed"));
     RunningHud run;
     ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
     const TrackerLinkConfig config = TrackerLinkConfig::ForHostMode(false, run.sandbox.ChannelPrefix());
     for (const std::string& base : {config.receive_base, config.send_base}) {
       const platform::ChannelObjectNames names = platform::ChannelNamesFor(base);
-      if (row.cutReceiveMap) {
-        if (base == config.receive_base) fs::resize_file("/dev/shm" + names.map, 0);
+      if (row.cutObject) {
+        if ((base == config.receive_base) == row.receiveChannel) fs::resize_file("/dev/shm/" + base + row.cutObject, 0);
       } else {
         for (const std::string& name : {names.map, names.mutex, names.event})
           EXPECT_TRUE(platform::SharedMemoryObject::Unlink(name)) << name;
       }
     }
+    // The answer makes the HUD take the send channel's mutex and set its
+    // event at once, before its next look at the objects.
+    if (!row.receiveChannel) run.tracker.SendPing(3.5, "after the cut", "");
     ExpectNormalExit(run, "[HudIpcClient] (Error): the tracker is gone (");
     const std::vector<std::string> log = LogMessages(run.logPath);
     const size_t gone = FindMessage(log, "[HudIpcClient] (Error): the tracker is gone (");
     ASSERT_NE(gone, std::string::npos);
     EXPECT_NE(log[gone].find(row.reason), std::string::npos) << log[gone];
+  }
+}
+
+// A tracker killed outright leaves its channel objects behind: the HUD sees its
+// process end and stops as on the tracker's stop. One that is only stopped
+// (SIGSTOP) is alive, and the HUD waits for it. The tracker is the stand-in
+// program, in a process of its own, which knows nothing of being watched.
+TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
+  for (const int sig : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGSTOP");
+    Sandbox sandbox;
+    const fs::path logPath = sandbox.Path("hud.log");
+    const fs::path script = sandbox.Path("tracker.script");
+    const fs::path output = sandbox.Path("tracker.out");
+    {
+      std::ofstream file(script);
+      file << "option Logging s:\"" << logPath.string() << "\" s:\"7.1\"\n"
+           << "ping 1\n"
+           << "echo attached\n"
+           << "sleep 4\n"
+           << "stop\n";
+    }
+    std::string error;
+    auto tracker = platform::ChildProcess::Start(
+        HUD_BINARY_DIR "/tracker/hud-tracker",
+        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", script.string()}, {}, &error, output.string());
+    ASSERT_TRUE(tracker) << error;
+    const std::string receiveMap = "/dev/shm/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(receiveMap); }, kStartTimeout));
+    HudProcess hud(sandbox, "ArdentviewHud");
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(output).find("# attached") != std::string::npos; }, kStartTimeout))
+        << ReadText(output) << hud.Stderr();
+
+    ASSERT_EQ(kill(tracker->pid(), sig), 0);
+    if (sig == SIGKILL) {
+      const auto killed = std::chrono::steady_clock::now();
+      EXPECT_TRUE(tracker->WaitFor(5s).has_value());
+      ExpectNormalExit(hud, logPath,
+                       "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
+                           std::to_string(tracker->pid()) + " (hud-tracker)); shutting down");
+      std::printf("killed tracker to the HUD's exit: %.0f ms\n", Ms(std::chrono::steady_clock::now() - killed));
+      EXPECT_TRUE(fs::exists(receiveMap)) << "the killed tracker's objects are left behind";
+      platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map");
+      for (const char* name : {"av4_hud_server_ipc_mutex", "av4_hud_server_ipc_event", "av4_hud_client_ipc_map",
+                               "av4_hud_client_ipc_mutex", "av4_hud_client_ipc_event"})
+        platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + name);
+    } else {
+      // Many looks at the tracker's process while it is stopped.
+      EXPECT_FALSE(hud.WaitForExit(2500ms).has_value()) << "a stopped tracker was taken for dead";
+      kill(tracker->pid(), SIGCONT);
+      // The stand-in sleeps out its script and sends the stop.
+      ExpectNormalExit(
+          hud, logPath,
+          "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker->pid()) + " (hud-tracker)");
+      EXPECT_EQ(FindMessage(LogMessages(logPath), "[HudIpcClient] (Error): the tracker is gone"), std::string::npos);
+      EXPECT_EQ(tracker->WaitFor(kStopTimeout), 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/shm_names.h"
@@ -25,6 +26,20 @@ TEST(FutexEvent, SetWakesOneWaitAndResetsItself) {
   created.value().Set();  // an event, not a counter: two sets give one wake-up
   EXPECT_EQ(opened.value().Wait(), platform::EventWait::kSignalled);
   EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kTimedOut);
+}
+
+// A tracker that cuts the event's object short under the opener's mapping:
+// the opener never touches it again (that would raise SIGBUS).
+TEST(FutexEvent, CutObjectFailsTheWaitInsteadOfRaisingSigbus) {
+  std::string name = UniqueShmName("event");
+  auto created = platform::FutexEvent::Create(name);
+  ASSERT_TRUE(created) << created.error().message;
+  auto opened = platform::FutexEvent::Open(name);
+  ASSERT_TRUE(opened);
+  std::filesystem::resize_file("/dev/shm" + name, 0);
+  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kFailed);
+  EXPECT_EQ(opened.value().Wait(), platform::EventWait::kFailed);
+  opened.value().Set();  // harmless
 }
 
 TEST(FutexEvent, ClosedEventFailsTheWait) {

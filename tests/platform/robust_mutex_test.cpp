@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/shm_names.h"
@@ -90,6 +91,22 @@ TEST(RobustMutex, TakingItTwiceOnOneThreadFailsInsteadOfHanging) {
   ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
   EXPECT_EQ(created.value().Lock(), platform::MutexWait::kFailed);
   created.value().Unlock();
+}
+
+// A tracker that cuts the mutex's object short under the opener's mapping,
+// also while the opener holds it: the opener never touches it again (that
+// would raise SIGBUS).
+TEST(RobustMutex, CutObjectFailsTheWaitInsteadOfRaisingSigbus) {
+  std::string name = UniqueShmName("mutex");
+  auto created = platform::RobustMutex::Create(name);
+  ASSERT_TRUE(created) << created.error().message;
+  auto opened = platform::RobustMutex::Open(name);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened.value().Lock(), platform::MutexWait::kAcquired);
+  std::filesystem::resize_file("/dev/shm" + name, 0);
+  opened.value().Unlock();  // does nothing
+  EXPECT_EQ(opened.value().Lock(), platform::MutexWait::kFailed);
+  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(1)), platform::MutexWait::kFailed);
 }
 
 TEST(RobustMutex, ClosedMutexFailsTheWait) {

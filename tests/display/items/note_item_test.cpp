@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/hud_codes.h"
 #include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/items/group_style.h"
+#include "display/items/item_table.h"
+#include "display/items/item_table_lock.h"
 #include "display/items/notes_dialog_link.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/paint/recording_painter.h"
@@ -81,7 +86,7 @@ TEST_F(NoteItemTest, DataGivesHoverTextFrameAndTint) {
   };
   for (const Case& c : cases) {
     SendData(7, "Ann", c.display, c.colourId, c.note, false, c.autoNotes);
-    EXPECT_EQ(Note().GetTooltipText(), c.tooltip) << c.tooltip;
+    EXPECT_EQ(Note().GetTooltip({}, nullptr), c.tooltip) << c.tooltip;
     const std::vector<std::string> calls = DrawCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], std::string("tinted Hud/notes-n.png ") + c.tint + " a255 2,1 10x11") << c.tooltip;
@@ -124,7 +129,7 @@ TEST_F(NoteItemTest, ExplicitColourOfTheSecondHostTintsAndIsAnnouncedOnce) {
   for (const Case& c : cases) {
     LogCapture log;
     TableItemHud::command(ItemCommand(kNote, ITEM_CMD_NOTE_DATA, 12, "Bob", "plain note", c.colour));
-    EXPECT_EQ(Note().GetTooltipText(), "Notes on Bob:\nplain note");
+    EXPECT_EQ(Note().GetTooltip({}, nullptr), "Notes on Bob:\nplain note");
     EXPECT_EQ(DrawCalls()[0], std::string("tinted Hud/notes-n.png ") + c.tint + " a255 2,1 10x11") << c.colour;
     DrawCalls();
     EXPECT_EQ(log.Count("Creating color"), std::string(c.tint) == "none" ? 0 : 1) << c.colour;
@@ -141,7 +146,50 @@ TEST_F(NoteItemTest, ParentGroupTakesTheNoteColour) {
 
 TEST_F(NoteItemTest, LyingAutoNoteCountReadsOnlyWhatCame) {
   SendData(7, "Ann", "", 0, "", false, {{1, 1, "a"}, {2, 2, "b"}}, 2000000000);
-  EXPECT_EQ(Note().GetTooltipText(), "Notes on Ann:\n[P] a (1)\n[F] b (2)");
+  EXPECT_EQ(Note().GetTooltip({}, nullptr), "Notes on Ann:\n[P] a (1)\n[F] b (2)");
+}
+
+// Reading a rich-text note makes wx objects that belong to the GUI thread
+// (here a named colour, from the colour database the GUI thread shares): the
+// receive thread keeps each note as it came, and the GUI thread reads it for
+// tooltips and drawing while notes keep arriving.
+using NoteItemThreaded = NoteItemTest;
+
+std::atomic<int> gAssertsFailed{0};
+void CountFailedAssert(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++gAssertsFailed; }
+
+TEST_F(NoteItemThreaded, NotesFromTheReceiveThreadAreReadOnTheGuiThread) {
+  const char* const notes[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" "
+      "xmlns=\"http://www.wxwidgets.org\"><paragraphlayout><paragraph><text textcolor=\"red\">red "
+      "note</text></paragraph></paragraphlayout></richtext>",
+      "plain note"};
+  gAssertsFailed = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(&CountFailedAssert);
+  std::atomic<int> reads{0};
+  std::atomic<bool> done{false};
+  std::thread receive([&] {
+    for (int i = 0; i < 300; ++i) {
+      SendData(7, "Ann", "", 0, notes[i % 2], false, {{1, i, "3bet"}});
+      // The GUI thread reads between the notes, not only after the last.
+      while (reads.load() <= i) std::this_thread::yield();
+    }
+    done = true;
+  });
+  while (!done.load()) {
+    ItemTableLock lock(ItemTableMutex());
+    Note().GetTooltip({}, nullptr);
+    RecordingPainter painter;
+    painter.images[TableItemHudNoteEditor::kIconName] = {10, 11};
+    Note().Draw(painter, kDrawFromCover);
+    ++reads;
+  }
+  receive.join();
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(gAssertsFailed.load(), 0) << "a note was read on the receive thread";
+  EXPECT_EQ(Note().GetTooltip({}, nullptr), "Notes on Ann:\nplain note\n-----\n[P] 3bet (299)");
+  SendData(7, "Ann", "", 0, notes[0], false);
+  EXPECT_EQ(Note().GetTooltip({}, nullptr), "Notes on Ann:\nred note");
 }
 
 TEST_F(NoteItemTest, ClickOpensTheDialogInTheFirstHostAndAsksTheTrackerInTheSecond) {

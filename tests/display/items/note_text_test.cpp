@@ -62,6 +62,9 @@ TEST_F(NoteTextTest, PlainTextOfNotes) {
   const AutoNotes two = Entries({{1, "3bet", 4}, {0, "fish", 9}});
   const wxString xml = SavedXml(U8("caf\xc3\xa9 \xe4\xb8\xad"), "bold");
   ASSERT_TRUE(IsNoteXml(xml)) << xml;
+  // The editor's soft line break (Shift+Enter) is stored as a symbol.
+  const wxString softBreak = SavedXml(U8("first\x1dsecond"), "bold");
+  ASSERT_NE(softBreak.find("<symbol>29</symbol>"), wxString::npos) << softBreak;
   struct Case {
     wxString note;
     AutoNotes entries;
@@ -75,6 +78,10 @@ TEST_F(NoteTextTest, PlainTextOfNotes) {
       {"plain note", two, "plain note\n-----\n[P] 3bet (4)\n[O] fish (9)\n"},
       {U8("caf\xc3\xa9 \xe4\xb8\xad"), none, U8("caf\xc3\xa9 \xe4\xb8\xad")},
       {xml, none, U8("caf\xc3\xa9 \xe4\xb8\xad\nbold")},
+      {softBreak, none, "first\nsecond\nbold"},
+      {U8("a\x1d\x1d"
+          "b"),
+       none, "a\n\nb"},
       // Looks like markup but is none: shown as written, never lost.
       {"<b>not a document", none, "<b>not a document"},
       {"<?xml version=\"1.0\"?><broken", none, "<?xml version=\"1.0\"?><broken"},

@@ -1,0 +1,63 @@
+// Resident memory of text drawn in face names a tracker makes up: 6,000
+// distinct names, each text laid out and drawn as a text item does it,
+// beside the same 6,000 texts in one installed face in the same run. Needs an
+// X display for the GUI library (run under xvfb-run).
+
+#include <unistd.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "display/items/font_spec.h"
+#include "display/paint/cover_canvas.h"
+#include "display/paint/gc_painter.h"
+
+namespace {
+
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Lays out and draws `count` texts, the face of the i-th given by `face`;
+// the growth of resident memory in KiB.
+template <class Face>
+long GrowthKiB(GcPainter& painter, int count, Face face) {
+  const long before = ResidentKiB();
+  for (int i = 0; i < count; ++i) {
+    FontSpec font;
+    font.pointSize = 10;
+    font.face = face(i);
+    const auto layout = painter.MakeTextLayout(font, wxString::Format("VPIP %d", i), TextHint::AntiAlias, false);
+    painter.DrawTextLayout(*layout, 0xFFFFFFFF, 0, 0);
+  }
+  return ResidentKiB() - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
+    return 1;
+  }
+  wxInitializer init;
+  if (!init.IsOk()) return 1;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 6000;
+  CoverCanvas canvas(400, 100);
+  GcPainter painter(canvas.Context());
+  // The installed face and the default one loaded before anything is counted.
+  GrowthKiB(painter, 200, [](int i) { return i % 2 ? wxString("DejaVu Sans") : wxString("Made Up Warm-up"); });
+  const long reference = GrowthKiB(painter, count, [](int) { return wxString("DejaVu Sans"); });
+  const long madeUp = GrowthKiB(painter, count, [](int i) { return wxString::Format("Made Up Face %d", i); });
+  std::printf(
+      "resident memory growth over %d texts: %d distinct face names that are not installed %+.1f MB; "
+      "reference, one installed face %+.1f MB\n",
+      count, count, madeUp / 1024.0, reference / 1024.0);
+  canvas.Finish();
+  return 0;
+}
