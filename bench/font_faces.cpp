@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "display/items/font_spec.h"
+#include "display/paint/font_spec.h"
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
 
