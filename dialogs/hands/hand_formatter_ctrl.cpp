@@ -15,6 +15,7 @@
 #include "dialogs/hands/hand_html_window.h"
 #include "dialogs/hands/html_hand_formatter.h"
 #include "dialogs/hands/html_text.h"
+#include "display/windows/open_menus.h"
 
 wxIMPLEMENT_CLASS(avHandFormatterCtrl, wxPanel);
 
@@ -165,6 +166,7 @@ std::unique_ptr<wxMenu> avHandFormatterCtrl::BuildOptionsMenu() {
 
 void avHandFormatterCtrl::ShowOptionsMenu() {
   std::unique_ptr<wxMenu> menu = BuildOptionsMenu();
+  const OpenMenuScope open;
   if (wxWindow* button = FindWindow(ID_HF_OPTIONS)) {
     const wxPoint at = button->GetPosition() + wxPoint(0, button->GetSize().y);
     PopupMenu(menu.get(), at);

@@ -17,6 +17,7 @@
 #include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
 #include "dialogs/hands/hand_summary_formatter.h"
+#include "display/windows/open_menus.h"
 
 namespace {
 
@@ -218,7 +219,9 @@ void wdShowHand::OnTag() {
   const TagMenuBuilder& builder = TagMenus();
   if (!builder) return;
   std::unique_ptr<wxMenu> menu(builder(request_.tableId, HandAttribute(RecordOfRow(selected), "HandNo")));
-  if (menu) PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
+  if (!menu) return;
+  const OpenMenuScope open;
+  PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
 }
 
 void wdShowHand::RequestClose() { Close(false); }

@@ -9,6 +9,7 @@
 #include "core/bitmap_manager.h"
 #include "core/text_utils.h"
 #include "dialogs/notes/note_colours.h"
+#include "display/windows/open_menus.h"
 
 wxIMPLEMENT_CLASS(avNoteEditorInfo, wxPanel);
 
@@ -80,6 +81,7 @@ void avNoteEditorInfo::OnColourButton(wxCommandEvent&) {
     item->SetBitmap(GetNoteColourBitmap(id));
     menu.Append(item);
   }
+  const OpenMenuScope open;
   PopupMenu(&menu);
 }
 
