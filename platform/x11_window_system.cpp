@@ -343,7 +343,9 @@ void X11OwnWindow::TimerFired(int timerId) {
 // ---------------------------------------------------------------------------
 
 X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11WindowSystemOptions& options)
-    : display_(display), visual_(visual), root_(DefaultRootWindow(display)),
+    : display_(display),
+      visual_(visual),
+      root_(DefaultRootWindow(display)),
       tracker_(display, root_, [this](Window window) { return ownWindows_.count(window) != 0; }) {
   sharedMemory_.usable = options.sharedMemory && X11SharedMemoryOffered(display);
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));

@@ -44,8 +44,8 @@ class GcPainter : public ItemPainter {
                                              bool opaqueBackground) override;
   // Reshapes the kept pango layout in place when it was shaped for this font,
   // hint and transformation.
-  std::unique_ptr<TextLayout> RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
-                                           const wxString& text, TextHint hint, bool opaqueBackground) override;
+  std::unique_ptr<TextLayout> RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font, const wxString& text,
+                                           TextHint hint, bool opaqueBackground) override;
   void DrawTextLayout(const TextLayout& layout, Argb colour, double x, double y) override;
   void SetPen(Argb colour, int width) override;
   // A rounded rectangle is drawn once per size, pen and brush and kept as a

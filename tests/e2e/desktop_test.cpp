@@ -304,10 +304,9 @@ TEST_F(OpenboxDesktop, AWindowPutDirectlyAboveTheTableHidesItsStatistics) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = kOtherColour;
-  const Window dialog =
-      XCreateWindow(display, DefaultRootWindow(display), panel.x - 20, panel.y - 20, panel.width + 40,
-                    panel.height + 40, 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window dialog = XCreateWindow(display, DefaultRootWindow(display), panel.x - 20, panel.y - 20, panel.width + 40,
+                                      panel.height + 40, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &attributes);
   XLowerWindow(display, dialog);
   XMapWindow(display, dialog);
   XSync(display, False);

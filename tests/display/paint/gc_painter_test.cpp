@@ -49,12 +49,9 @@ struct Panel {
 TEST(GcPainter, RoundedRectanglesDrawWhatTheGraphicsContextDraws) {
   if (!WxReady()) GTEST_SKIP() << "no X display";
   const Panel panels[] = {
-      {0, 0, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
-      {7, 5, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
-      {7, 5, 1, 1, 90, 41, 3, 0xFFFFDB30, 2, 0xC0203040},
-      {3, 2, 2.5, 1.25, 50, 20, 4, 0x80FF0000, 3, 0x4000FF00},
-      {2.5, 0.5, 1, 1, 40, 20, 3, 0xFF000000, 1, 0xFFFFFFFF},
-      {4, 4, 0, 0, 100, 50, 0, 0xFF102030, 1, 0x80102030},
+      {0, 0, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},     {7, 5, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
+      {7, 5, 1, 1, 90, 41, 3, 0xFFFFDB30, 2, 0xC0203040},     {3, 2, 2.5, 1.25, 50, 20, 4, 0x80FF0000, 3, 0x4000FF00},
+      {2.5, 0.5, 1, 1, 40, 20, 3, 0xFF000000, 1, 0xFFFFFFFF}, {4, 4, 0, 0, 100, 50, 0, 0xFF102030, 1, 0x80102030},
   };
   for (const Panel& p : panels) {
     SCOPED_TRACE(testing::Message() << p.moveX << "," << p.moveY << " " << p.width << "x" << p.height << " pen "
