@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "core/hud_codes.h"
-#include "data_images.h"
-#include "hud_process.h"
-#include "hud_session.h"
-#include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "test_table_screen.h"
+#include "table_hud_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -30,27 +26,17 @@ std::optional<TopWindow> MappedWindow(const std::string& title) {
   return std::nullopt;
 }
 
-class PopupsEndToEnd : public testing::Test {
+class PopupsEndToEnd : public TableHudTest {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
-    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
-    const fs::path data = sandbox_.Path("data");
-    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+  void WriteData(const fs::path& data) override {
+    WriteMenuIcon(data);
     WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
-    tracker_->Send(CreateUpdater{.key = kKey,
-                                 .tableWindow = table_->id(),
-                                 .baseWidth = kTableW,
-                                 .baseHeight = kTableH,
-                                 .flags = kCoverFitWidth | kCoverFitHeight});
-    ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
   }
-  void TearDown() override {
-    StopHud(tracker_.get(), hud_.get());
-    PrintHudLogOnFailure(sandbox_);
+  void SetUp() override {
+    TableHudTest::SetUp();
+    if (SetUpFailed()) return;
+    CreateFittedHud(kKey);
+    ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
   }
 
   // A player panel at the table's centre: group 20 ("Ann") with text 10, and
@@ -85,11 +71,6 @@ class PopupsEndToEnd : public testing::Test {
   }
   static constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
   int px_ = 0, py_ = 0;  // on the panel
-
-  Sandbox sandbox_;
-  std::unique_ptr<xtest::TestTable> table_;
-  std::unique_ptr<TestTracker> tracker_;
-  std::unique_ptr<HudProcess> hud_;
 };
 
 TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) {
