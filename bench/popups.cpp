@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "display/items/item_host.h"
 #include "display/items/item_table.h"
@@ -24,6 +23,7 @@
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"
 #include "platform/fake_windows.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -137,8 +137,7 @@ void PrintMemoryFigures() {
 
 int main(int argc, char** argv) {
   // A GUI application, so that GTK opens the display: the tabs use its font.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) {
+  if (!wxtest::StartGuiApp()) {
     fprintf(stderr, "bench_popups: no display (run under xvfb-run)\n");
     return 1;
   }
@@ -148,6 +147,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintMemoryFigures();
   ClearItemTable();
-  wxEntryCleanup();
+  wxtest::StopGuiApp();
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
 #include "support/wx_pump.h"
+#include "support/wx_start.h"
 #include "support/x_test_server.h"
 
 namespace {
@@ -30,11 +31,7 @@ class NotesDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!xtest::Server::Get().error().empty()) return;
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    started_ = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    started_ = wxtest::StartGuiApp();
     if (!started_) return;
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     BuildNoteColours();
@@ -42,7 +39,7 @@ class NotesDialogTest : public ::testing::Test {
   static void TearDownTestSuite() {
     if (!started_) return;
     ReleaseNoteColours();
-    wxEntryCleanup();
+    wxtest::StopGuiApp();
     started_ = false;
   }
   void SetUp() override {
