@@ -28,7 +28,7 @@
 #include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "window_manager.h"
+#include "support/window_manager.h"
 
 using namespace std::chrono_literals;
 using e2e::Area;

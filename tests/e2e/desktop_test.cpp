@@ -20,8 +20,8 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/window_manager.h"
 #include "test_table_screen.h"
-#include "window_manager.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
