@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -59,16 +57,7 @@ inline void PumpGuiFor(int ms) {
 // How many pixels of each RGB colour a screen rectangle shows.
 inline std::map<unsigned long, int> ScreenColours(const wxRect& rect) {
   std::map<unsigned long, int> counts;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return counts;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
-                            static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
-  if (image) {
-    for (int y = 0; y < rect.height; ++y)
-      for (int x = 0; x < rect.width; ++x) ++counts[XGetPixel(image, x, y) & 0xFFFFFF];
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
+  for (unsigned long pixel : ::xtest::ScreenPixels(rect.x, rect.y, rect.width, rect.height)) ++counts[pixel];
   return counts;
 }
 
