@@ -95,7 +95,7 @@ TEST_F(GuiExecutor, PostWithoutSlotDeletesExecutor) {
 
 // A window's result posted from a worker reaches the window while it lives,
 // and is dropped, untouched, once it was destroyed before the call ran.
-TEST_F(GuiExecutor, PostGuiCallReachesALiveTargetAndDropsAGoneOne) {
+TEST_F(GuiExecutorThreaded, PostGuiCallFromAWorkerReachesALiveTargetAndDropsAGoneOne) {
   struct Target {
     std::vector<int> got;
     std::shared_ptr<Target> lifetime = LifetimeOf(this);
