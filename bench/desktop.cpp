@@ -28,7 +28,8 @@
 #include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "window_manager.h"
+#include "support/window_manager.h"
+#include "test_table_screen.h"
 
 using namespace std::chrono_literals;
 using e2e::Area;
@@ -36,7 +37,10 @@ using e2e::MsSince;
 
 namespace {
 
-constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
+using e2e::kTableH;
+using e2e::kTableW;
+using e2e::kTableX;
+using e2e::kTableY;
 constexpr uint32_t kKey = 1;
 constexpr uint32_t kPanelColour = 0x203040;
 
@@ -126,7 +130,7 @@ class Bench {
       *error = "the HUD did not answer: " + hud_->Stderr();
       return false;
     }
-    table_ = StartTable("2E7D32");
+    table_ = e2e::StartTestTable(0x2E7D32);
     if (table_->id() == 0) {
       *error = "no test table";
       return false;
@@ -153,7 +157,7 @@ class Bench {
       return false;
     }
     // Another window, over the table and active; then the table up again.
-    other_ = StartTable("8E24AA");
+    other_ = e2e::StartTestTable(0x8E24AA);
     if (other_->id() == 0 || !e2e::ActivateWindow(table_->id()) || !xtest::PumpUntil(statistics, 10000)) {
       *error = "the table did not come back over the other window";
       return false;
@@ -260,13 +264,6 @@ class Bench {
   }
 
  private:
-  std::unique_ptr<xtest::TestTable> StartTable(const std::string& colour) {
-    return std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", colour});
-  }
   Area Client() {
     auto area = e2e::ClientArea(display_, table_->id());
     return area ? *area : Area{};

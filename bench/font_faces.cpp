@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "display/paint/font_spec.h"
 #include "display/paint/cover_canvas.h"
+#include "display/paint/font_spec.h"
 #include "display/paint/gc_painter.h"
 
 namespace {

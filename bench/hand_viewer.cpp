@@ -15,7 +15,6 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include "core/tracker_options.h"
@@ -23,6 +22,7 @@
 #include "dialogs/hands/hand_summary_formatter.h"
 #include "dialogs/hands/hand_viewer.h"
 #include "dialogs/hands/html_hand_formatter.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -83,13 +83,7 @@ BENCHMARK(BM_HandEntries2000)->Unit(benchmark::kMillisecond);
 
 bool StartGui() {
   static const bool started = [] {
-    if (!getenv("DISPLAY")) return false;
-    setenv("GDK_BACKEND", "x11", 1);
-    static int argc = 1;
-    static char name[] = "bench_hand_viewer";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+    if (!getenv("DISPLAY") || !wxtest::StartGuiApp()) return false;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     return true;
   }();

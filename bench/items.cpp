@@ -10,6 +10,7 @@
 #include "display/items/table_item_hud_text.h"
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
+#include "support/wx_start.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +19,7 @@
 
 #include <cstdlib>
 
-#include <wx/init.h>
-
 namespace {
-
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 wxString MarkupText(size_t bytes) {
   wxString t = "{HANDNO:123456}";
@@ -137,7 +131,7 @@ void DrawGroups(const std::vector<ItemRef>& groups) {
 }
 
 void BM_GroupsMeasureDrawCold(benchmark::State& state) {
-  if (!WxReady()) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     state.SkipWithError("no X display");
     return;
   }
@@ -155,7 +149,7 @@ void BM_GroupsMeasureDrawCold(benchmark::State& state) {
 BENCHMARK(BM_GroupsMeasureDrawCold)->Unit(benchmark::kMillisecond);
 
 void BM_GroupsMeasureDrawWarm(benchmark::State& state) {
-  if (!WxReady()) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     state.SkipWithError("no X display");
     return;
   }
@@ -199,7 +193,7 @@ std::vector<std::string> VisibleTexts(const std::vector<ItemRef>& groups) {
 // every group measured and drawn. "layouts/text" counts the texts the
 // painter laid out per changed text (separators included).
 void BM_GroupsAllTextsChanged(benchmark::State& state) {
-  if (!WxReady()) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     state.SkipWithError("no X display");
     return;
   }
@@ -224,7 +218,7 @@ BENCHMARK(BM_GroupsAllTextsChanged)->Arg(1)->Arg(10)->Unit(benchmark::kMilliseco
 // one pango layout each, drawn straight with pango and cairo into a new
 // picture of the same size, with backgrounds as boxes.
 void BM_GroupsBarePangoReference(benchmark::State& state) {
-  if (!WxReady()) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     state.SkipWithError("no X display");
     return;
   }
@@ -264,7 +258,7 @@ BENCHMARK(BM_GroupsBarePangoReference)->Arg(1)->Arg(10)->Unit(benchmark::kMillis
 // reference) beside a tracker text of 30,000 combining marks on one letter,
 // which the item cuts to what it shapes at most.
 void RunDrawText(benchmark::State& state, const wxString& text) {
-  if (!WxReady()) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     state.SkipWithError("no X display");
     return;
   }

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/richtext/richtextxml.h>
 
 #include <string>
@@ -15,6 +14,7 @@
 #include "dialogs/notes/note_colours.h"
 #include "dialogs/notes/notes_dialog.h"
 #include "display/items/note_text.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void BM_DecodeReference(benchmark::State& state) {
 BENCHMARK(BM_DecodeReference)->Arg(8 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainNoteToPlainText(benchmark::State& state) {
-  static wxInitializer init;
+  wxtest::StartWxLibrary();
   const wxString note = PlainNote(size_t(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(NoteToPlainText(note, AutoNotes()));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(note.utf8_str().length()));
@@ -48,7 +48,7 @@ void BM_PlainNoteToPlainText(benchmark::State& state) {
 BENCHMARK(BM_PlainNoteToPlainText)->Arg(8 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
 
 void BM_XmlNoteToPlainText(benchmark::State& state) {
-  static wxInitializer init;
+  wxtest::StartWxLibrary();
   const wxString note = XmlNote(size_t(state.range(0)));
   state.counters["xml_bytes"] = double(note.utf8_str().length());
   for (auto _ : state) benchmark::DoNotOptimize(NoteToPlainText(note, AutoNotes()));
@@ -58,13 +58,7 @@ BENCHMARK(BM_XmlNoteToPlainText)->Arg(8 << 10)->Arg(64 << 10)->Unit(benchmark::k
 
 bool StartGui() {
   static const bool started = [] {
-    if (!getenv("DISPLAY")) return false;
-    setenv("GDK_BACKEND", "x11", 1);
-    static int argc = 1;
-    static char name[] = "bench_notes";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+    if (!getenv("DISPLAY") || !wxtest::StartGuiApp()) return false;
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     BuildNoteColours();
     return true;

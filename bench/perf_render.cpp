@@ -18,7 +18,6 @@
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +35,7 @@
 #include "display/windows/table_window_classes.h"
 #include "perf_scene.h"
 #include "platform/x11_window_system.h"
+#include "support/wx_start.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -188,7 +188,7 @@ class DirectDrawing {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-  if (!std::getenv("DISPLAY") || !wxEntryStart(argc, argv) || !gtk_init_check(nullptr, nullptr)) {
+  if (!wxtest::StartWxLibraryOnDisplay() || !gtk_init_check(nullptr, nullptr)) {
     std::printf("perf_render: no X display; run it under xvfb-run\n");
     return 0;
   }
@@ -284,6 +284,5 @@ int main(int argc, char** argv) {
   for (Window w : tables) XDestroyWindow(display, w);
   XSync(display, False);
   UnregisterTableWindowClasses();
-  wxEntryCleanup();
   return 0;
 }

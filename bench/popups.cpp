@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "display/items/item_host.h"
 #include "display/items/item_table.h"
@@ -25,6 +24,7 @@
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"
 #include "platform/fake_windows.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -175,8 +175,7 @@ void PrintMemoryFigures() {
 
 int main(int argc, char** argv) {
   // A GUI application, so that GTK opens the display: the tabs use its font.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) {
+  if (!wxtest::StartGuiApp()) {
     fprintf(stderr, "bench_popups: no display (run under xvfb-run)\n");
     return 1;
   }
@@ -186,6 +185,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintMemoryFigures();
   ClearItemTable();
-  wxEntryCleanup();
+  wxtest::StopGuiApp();
   return 0;
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "core/fake_gui_executor.h"
 #include "display/items/item_table.h"
@@ -26,6 +25,7 @@
 #include "display/windows/table_window_classes.h"
 #include "display/windows/window_cover.h"
 #include "platform/fake_windows.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 
 namespace {
@@ -268,13 +268,12 @@ BENCHMARK(BM_BurstOfCreatesForOneKey)->Arg(1000)->Arg(4000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
   // Fonts need the GUI library; the fake window system needs no X windows.
-  if (!wxEntryStart(argc, argv)) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     fprintf(stderr, "bench_window_updater: no display (run under xvfb-run)\n");
     return 1;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  wxEntryCleanup();
   return 0;
 }

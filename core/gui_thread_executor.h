@@ -6,6 +6,9 @@
 //
 //   PostGuiExecutor(new MyExecutor(args));   // never from its constructor
 //
+// A call on one object that may be gone by the time it runs (a window) is
+// posted with PostGuiCall on a weak pointer instead (see below).
+//
 // Posting emits GuiExecutorSignal; the main frame's slot (made with
 // ConnectGuiExecutorQueue) queues a HUD_EVT_EXECUTE event that owns the
 // executor; the GUI thread's handler (RunGuiExecutorEvent) runs it once and
@@ -15,6 +18,7 @@
 // without running.
 
 #include <memory>
+#include <utility>
 
 #include <wx/event.h>
 
@@ -44,3 +48,30 @@ Connection ConnectGuiExecutorQueue(wxEvtHandler* handler);
 
 // Run and delete the executor that the event carries (GUI thread).
 void RunGuiExecutorEvent(wxThreadEvent& event);
+
+// A shared pointer that owns nothing, for an object whose life something else
+// rules (a window): kept as the object's member, it goes with the object, and
+// the weak pointers taken from it expire then.
+template <typename T>
+std::shared_ptr<T> LifetimeOf(T* object) {
+  return std::shared_ptr<T>(object, [](T*) {});
+}
+
+// Post `call(target)` (any thread); on the GUI thread it is dropped when the
+// target is gone by then. A window destroyed between the post and the run is
+// never touched, so a worker can hand a window its result without waiting.
+template <typename T, typename Call>
+void PostGuiCall(std::weak_ptr<T> target, Call call) {
+  class CallExecutor : public GuiThreadExecutor {
+   public:
+    CallExecutor(std::weak_ptr<T> target, Call call) : target_(std::move(target)), call_(std::move(call)) {}
+    void Execute() override {
+      if (std::shared_ptr<T> target = target_.lock()) call_(*target);
+    }
+
+   private:
+    std::weak_ptr<T> target_;
+    Call call_;
+  };
+  PostGuiExecutor(new CallExecutor(std::move(target), std::move(call)));
+}

@@ -8,9 +8,9 @@
 #include <wx/thread.h>
 
 #include "core/base64.h"
-#include "core/bitmap_manager.h"
 #include "core/gui_thread_executor.h"
 #include "core/text_utils.h"
+#include "dialogs/hands/button_image.h"
 #include "dialogs/hands/hand_format_settings.h"
 #include "dialogs/hands/hand_html_window.h"
 #include "dialogs/hands/html_hand_formatter.h"
@@ -46,25 +46,6 @@ const OptionItem kCopyOptions[] = {
     {ID_HF_COPY_RAKE, "Include Rake", &hand_setting::kIncludeRake},
 };
 
-// A button image from the data folder, or a blank one while it is missing.
-wxBitmap ButtonImage(const char* name) {
-  wxBitmap bitmap = BitmapManager::Instance().Get(name);
-  return bitmap.IsOk() ? bitmap : wxBitmap(16, 16);
-}
-
-class HandHistoryInfoExecutor : public GuiThreadExecutor {
- public:
-  HandHistoryInfoExecutor(std::shared_ptr<avHandFormatterCtrl*> panel, wxString record)
-      : panel_(std::move(panel)), record_(std::move(record)) {}
-  void Execute() override {
-    if (*panel_) (*panel_)->SetHandHistory(record_);
-  }
-
- private:
-  std::shared_ptr<avHandFormatterCtrl*> panel_;
-  wxString record_;
-};
-
 }  // namespace
 
 wxString BuildRawHistoryPage(const wxString& text) {
@@ -86,7 +67,7 @@ wxString DecodeHandHistory(const wxString& record) {
 avHandFormatterCtrl::avHandFormatterCtrl(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
       handFormatter_(MakeShared<avHandFormatter>()),
-      alive_(std::make_shared<avHandFormatterCtrl*>(this)) {
+      lifetime_(LifetimeOf(this)) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Copy to Clipboard:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
   struct {
@@ -123,11 +104,10 @@ avHandFormatterCtrl::avHandFormatterCtrl(wxWindow* parent)
   Bind(wxEVT_MENU, &avHandFormatterCtrl::OnOption, this, ID_HF_COPY_MASK_NAMES, ID_HF_SHOW_RAKE);
 }
 
-avHandFormatterCtrl::~avHandFormatterCtrl() { *alive_ = nullptr; }
-
 void avHandFormatterCtrl::SetHandHistory(const wxString& record) {
   if (!wxIsMainThread()) {
-    PostGuiExecutor(new HandHistoryInfoExecutor(alive_, record));
+    PostGuiCall(std::weak_ptr<avHandFormatterCtrl>(lifetime_),
+                [record](avHandFormatterCtrl& panel) { panel.SetHandHistory(record); });
     return;
   }
   handFormatter_->SetRecord(record);

@@ -46,7 +46,6 @@ wxString DecodeHandHistory(const wxString& record);
 class avHandFormatterCtrl : public wxPanel {
  public:
   explicit avHandFormatterCtrl(wxWindow* parent);
-  ~avHandFormatterCtrl() override;
 
   // Shows the hand; from another thread the work is handed to the GUI thread.
   void SetHandHistory(const wxString& record);
@@ -72,8 +71,8 @@ class avHandFormatterCtrl : public wxPanel {
   wxString page_;
   HandSummary summary_;
   bool summaryRead_ = false;
-  // Cleared by the destructor: a hand queued for the GUI thread checks it.
-  std::shared_ptr<avHandFormatterCtrl*> alive_;
+  // Goes with the window: a hand posted for the GUI thread is dropped once it is gone.
+  std::shared_ptr<avHandFormatterCtrl> lifetime_;
 
   wxDECLARE_CLASS(avHandFormatterCtrl);
 };

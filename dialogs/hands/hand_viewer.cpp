@@ -6,13 +6,13 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 
-#include "core/bitmap_manager.h"
 #include "core/config.h"
 #include "core/gui_thread_executor.h"
 #include "core/keep_on_display.h"
 #include "core/log.h"
 #include "core/number_utils.h"
 #include "core/text_utils.h"
+#include "dialogs/hands/button_image.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
 #include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
@@ -25,24 +25,6 @@ wdShowHand::TagMenuBuilder& TagMenus() {
   static wdShowHand::TagMenuBuilder builder;
   return builder;
 }
-
-wxBitmap ButtonImage(const char* name) {
-  wxBitmap bitmap = BitmapManager::Instance().Get(name);
-  return bitmap.IsOk() ? bitmap : wxBitmap(16, 16);
-}
-
-class AddHandExecutor : public GuiThreadExecutor {
- public:
-  AddHandExecutor(std::shared_ptr<wdShowHand*> viewer, wxString record)
-      : viewer_(std::move(viewer)), record_(std::move(record)) {}
-  void Execute() override {
-    if (*viewer_) (*viewer_)->AppendHand(record_);
-  }
-
- private:
-  std::shared_ptr<wdShowHand*> viewer_;
-  wxString record_;
-};
 
 }  // namespace
 
@@ -70,7 +52,7 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog"),
       request_(request),
       records_(std::move(request_.handRecords)),
-      alive_(std::make_shared<wdShowHand*>(this)) {
+      lifetime_(LifetimeOf(this)) {
   request_.handRecords = HandHistory();
   records_.SetLogName(wxString());  // the table's own history logs its drops
 
@@ -129,7 +111,6 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
 }
 
 wdShowHand::~wdShowHand() {
-  *alive_ = nullptr;
   // Destroyed without closing (the program ends): the owner must forget it too.
   bool wasClosed;
   {
@@ -146,7 +127,7 @@ void wdShowHand::AddHand(const wxString& record) {
     Log("HandViewer", "Hand for a closed viewer dropped");
     return;
   }
-  PostGuiExecutor(new AddHandExecutor(alive_, record));
+  PostGuiCall(std::weak_ptr<wdShowHand>(lifetime_), [record](wdShowHand& viewer) { viewer.AppendHand(record); });
 }
 
 void wdShowHand::AppendHand(const wxString& record) {

@@ -96,8 +96,8 @@ class wdShowHand : public wxDialog, public HandViewerLink {
 
   std::mutex closeLock_;  // guards closed_, read by AddHand on any thread
   bool closed_ = false;
-  // Cleared by the destructor: a hand queued for the GUI thread checks it.
-  std::shared_ptr<wdShowHand*> alive_;
+  // Goes with the window: a hand posted for the GUI thread is dropped once it is gone.
+  std::shared_ptr<wdShowHand> lifetime_;
 };
 
 // Opens a viewer for the request beside its table (GUI thread). The opener

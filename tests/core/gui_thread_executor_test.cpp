@@ -93,6 +93,27 @@ TEST_F(GuiExecutor, PostWithoutSlotDeletesExecutor) {
   EXPECT_EQ(record.deleted, 1);
 }
 
+// A window's result posted from a worker reaches the window while it lives,
+// and is dropped, untouched, once it was destroyed before the call ran.
+TEST_F(GuiExecutorThreaded, PostGuiCallFromAWorkerReachesALiveTargetAndDropsAGoneOne) {
+  struct Target {
+    std::vector<int> got;
+    std::shared_ptr<Target> lifetime = LifetimeOf(this);
+  };
+  auto live = std::make_unique<Target>();
+  auto gone = std::make_unique<Target>();
+  int ranOnGone = 0;
+  std::thread([&] {
+    PostGuiCall(std::weak_ptr<Target>(live->lifetime), [](Target& t) { t.got.push_back(1); });
+    PostGuiCall(std::weak_ptr<Target>(gone->lifetime), [&ranOnGone](Target&) { ++ranOnGone; });
+  }).join();
+  EXPECT_TRUE(live->got.empty()) << "ran inside the post";
+  gone.reset();
+  RunPending();
+  EXPECT_EQ(live->got, std::vector<int>{1});
+  EXPECT_EQ(ranOnGone, 0) << "a call reached a destroyed target";
+}
+
 TEST_F(GuiExecutorThreaded, EachThreadsExecutorsRunInPostingOrder) {
   Record& record = record_;
   std::vector<std::thread> posters;

@@ -2,8 +2,6 @@
 // driven by the tracker stand-in, over a hud-testtable window.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,13 +10,9 @@
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
-#include "data_images.h"
-#include "hud_process.h"
-#include "hud_session.h"
-#include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "test_table_screen.h"
+#include "table_hud_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -36,42 +30,14 @@ bool OneMappedCoverAt(int x, int y, int w, int h) {
          covers[0].height == h;
 }
 
-// A 24 x 24 opaque icon where the menu icon item looks for it.
-void WriteMenuIcon(const fs::path& dataDir) {
-  WriteSolidImage(dataDir / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
-}
-
-class CoversEndToEnd : public testing::Test {
+class CoversEndToEnd : public TableHudTest {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
-    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
-    const fs::path data = sandbox_.Path("data");
-    WriteMenuIcon(data);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
-  }
-  void TearDown() override {
-    StopHud(tracker_.get(), hud_.get());
-    PrintHudLogOnFailure(sandbox_);
-  }
-
   // The HUD of the table: a cover fitted to its client area.
   void CreateHud() {
-    tracker_->Send(CreateUpdater{.key = kKey,
-                                 .tableWindow = table_->id(),
-                                 .baseWidth = kTableW,
-                                 .baseHeight = kTableH,
-                                 .flags = kCoverFitWidth | kCoverFitHeight});
+    CreateFittedHud(kKey);
     ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(kTableX, kTableY, kTableW, kTableH); }, 10000))
         << "no cover over the table";
   }
-
-  Sandbox sandbox_;
-  std::unique_ptr<xtest::TestTable> table_;
-  std::unique_ptr<TestTracker> tracker_;
-  std::unique_ptr<HudProcess> hud_;
 };
 
 TEST_F(CoversEndToEnd, CoverFollowsTheTableLetsClicksThroughAndGoesWhenDestroyed) {

@@ -20,8 +20,8 @@
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/window_manager.h"
 #include "test_table_screen.h"
-#include "window_manager.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -59,16 +59,6 @@ class DesktopFixture : public testing::Test {
     PrintHudLogOnFailure(sandbox_);
   }
 
-  std::unique_ptr<xtest::TestTable> StartTable(uint32_t colour) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%06X", colour);
-    return std::make_unique<xtest::TestTable>(
-        std::vector<std::string>{"--geometry",
-                                 std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" +
-                                     std::to_string(kTableX) + "+" + std::to_string(kTableY),
-                                 "--colour", hex});
-  }
-
   Area Client(Window table) {
     auto area = ClientArea(grabber_->display(), table);
     return area ? *area : Area{};
@@ -96,7 +86,7 @@ class DesktopFixture : public testing::Test {
 
   // Shades the table with the statistics shown, then unshades it.
   void ShadeAndUnshade() {
-    auto table = StartTable(kTableColour);
+    auto table = StartTestTable(kTableColour);
     ASSERT_NE(table->id(), 0u);
     ShowStatistics(1, table->id());
     if (HasFatalFailure()) return;
@@ -143,7 +133,7 @@ std::string DesktopName(const testing::TestParamInfo<WmKind>& info) { return WmN
 // A compositor that stops must not leave the cover's transparent pixels
 // black until the next picture: the shapes follow the compositor at once.
 TEST_F(OpenboxDesktop, TableShowsThroughWhenTheCompositorStopsAndStarts) {
-  auto table = StartTable(kTableColour);
+  auto table = StartTestTable(kTableColour);
   ASSERT_NE(table->id(), 0u);
   Compositor compositor;
   ASSERT_TRUE(compositor.Start());
@@ -239,12 +229,12 @@ TEST_P(EachDesktop, CoverMadeWhileTheTableIsFramedEndsOnItsClientArea) {
 // show no blink, the typical one at most a millisecond or two, and none
 // lasts a tick even on a busy machine.
 TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
-  auto table = StartTable(kTableColour);
+  auto table = StartTestTable(kTableColour);
   ASSERT_NE(table->id(), 0u);
   ShowStatistics(1, table->id());
   if (HasFatalFailure()) return;
   // Another window over the table, active.
-  auto other = StartTable(kOtherColour);
+  auto other = StartTestTable(kOtherColour);
   ASSERT_NE(other->id(), 0u);
   const Area client = Client(table->id());
   // One row from a bare point of the table to the panel: one request, so one moment.
@@ -291,7 +281,7 @@ TEST_P(EachDesktop, RaisedTableShowsItsStatisticsInEveryFrame) {
 // window put directly above the frame (between the table and its cover, as a
 // window manager places a table's dialog) had the statistics drawn over it.
 TEST_F(OpenboxDesktop, AWindowPutDirectlyAboveTheTableHidesItsStatistics) {
-  auto table = StartTable(kTableColour);
+  auto table = StartTestTable(kTableColour);
   ASSERT_NE(table->id(), 0u);
   ShowStatistics(1, table->id());
   if (HasFatalFailure()) return;
@@ -304,10 +294,9 @@ TEST_F(OpenboxDesktop, AWindowPutDirectlyAboveTheTableHidesItsStatistics) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = kOtherColour;
-  const Window dialog =
-      XCreateWindow(display, DefaultRootWindow(display), panel.x - 20, panel.y - 20, panel.width + 40,
-                    panel.height + 40, 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window dialog = XCreateWindow(display, DefaultRootWindow(display), panel.x - 20, panel.y - 20, panel.width + 40,
+                                      panel.height + 40, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &attributes);
   XLowerWindow(display, dialog);
   XMapWindow(display, dialog);
   XSync(display, False);

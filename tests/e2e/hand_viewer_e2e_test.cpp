@@ -15,7 +15,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
 
@@ -29,6 +28,7 @@
 #include "display/updater/window_updater_hud.h"
 #include "hud_process.h"
 #include "support/wx_pump.h"
+#include "support/wx_start.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 
@@ -85,13 +85,7 @@ TEST(HandViewerEndToEnd, HandsFromTheTrackerReachAnOpenViewer) {
   ASSERT_NE(table.id(), 0u);
   Sandbox sandbox;
   setenv("HUD_CHANNEL_PREFIX", sandbox.ChannelPrefix().c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  int argc = 1;
-  char name[] = "e2e_hand_viewer_tests";
-  char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new wxApp);
-  ASSERT_TRUE(wxEntryStart(argc, argv));
-  ASSERT_TRUE(wxTheApp->CallOnInit());
+  ASSERT_TRUE(wxtest::StartGuiApp());
   delete wxLog::SetActiveTarget(new wxLogStderr);
   RegisterWindowClassesStep();
   CreateItemTableStep();  // installs the viewer opener
@@ -154,7 +148,7 @@ TEST(HandViewerEndToEnd, HandsFromTheTrackerReachAnOpenViewer) {
   ClearWindowUpdatersStep();
   ClearItemTableStep();
   UnregisterWindowClassesStep();
-  wxEntryCleanup();
+  wxtest::StopGuiApp();
 }
 
 }  // namespace

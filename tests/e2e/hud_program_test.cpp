@@ -311,7 +311,7 @@ TEST(HudProgram, FatalSignalLeavesACrashLog) {
 // The HUD ended the normal way: status 0 and the two last lines of a stop.
 void ExpectNormalExit(HudProcess& hud, const fs::path& logPath, const std::string& cause) {
   const std::optional<int> status = hud.WaitForExit(kStopTimeout);
-  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(status.has_value()) << "still running; its log:\n" << ReadText(logPath);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   const std::vector<std::string> log = LogMessages(logPath);
   const size_t said = FindMessage(log, cause);
@@ -393,7 +393,7 @@ TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
       std::ofstream file(script);
       file << "option Logging s:\"" << logPath.string() << "\" s:\"7.1\"\n"
            << "ping 1\n"
-           << "echo attached\n"
+           << "echo answered\n"
            << "sleep 4\n"
            << "stop\n";
     }
@@ -405,7 +405,9 @@ TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
     const std::string receiveMap = "/dev/shm/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map";
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(receiveMap); }, kStartTimeout));
     HudProcess hud(sandbox, "ArdentviewHud");
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(output).find("# attached") != std::string::npos; }, kStartTimeout))
+    // After the ping's answer: the stand-in's own "# attached" comes as soon as
+    // the HUD opens the channels, before the HUD has looked for the tracker.
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(output).find("# answered") != std::string::npos; }, kStartTimeout))
         << ReadText(output) << hud.Stderr();
 
     ASSERT_EQ(kill(tracker->pid(), sig), 0);

@@ -14,7 +14,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/toplevel.h>
 
 #include "app/hud_window_main.h"
@@ -26,6 +25,7 @@
 #include "hud_process.h"
 #include "platform/gtk_menu.h"
 #include "support/wx_pump.h"
+#include "support/wx_start.h"
 #include "test_tracker.h"
 #include "tracker/command_builder.h"
 
@@ -36,16 +36,8 @@ namespace {
 
 class MainFrame : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("GDK_BACKEND", "x11", 1);
-    static int argc = 1;
-    static char name[] = "e2e_tests";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(wxtest::StartGuiApp()); }
+  static void TearDownTestSuite() { wxtest::StopGuiApp(); }
 
   void SetUp() override { setenv("HUD_CHANNEL_PREFIX", sandbox_.ChannelPrefix().c_str(), 1); }
   // No frame outlives its test (its destructor closes its channels).

@@ -17,13 +17,9 @@
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "core/make_hud_command.h"
-#include "data_images.h"
-#include "hud_process.h"
-#include "hud_session.h"
-#include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "test_table_screen.h"
+#include "table_hud_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -56,19 +52,17 @@ bool ChooseBy(int downs, const std::string& before = "") {
   return Xdotool("key --delay 40" + keys + " Return");
 }
 
-class MenusEndToEnd : public testing::Test {
+class MenusEndToEnd : public TableHudTest {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
-    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
-    const fs::path data = sandbox_.Path("data");
-    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+  MenusEndToEnd() { expectCleanExit_ = true; }
+  void WriteData(const fs::path& data) override {
+    WriteMenuIcon(data);
     WriteSolidImage(data / "Images" / "Tags" / "red.png", 16, 16, 0.9, 0.1, 0.1);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
-    tracker_->Send(CreateUpdater{
-        .key = kKey, .tableWindow = table_->id(), .baseWidth = kTableW, .baseHeight = kTableH, .flags = flags_});
+  }
+  void SetUp() override {
+    TableHudTest::SetUp();
+    if (SetUpFailed()) return;
+    CreateFittedHud(kKey, flags_);
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Default", uint32_t{kIconMain}));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.0, -0.5));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
@@ -77,11 +71,7 @@ class MenusEndToEnd : public testing::Test {
   }
   void TearDown() override {
     Xdotool("key Escape");
-    const std::optional<int> status = StopHud(tracker_.get(), hud_.get());
-    if (hud_) {
-      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the HUD did not end cleanly";
-    }
-    PrintHudLogOnFailure(sandbox_);
+    TableHudTest::TearDown();
   }
 
   // Clicks (button 1, or 3) at the point and waits for a menu on the screen.
@@ -99,10 +89,6 @@ class MenusEndToEnd : public testing::Test {
   std::optional<HudCommand> NextTableAction() { return tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s); }
 
   uint32_t flags_ = kFlags;
-  Sandbox sandbox_;
-  std::unique_ptr<xtest::TestTable> table_;
-  std::unique_ptr<TestTracker> tracker_;
-  std::unique_ptr<HudProcess> hud_;
 };
 
 // The same table with the hand history viewer offered in the flag menu.

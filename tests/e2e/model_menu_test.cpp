@@ -8,12 +8,12 @@
 
 #include <wx/app.h>
 #include <wx/image.h>
-#include <wx/init.h>
 
 #include "core/bitmap_manager.h"
 #include "core/tracker_options.h"
 #include "display/menus/wx_menu.h"
 #include "hud_process.h"
+#include "support/wx_start.h"
 
 namespace e2e {
 namespace {
@@ -21,20 +21,14 @@ namespace {
 class ModelMenuTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("GDK_BACKEND", "x11", 1);
-    static int argc = 1;
-    static char name[] = "e2e_tests";
-    static char* argv[] = {name, nullptr};
     if (!wxTheApp) {
-      wxApp::SetInstance(new wxApp);
-      ASSERT_TRUE(wxEntryStart(argc, argv));
-      ASSERT_TRUE(wxTheApp->CallOnInit());
+      ASSERT_TRUE(wxtest::StartGuiApp());
       started_ = true;
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   }
   static void TearDownTestSuite() {
-    if (started_) wxEntryCleanup();
+    if (started_) wxtest::StopGuiApp();
     started_ = false;
   }
   void SetUp() override {

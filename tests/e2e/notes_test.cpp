@@ -10,13 +10,9 @@
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
-#include "data_images.h"
-#include "hud_process.h"
-#include "hud_session.h"
-#include "test_tracker.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "test_table_screen.h"
+#include "table_hud_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,25 +31,22 @@ int CountLines(const std::string& text) {
   return 1 + int(std::count(text.begin(), text.end(), '\n'));
 }
 
-class NotesEndToEnd : public testing::TestWithParam<bool> {
+class NotesEndToEnd : public TableHudTestOn<testing::TestWithParam<bool>> {
  protected:
+  NotesEndToEnd() {
+    secondHost_ = GetParam();
+    withConfigFile_ = true;
+  }
   bool SecondHost() const { return GetParam(); }
 
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
-    StartTrackerAndHud(sandbox_, SecondHost(), tracker_, hud_);
-    const fs::path data = sandbox_.Path("data");
-    // A light grey icon where the note item looks for it.
+  // A light grey icon where the note item looks for it.
+  void WriteData(const fs::path& data) override {
     WriteSolidImage(data / "Images" / "Hud" / "notes-n.png", 12, 12, 0.8, 0.8, 0.8);
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_, /*withConfigFile=*/true));
-
-    tracker_->Send(CreateUpdater{.key = kKey,
-                                 .tableWindow = table_->id(),
-                                 .baseWidth = kTableW,
-                                 .baseHeight = kTableH,
-                                 .flags = kCoverFitWidth | kCoverFitHeight});
+  }
+  void SetUp() override {
+    TableHudTestOn::SetUp();
+    if (SetUpFailed()) return;
+    CreateFittedHud(kKey);
     tracker_->Send(ItemCommand(kNoteId, ITEM_CMD_CREATE, kItemNoteEditor));
     if (SecondHost()) {
       tracker_->Send(ItemCommand(kNoteId, ITEM_CMD_NOTE_DATA, 5, "Ann", "old note", "#2040FF"));
@@ -71,11 +64,6 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
         << "no note icon on the table";
   }
 
-  void TearDown() override {
-    exitStatus_ = StopHud(tracker_.get(), hud_.get());
-    PrintHudLogOnFailure(sandbox_);
-  }
-
   // Clicks the icon; the dialog's window id (empty when none opened).
   std::string ClickIconForDialog() {
     EXPECT_TRUE(xtest::Click(kIconX, kIconY));
@@ -88,12 +76,6 @@ class NotesEndToEnd : public testing::TestWithParam<bool> {
     const std::string command = "xdotool windowfocus --sync " + window + " " + keys + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-
-  Sandbox sandbox_;
-  std::unique_ptr<xtest::TestTable> table_;
-  std::unique_ptr<TestTracker> tracker_;
-  std::unique_ptr<HudProcess> hud_;
-  std::optional<int> exitStatus_;
 };
 
 using FirstHostNotes = NotesEndToEnd;

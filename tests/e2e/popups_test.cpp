@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "core/hud_codes.h"
-#include "data_images.h"
-#include "hud_process.h"
-#include "hud_session.h"
 #include "support/image_headers.h"
-#include "test_tracker.h"
+#include "support/window_manager.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
-#include "test_table_screen.h"
-#include "window_manager.h"
+#include "table_hud_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,47 +31,30 @@ std::optional<TopWindow> MappedWindow(const std::string& title) {
   return std::nullopt;
 }
 
-class PopupsEndToEnd : public testing::Test {
+class PopupsEndToEnd : public TableHudTest {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    Start();
-  }
-  // With `desktop`, openbox manages the screen before the table opens; with
-  // `unlocked`, the settings file leaves the layout unlocked.
-  void Start(bool desktop = false, bool unlocked = false) {
-    displayOwner_.reset(display_ = XOpenDisplay(nullptr));
-    ASSERT_NE(display_, nullptr);
-    if (desktop) {
-      wm_ = std::make_unique<WindowManager>(WmKind::kOpenbox);
-      ASSERT_EQ(wm_->error(), "");
-    }
-    StartTrackerAndHud(sandbox_, /*secondHost=*/false, tracker_, hud_);
-    const fs::path data = sandbox_.Path("data");
-    WriteSolidImage(data / "Images" / "Hud" / "hud_main.png", 24, 24, 0.9, 0.8, 0.1);
+  // With a settings file named (a fixture's constructor sets
+  // `withConfigFile_`), the layout is unlocked.
+  void WriteData(const fs::path& data) override {
+    WriteMenuIcon(data);
     WriteSolidImage(data / "Images" / "Popups" / "chart.png", 40, 30, 0x11 / 255.0, 0xAA / 255.0, 0x77 / 255.0);
-    if (unlocked) {
+    if (withConfigFile_) {
       std::ofstream ini(sandbox_.Path("hud.ini"));
       ini << "[HudMenu]\nLocked=N\n";
     }
-    ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_, /*withConfigFile=*/unlocked));
-    table_ = StartTestTable();
-    ASSERT_NE(table_->id(), 0u);
-    tracker_->Send(CreateUpdater{.key = kKey,
-                                 .tableWindow = table_->id(),
-                                 .baseWidth = kTableW,
-                                 .baseHeight = kTableH,
-                                 .flags = kCoverFitWidth | kCoverFitHeight});
+  }
+  void SetUp() override {
+    TableHudTest::SetUp();
+    if (SetUpFailed()) return;
+    displayOwner_.reset(display_ = XOpenDisplay(nullptr));
+    ASSERT_NE(display_, nullptr);
+    CreateFittedHud(kKey);
     ASSERT_TRUE(xtest::PumpUntil([] { return MappedWindow("avTableCover").has_value(); }, 10000)) << "no cover";
     // A window manager's frame moves the table's area off its asked place.
     if (auto client = ClientArea(display_, table_->id())) {
       cx_ = client->x + client->width / 2;
       cy_ = client->y + client->height / 2;
     }
-  }
-  void TearDown() override {
-    StopHud(tracker_.get(), hud_.get());
-    PrintHudLogOnFailure(sandbox_);
   }
 
   // A player panel at the table's centre: group 20 ("Ann") with text 10, and
@@ -119,11 +98,6 @@ class PopupsEndToEnd : public testing::Test {
   };
   std::unique_ptr<Display, DisplayCloser> displayOwner_;  // on the private server
   Display* display_ = nullptr;
-  std::unique_ptr<WindowManager> wm_;
-  Sandbox sandbox_;
-  std::unique_ptr<xtest::TestTable> table_;
-  std::unique_ptr<TestTracker> tracker_;
-  std::unique_ptr<HudProcess> hud_;
 };
 
 TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) {
@@ -274,12 +248,14 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
       << "the tooltip stayed after the pointer left";
 }
 
+// openbox manages the screen before the table opens.
 class PopupsOnADesktop : public PopupsEndToEnd {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    Start(/*desktop=*/true);
+  void BeforeTable() override {
+    wm_ = std::make_unique<WindowManager>(WmKind::kOpenbox);
+    ASSERT_EQ(wm_->error(), "");
   }
+  std::unique_ptr<WindowManager> wm_;
 };
 
 TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
@@ -360,10 +336,7 @@ TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
 
 class PopupsOnAnUnlockedLayout : public PopupsEndToEnd {
  protected:
-  void SetUp() override {
-    XTEST_REQUIRE_SERVER();
-    Start(/*desktop=*/false, /*unlocked=*/true);
-  }
+  PopupsOnAnUnlockedLayout() { withConfigFile_ = true; }
 };
 
 TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {

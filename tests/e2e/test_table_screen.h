@@ -19,12 +19,15 @@ namespace e2e {
 constexpr int kTableX = 100, kTableY = 100, kTableW = 600, kTableH = 400;
 constexpr unsigned long kTableColour = 0x2E7D32;
 
-inline std::unique_ptr<xtest::TestTable> StartTestTable() {
+// A table there, dark green or of the colour `rgb` (0xRRGGBB).
+inline std::unique_ptr<xtest::TestTable> StartTestTable(unsigned long rgb = kTableColour) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06lX", rgb & 0xFFFFFF);
   return std::make_unique<xtest::TestTable>(
       std::vector<std::string>{"--geometry",
                                std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" + std::to_string(kTableX) +
                                    "+" + std::to_string(kTableY),
-                               "--colour", "2E7D32"});
+                               "--colour", colour});
 }
 
 // One child of the root window, as the window manager would see it.

@@ -16,7 +16,7 @@
 #include "platform/x11_errors.h"
 #include "support/x_test_server.h"
 // The private server's compositor and program helpers; after the X headers.
-#include "e2e/window_manager.h"
+#include "support/window_manager.h"
 
 namespace {
 

@@ -205,15 +205,27 @@ class TestTable {
   std::vector<std::string> seen_;
 };
 
-// The RGB colour of one screen pixel, read from the root window.
-inline unsigned long ScreenPixel(int x, int y) {
+// The RGB colours of a screen rectangle, row by row, read from the root
+// window; empty when it cannot be read.
+inline std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height) {
+  std::vector<unsigned long> pixels;
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return 0xFFFFFFFF;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-  unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
-  if (image) XDestroyImage(image);
+  if (!display) return pixels;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image) {
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
   XCloseDisplay(display);
-  return pixel;
+  return pixels;
+}
+
+// The RGB colour of one screen pixel; 0xFFFFFFFF when it cannot be read.
+inline unsigned long ScreenPixel(int x, int y) {
+  const std::vector<unsigned long> pixels = ScreenPixels(x, y, 1, 1);
+  return pixels.empty() ? 0xFFFFFFFF : pixels[0];
 }
 
 // Waits until a screen pixel has the colour `rgb`; returns the last colour seen.

@@ -5,12 +5,21 @@
 #include <wx/frame.h>
 
 #include "core/log.h"
-#include "gui_test_support.h"
 #include "hand_test_support.h"
+#include "support/data_images.h"
+#include "support/gui_test.h"
 #include "support/image_headers.h"
 
 namespace hands_test {
 namespace {
+
+using wxtest::PumpGui;
+using wxtest::PumpGuiFor;
+using wxtest::ScreenColours;
+using GuiHandTest = wxtest::GuiTestOn<HandSettingsTest>;
+
+// A card image of one colour.
+void WriteCardImage(const std::string& path, unsigned long rgb) { WriteSolidImage(path, 14, 20, rgb); }
 
 using HandHtmlWindowImages = HandSettingsTest;
 

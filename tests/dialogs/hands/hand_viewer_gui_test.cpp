@@ -17,10 +17,21 @@
 #include "dialogs/hands/hand_format_settings.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
 #include "dialogs/hands/hand_list.h"
-#include "gui_test_support.h"
+#include "hand_test_support.h"
+#include "support/data_images.h"
+#include "support/gui_test.h"
 
 namespace hands_test {
 namespace {
+
+using wxtest::PumpGui;
+using wxtest::PumpGuiFor;
+using wxtest::ScreenColours;
+
+// A card image of one colour.
+void WriteCardImage(const std::string& path, unsigned long rgb) { WriteSolidImage(path, 14, 20, rgb); }
+
+using GuiHandTest = wxtest::GuiTestOn<HandSettingsTest>;
 
 wxString Hand(int number, const char* cards, const char* table = "Corvina II") {
   return wxString::Format(

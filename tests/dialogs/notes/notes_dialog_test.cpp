@@ -22,12 +22,13 @@
 #include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
 #include "support/wx_pump.h"
+#include "support/wx_start.h"
 #include "support/x_test_server.h"
 // After the wx headers: it takes Bool away from X11.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "e2e/window_manager.h"
+#include "support/window_manager.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ class NotesDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!xtest::Server::Get().error().empty()) return;
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    started_ = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    started_ = wxtest::StartGuiApp();
     if (!started_) return;
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     BuildNoteColours();
@@ -47,7 +44,7 @@ class NotesDialogTest : public ::testing::Test {
   static void TearDownTestSuite() {
     if (!started_) return;
     ReleaseNoteColours();
-    wxEntryCleanup();
+    wxtest::StopGuiApp();
     started_ = false;
   }
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include "display/items/table_item_hud_text.h"
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
+#include "support/wx_start.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,17 +15,9 @@
 
 #include <cairo.h>
 
-#include <wx/init.h>
-
 using namespace items_test;
 
 namespace {
-
-bool WxReady() {
-  // Kept for the whole run: the font and bitmap caches hold wx objects until exit.
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 // The finished picture's pixels, premultiplied ARGB as stored.
 class Pixels {
@@ -62,7 +55,7 @@ class Pixels {
 class ItemPixels : public ItemTableTest {
  protected:
   void SetUp() override {
-    if (!WxReady()) GTEST_SKIP() << "no X display";
+    if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
     ItemTableTest::SetUp();
   }
 };

@@ -1,7 +1,6 @@
 #include "display/items/table_item_hud_note.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
 #include <atomic>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "display/items/notes_dialog_link.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/paint/recording_painter.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::uint32_t kGroup = 31;
 
 class NoteItemTest : public ItemTableTest {
  protected:
-  static void SetUpTestSuite() { static wxInitializer init; }  // the rich-text reader's element names
+  static void SetUpTestSuite() { wxtest::StartWxLibrary(); }  // the rich-text reader's element names
   void SetUp() override {
     ItemTableTest::SetUp();
     ResetTrackerOptions();

@@ -1,7 +1,7 @@
 #include "display/items/note_text.h"
+#include "support/wx_start.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 // have started; that needs no display.
 class NoteTextTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { static wxInitializer init; }
+  static void SetUpTestSuite() { wxtest::StartWxLibrary(); }
 };
 
 AutoNotes Entries(std::initializer_list<AutoNoteEntry> list) {

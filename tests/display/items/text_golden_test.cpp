@@ -11,6 +11,7 @@
 #include "display/items/table_item_hud_text.h"
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
+#include "support/wx_start.h"
 
 #include <cairo.h>
 
@@ -23,16 +24,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/init.h>
-
 using namespace items_test;
 
 namespace {
-
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 const std::string kGoldenDir = std::string(HUD_TEST_DATA_DIR) + "/text_golden";
 
@@ -185,7 +179,7 @@ std::vector<Case> Cases() {
 class TextGolden : public ItemTableTest {
  protected:
   void SetUp() override {
-    if (!WxReady()) GTEST_SKIP() << "no X display";
+    if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
     ItemTableTest::SetUp();
   }
 };

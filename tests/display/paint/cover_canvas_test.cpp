@@ -1,11 +1,11 @@
 #include "display/paint/cover_canvas.h"
+#include "support/wx_start.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <wx/brush.h>
 #include <wx/graphics.h>
-#include <wx/init.h>
 #include <wx/pen.h>
 
 #include <cstring>
@@ -20,8 +20,7 @@ uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
 }
 
 TEST(CoverCanvas, DrawsPremultipliedPixelsOnATransparentPicture) {
-  wxInitializer init;
-  ASSERT_TRUE(init.IsOk());
+  ASSERT_TRUE(wxtest::StartWxLibrary());
   CoverCanvas canvas(40, 30);
   ASSERT_NE(canvas.Context(), nullptr);
   wxGraphicsContext* gc = canvas.Context();
@@ -38,7 +37,7 @@ TEST(CoverCanvas, DrawsPremultipliedPixelsOnATransparentPicture) {
 }
 
 TEST(CoverCanvas, ClampsSizes) {
-  wxInitializer init;
+  wxtest::StartWxLibrary();
   CoverCanvas tiny(0, -5);
   EXPECT_EQ(tiny.width(), 1);
   EXPECT_EQ(tiny.height(), 1);

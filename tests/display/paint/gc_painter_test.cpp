@@ -9,7 +9,6 @@
 #include <cairo.h>
 #include <wx/brush.h>
 #include <wx/graphics.h>
-#include <wx/init.h>
 #include <wx/pen.h>
 
 #include <cstdint>
@@ -17,13 +16,9 @@
 #include <vector>
 
 #include "display/paint/cover_canvas.h"
+#include "support/wx_start.h"
 
 namespace {
-
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 constexpr int kW = 120, kH = 70;
 
@@ -47,14 +42,11 @@ struct Panel {
 // whether the painter draws it anew or copies the picture it kept of it:
 // whole and fractional places, odd and even pens, translucent colours.
 TEST(GcPainter, RoundedRectanglesDrawWhatTheGraphicsContextDraws) {
-  if (!WxReady()) GTEST_SKIP() << "no X display";
+  if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
   const Panel panels[] = {
-      {0, 0, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
-      {7, 5, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
-      {7, 5, 1, 1, 90, 41, 3, 0xFFFFDB30, 2, 0xC0203040},
-      {3, 2, 2.5, 1.25, 50, 20, 4, 0x80FF0000, 3, 0x4000FF00},
-      {2.5, 0.5, 1, 1, 40, 20, 3, 0xFF000000, 1, 0xFFFFFFFF},
-      {4, 4, 0, 0, 100, 50, 0, 0xFF102030, 1, 0x80102030},
+      {0, 0, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},     {7, 5, 1, 1, 60, 30, 3, 0xFF202020, 1, 0xFF202020},
+      {7, 5, 1, 1, 90, 41, 3, 0xFFFFDB30, 2, 0xC0203040},     {3, 2, 2.5, 1.25, 50, 20, 4, 0x80FF0000, 3, 0x4000FF00},
+      {2.5, 0.5, 1, 1, 40, 20, 3, 0xFF000000, 1, 0xFFFFFFFF}, {4, 4, 0, 0, 100, 50, 0, 0xFF102030, 1, 0x80102030},
   };
   for (const Panel& p : panels) {
     SCOPED_TRACE(testing::Message() << p.moveX << "," << p.moveY << " " << p.width << "x" << p.height << " pen "

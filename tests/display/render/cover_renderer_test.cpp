@@ -11,21 +11,15 @@
 #include <random>
 #include <string>
 
-#include <wx/init.h>
-
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/render/render_pipeline.h"
 #include "platform/fake_windows.h"
+#include "support/wx_start.h"
 
 using namespace items_test;
 
 namespace {
-
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 struct NoListener : platform::OwnWindowListener {
   void OnPointer(const platform::PointerEvent&) override {}
@@ -38,7 +32,7 @@ constexpr int kHeight = 300;
 class CoverRendererTest : public ItemTableTest {
  protected:
   void SetUp() override {
-    if (!WxReady()) GTEST_SKIP() << "no X display";
+    if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
     ItemTableTest::SetUp();
     kept_ = MakeWindow();
     full_ = MakeWindow();

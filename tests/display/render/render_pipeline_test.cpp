@@ -8,19 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include <wx/init.h>
-
 #include "display/item_test_support.h"
 #include "platform/fake_windows.h"
+#include "support/wx_start.h"
 
 using namespace items_test;
 
 namespace {
-
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
 
 constexpr Argb kRed = 0xFFFF0000;
 constexpr Argb kBlue = 0xFF0000FF;
@@ -57,7 +51,7 @@ struct NoListener : platform::OwnWindowListener {
 class RenderPipeline : public ItemTableTest {
  protected:
   void SetUp() override {
-    if (!WxReady()) GTEST_SKIP() << "no X display";
+    if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
     ItemTableTest::SetUp();
     window_ = system_.CreateOwnWindow({"t", "t", "", {0, 0, 1, 1}}, &listener_);
   }

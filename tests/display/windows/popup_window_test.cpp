@@ -11,7 +11,6 @@
 #include <set>
 
 #include <wx/image.h>
-#include <wx/init.h>
 
 #include "core/bitmap_manager.h"
 #include "core/tracker_options.h"
@@ -27,6 +26,7 @@
 #include "platform/fake_windows.h"
 #include "support/temp_tree.h"
 // Last: Xlib defines names the code above uses.
+#include "support/wx_start.h"
 #include "support/x_test_server.h"
 
 using namespace items_test;
@@ -40,9 +40,9 @@ namespace {
 bool WxReady() {
   // The GUI font comes from the GTK theme, which needs GTK on a display: the
   // test process's private server, shared with the other X tests.
-  static wxInitializer* init = ::xtest::Server::Get().error().empty() ? new wxInitializer : nullptr;
-  if (init && init->IsOk() && !wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  return init && init->IsOk();
+  const bool ready = ::xtest::Server::Get().error().empty() && wxtest::StartWxLibrary();
+  if (ready && !wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  return ready;
 }
 
 constexpr std::uint8_t Alpha(std::uint32_t p) { return std::uint8_t(p >> 24); }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,16 @@ class ChildProgram {
  public:
   ChildProgram() = default;
   ChildProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // An extra entry replaces the inherited one of its name: with both, the
+    // program would read the first, the inherited one.
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& extra : extraEnv) replaced = replaced || extra.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> envp, args;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -147,9 +155,39 @@ inline bool WindowManagerManages(Display* display) {
   return announced;
 }
 
+// The window manager frames a window mapped now: a small window of our own
+// ends up inside a frame (both managers here reparent what they manage).
+// Holding the screen and announcing itself is not enough: openbox does both
+// before it handles map requests, and a window mapped in between is never
+// mapped at all, so a test table started at once never showed. A probe whose
+// request is lost that way is replaced by a new one.
+inline bool FramesNewWindows(Display* display, int timeoutMs) {
+  const Window root = DefaultRootWindow(display);
+  const auto framed = [&](Window window) {
+    Window rootReturn = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != root;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    done = xtest::PumpUntil([&] { return framed(probe); }, 500);
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+  }
+  return done;
+}
+
 enum class WmKind { kOpenbox, kFluxbox };
 
 inline const char* WmName(WmKind kind) { return kind == WmKind::kOpenbox ? "openbox" : "fluxbox"; }
+// A test parameter's name in the test's output.
+inline void PrintTo(WmKind kind, std::ostream* out) { *out << WmName(kind); }
 
 // A window manager on the private server, with its own HOME (fluxbox writes
 // its settings there on first start). Stopped when this goes; the windows it
@@ -178,7 +216,7 @@ class WindowManager {
         return;
       }
       if (program_.Running()) {
-        error_.clear();
+        error_ = FramesNewWindows(display_, 10000) ? "" : std::string(WmName(kind)) + " frames no new window";
         return;
       }
       error_ = std::string(WmName(kind)) + " quit before it took the screen (status " +

@@ -1,11 +1,9 @@
-// Images the end-to-end tests put into a sandbox's data folder.
+// Images tests put into a data folder: icons, cards, popup pictures.
 #pragma once
 
 #include <cairo.h>
 
 #include <filesystem>
-
-namespace e2e {
 
 // An opaque PNG of one colour (channels 0 to 1), its folders made as needed.
 inline void WriteSolidImage(const std::filesystem::path& file, int width, int height, double red, double green,
@@ -20,4 +18,7 @@ inline void WriteSolidImage(const std::filesystem::path& file, int width, int he
   cairo_surface_destroy(surface);
 }
 
-}  // namespace e2e
+// The same in an RGB colour (0xRRGGBB), which reads back exactly.
+inline void WriteSolidImage(const std::filesystem::path& file, int width, int height, unsigned long rgb) {
+  WriteSolidImage(file, width, height, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
