@@ -27,6 +27,7 @@
 #include "tracker/tracker_link.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include <X11/Xlib.h>
+#include "cover_windows.h"
 
 namespace {
 
@@ -89,26 +90,6 @@ std::optional<Resident> MinimalWx(const std::vector<std::string>& env, bool* glL
   return resident;
 }
 
-// Covers shown on the screen (the HUD's cover windows are named avTableCover).
-size_t CoversShown(Display* display) {
-  size_t covers = 0;
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      XWindowAttributes attributes;
-      if (std::string(name) == "avTableCover" && XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        ++covers;
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return covers;
-}
-
 void SendAll(TrackerLink& link, const std::vector<HudCommand>& commands) {
   for (const HudCommand& c : commands)
     while (!link.Send(c)) std::this_thread::sleep_for(50us);
@@ -152,7 +133,7 @@ int main() {
   }
   const Resident empty = ResidentOf(hud->pid());
   for (int t = 0; t < perf::kTables; ++t) SendAll(link, perf::SceneCommands(t, static_cast<uint32_t>(tables[t])));
-  for (auto until = Clock::now() + 20s; Clock::now() < until && CoversShown(display) < perf::kTables;)
+  for (auto until = Clock::now() + 20s; Clock::now() < until && bench::CoverWindows(display).size() < perf::kTables;)
     std::this_thread::sleep_for(50ms);
   // A few rounds of every text changed, so the covers' pictures and the
   // text caches reach the size they keep.
@@ -166,7 +147,7 @@ int main() {
   std::this_thread::sleep_for(500ms);
   const Resident populated = ResidentOf(hud->pid());
   const bool hudGl = Maps(hud->pid(), "libGL");
-  const size_t covers = CoversShown(display);
+  const size_t covers = bench::CoverWindows(display).size();
   link.SendStop();
   const std::optional<int> status = hud->WaitFor(10s);
   fs::remove_all(sandbox);

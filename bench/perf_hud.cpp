@@ -41,6 +41,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include "cover_windows.h"
 
 namespace {
 
@@ -169,25 +170,6 @@ class DrawCounter {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
-
-std::vector<Window> CoverWindows(Display* display) {
-  std::vector<Window> covers;
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return covers;
-  for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      XWindowAttributes attributes;
-      if (std::string(name) == "avTableCover" && XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        covers.push_back(children[i]);
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return covers;
-}
 
 class Bench {
  public:
@@ -345,7 +327,7 @@ int main(int argc, char** argv) {
   bench.Sync();
   std::vector<Window> covers;
   for (auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(50ms))
-    if ((covers = CoverWindows(display)).size() == perf::kTables) break;
+    if ((covers = bench::CoverWindows(display)).size() == perf::kTables) break;
   if (covers.size() != perf::kTables) {
     std::fprintf(stderr, "%zu covers of %d appeared\n", covers.size(), perf::kTables);
     return 1;
