@@ -19,7 +19,7 @@ void ResetPainterState(ItemPainter& painter);
 // of the picture).
 wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec);
 
-// Measures `item` with `painter` at the spec's scale and returns the
+// Measures `item` with `painter` at the render's scale and returns the
 // rectangle it takes on the picture.
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec);
 
