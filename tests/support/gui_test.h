@@ -21,6 +21,10 @@
 
 namespace wxtest {
 
+// The GUI library alone, on the test process's private X server: for tests
+// that draw text or use the GTK theme but open no application windows.
+inline bool StartWxLibraryOnTestServer() { return ::xtest::Server::Get().error().empty() && StartWxLibrary(); }
+
 // A GUI application started once per program on the private X server, with
 // the image handlers, log lines on stderr (never a modal message box) and the
 // GUI-thread hand-off connected as the program's main frame connects it.

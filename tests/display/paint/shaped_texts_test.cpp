@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <wx/init.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,13 +17,11 @@
 
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
+#include "support/wx_start.h"
 
 namespace {
 
-bool WxReady() {
-  static wxInitializer* init = std::getenv("DISPLAY") ? new wxInitializer : nullptr;
-  return init && init->IsOk();
-}
+bool WxReady() { return wxtest::StartWxLibraryOnDisplay(); }
 
 constexpr int kW = 160, kH = 40;
 FontSpec Font(int weight = kFontWeightNormal) {

@@ -7,8 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
 #include "core/config.h"
 #include "core/global_signals.h"
 #include "core/hud_command_handlers.h"
@@ -26,7 +24,7 @@
 #include "support/temp_tree.h"
 #include "window_updater_fixture.h"
 // Last: Xlib defines names the code above uses.
-#include "support/x_test_server.h"
+#include "support/gui_test.h"
 
 using namespace updater_test;
 
@@ -521,8 +519,7 @@ TEST_F(WindowUpdaterTest, AnImagePopupForATableWithoutCoverWindowOpensNothing) {
 
 TEST_F(WindowUpdaterTest, ATextChangeAndARedrawRequestRedrawAnOpenPopupWithoutAClick) {
   // Text is drawn for real: the GUI library needs the test's X server.
-  static wxInitializer* wx = ::xtest::Server::Get().error().empty() ? new wxInitializer : nullptr;
-  if (!wx || !wx->IsOk()) GTEST_SKIP() << "no X display";
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
   WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, /*realChildren=*/true);
   TableItemHud::command(CreateText{.id = 60, .pointSize = 14});
   TableItemHud::command(ItemCommand(60, ITEM_CMD_TEXT, "VPIP 23"));
@@ -547,8 +544,7 @@ TEST_F(WindowUpdaterTest, ATextChangeAndARedrawRequestRedrawAnOpenPopupWithoutAC
 // Image popups that arrive between two ticks are restacked over their cover
 // once, at the next tick, not each as it opens.
 TEST_F(WindowUpdaterTest, ImagePopupsOpenedBetweenTicksAreRestackedOnceAtTheTick) {
-  static wxInitializer* wx = ::xtest::Server::Get().error().empty() ? new wxInitializer : nullptr;
-  if (!wx || !wx->IsOk()) GTEST_SKIP() << "no X display";
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
   WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, /*realChildren=*/true);
   for (int i = 0; i < 5; ++i)
     WindowUpdaterHud::command(

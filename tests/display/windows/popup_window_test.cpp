@@ -26,7 +26,7 @@
 #include "platform/fake_windows.h"
 #include "support/temp_tree.h"
 // Last: Xlib defines names the code above uses.
-#include "support/wx_start.h"
+#include "support/gui_test.h"
 #include "support/x_test_server.h"
 
 using namespace items_test;
@@ -40,7 +40,7 @@ namespace {
 bool WxReady() {
   // The GUI font comes from the GTK theme, which needs GTK on a display: the
   // test process's private server, shared with the other X tests.
-  const bool ready = ::xtest::Server::Get().error().empty() && wxtest::StartWxLibrary();
+  const bool ready = wxtest::StartWxLibraryOnTestServer();
   if (ready && !wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   return ready;
 }
