@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,18 +23,8 @@ constexpr unsigned long kPanelBlue = 0x1565C0;
 
 // Pixels of one colour inside the test table's area, from one screenshot.
 int PixelsOverTable(unsigned long rgb) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return 0;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), e2e::kTableX, e2e::kTableY, e2e::kTableW, e2e::kTableH,
-                            AllPlanes, ZPixmap);
-  int count = 0;
-  if (image) {
-    for (int y = 0; y < e2e::kTableH; ++y)
-      for (int x = 0; x < e2e::kTableW; ++x) count += (XGetPixel(image, x, y) & 0xFFFFFF) == rgb;
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return count;
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(e2e::kTableX, e2e::kTableY, e2e::kTableW, e2e::kTableH);
+  return int(std::count(pixels.begin(), pixels.end(), rgb));
 }
 
 struct ExampleRun {
@@ -59,7 +50,7 @@ ExampleRun StartExample(const e2e::Sandbox& sandbox, const std::vector<std::stri
 }
 
 TEST(ExampleTracker, LaysACoverWithOneStatisticAndStopsTheHud) {
-  if (!xtest::Server::Get().error().empty()) GTEST_SKIP() << xtest::Server::Get().error();
+  XTEST_REQUIRE_SERVER();
   e2e::Sandbox sandbox;
   auto table = e2e::StartTestTable();
   ASSERT_NE(table->id(), 0u);
@@ -83,7 +74,7 @@ TEST(ExampleTracker, LaysACoverWithOneStatisticAndStopsTheHud) {
 
 // A HUD that ends at once: the example says so in one line and fails.
 TEST(ExampleTracker, SaysWhenTheHudEndsBeforeItAttaches) {
-  if (!xtest::Server::Get().error().empty()) GTEST_SKIP() << xtest::Server::Get().error();
+  XTEST_REQUIRE_SERVER();
   e2e::Sandbox sandbox;
   ExampleRun run = StartExample(sandbox, {"/bin/false", "12345"});
   ASSERT_TRUE(run.process);
