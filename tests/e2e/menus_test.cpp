@@ -97,11 +97,7 @@ class MenusWithViewerEndToEnd : public MenusEndToEnd {
   MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
 };
 
-bool TooltipShown() {
-  for (const TopWindow& w : WindowsNamed("Ardentview3TableTooltip"))
-    if (w.mapped) return true;
-  return false;
-}
+bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
 
 TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOpen) {
   // The pointer rests on the icon until its tooltip ("Profile: Default") shows.

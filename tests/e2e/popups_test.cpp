@@ -25,11 +25,6 @@ namespace e2e {
 namespace {
 
 constexpr uint32_t kKey = 1;
-std::optional<TopWindow> MappedWindow(const std::string& title) {
-  for (const TopWindow& w : WindowsNamed(title))
-    if (w.mapped) return w;
-  return std::nullopt;
-}
 
 class PopupsEndToEnd : public TableHudTest {
  protected:

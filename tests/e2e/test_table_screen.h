@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ inline std::vector<TopWindow> WindowsNamed(const std::string& title) {
   for (TopWindow& w : TopWindows())
     if (w.name == title) named.push_back(std::move(w));
   return named;
+}
+
+// The first mapped root child of one title, bottom first; nothing when none is mapped.
+inline std::optional<TopWindow> MappedWindow(const std::string& title) {
+  for (const TopWindow& w : WindowsNamed(title))
+    if (w.mapped) return w;
+  return std::nullopt;
 }
 
 // Ids of the visible windows named exactly `title`, one per line (no line end
