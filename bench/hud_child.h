@@ -5,10 +5,14 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -50,6 +54,30 @@ inline std::optional<platform::ChildProcess> StartHud(const TrackerLinkConfig& c
   std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(hud.string(), {}, env, &error);
   if (!child) std::fprintf(stderr, "cannot start %s: %s\n", hud.c_str(), error.c_str());
   return child;
+}
+
+// Sends every command, waiting while the channel is full.
+inline void SendAll(TrackerLink& link, const std::vector<HudCommand>& commands) {
+  for (const HudCommand& c : commands)
+    while (!link.Send(c)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+// A process's VmRSS and the part of it that is shared memory (RssShmem), in
+// KiB; total -1 when the process cannot be read.
+struct Resident {
+  long total = -1;
+  long shmem = 0;
+};
+
+inline Resident ResidentOf(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  Resident r;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) r.total = std::atol(line.c_str() + 6);
+    if (line.rfind("RssShmem:", 0) == 0) r.shmem = std::atol(line.c_str() + 9);
+  }
+  return r;
 }
 
 }  // namespace bench

@@ -35,22 +35,8 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// VmRSS and the part of it that is shared memory (RssShmem), in KiB.
-struct Resident {
-  long total = -1;
-  long shmem = 0;
-};
-
-Resident ResidentOf(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  Resident r;
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) r.total = std::atol(line.c_str() + 6);
-    if (line.rfind("RssShmem:", 0) == 0) r.shmem = std::atol(line.c_str() + 9);
-  }
-  return r;
-}
+using bench::Resident;
+using bench::ResidentOf;
 
 // Whether the process has mapped a library whose path holds `part`.
 bool Maps(int pid, const char* part) {
@@ -90,11 +76,6 @@ std::optional<Resident> MinimalWx(const std::vector<std::string>& env, bool* glL
   return resident;
 }
 
-void SendAll(TrackerLink& link, const std::vector<HudCommand>& commands) {
-  for (const HudCommand& c : commands)
-    while (!link.Send(c)) std::this_thread::sleep_for(50us);
-}
-
 }  // namespace
 
 int main() {
@@ -132,7 +113,8 @@ int main() {
     return 1;
   }
   const Resident empty = ResidentOf(hud->pid());
-  for (int t = 0; t < perf::kTables; ++t) SendAll(link, perf::SceneCommands(t, static_cast<uint32_t>(tables[t])));
+  for (int t = 0; t < perf::kTables; ++t)
+    bench::SendAll(link, perf::SceneCommands(t, static_cast<uint32_t>(tables[t])));
   for (auto until = Clock::now() + 20s; Clock::now() < until && bench::CoverWindows(display).size() < perf::kTables;)
     std::this_thread::sleep_for(50ms);
   // A few rounds of every text changed, so the covers' pictures and the
@@ -140,7 +122,7 @@ int main() {
   for (long tick = 1; tick <= 20; ++tick) {
     std::vector<HudCommand> batch;
     for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(batch, t, tick);
-    SendAll(link, batch);
+    bench::SendAll(link, batch);
     std::this_thread::sleep_for(50ms);
   }
   link.Ping(2, "memory", "", 30s);

@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -90,14 +89,6 @@ std::vector<double> FutexPingPong(int rounds) {
   }
   answerer.join();
   return times;
-}
-
-long ResidentKiB(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
 }
 
 // The covers' pushes, counted from the X server's damage events on our
@@ -176,10 +167,7 @@ class Bench {
   explicit Bench(TrackerLink& link) : link_(link) {}
 
   // Sends every command, waiting while the channel is full.
-  void SendAll(const std::vector<HudCommand>& commands) {
-    for (const HudCommand& c : commands)
-      while (!link_.Send(c)) std::this_thread::sleep_for(50us);
-  }
+  void SendAll(const std::vector<HudCommand>& commands) { bench::SendAll(link_, commands); }
   // A ping that must be answered: everything sent before it has been applied.
   std::optional<double> Sync(std::chrono::seconds timeout = 30s) {
     auto reply = link_.Ping(static_cast<double>(++token_), "perf", "", timeout);
@@ -312,13 +300,13 @@ int main(int argc, char** argv) {
   // Memory: a few items with large ids, beside the empty table (and beside
   // the same items with small ids, so the items' own cost is not counted).
   bench.Pings(200);
-  const long empty = ResidentKiB(child->pid());
+  const long empty = bench::ResidentOf(child->pid()).total;
   for (uint32_t id = 1; id <= 5; ++id) bench.SendAll({CreateText{.id = id, .text = "VPIP 23"}});
   bench.Sync();
-  const long small = ResidentKiB(child->pid());
+  const long small = bench::ResidentOf(child->pid()).total;
   for (uint32_t id = 1000000; id < 1000005; ++id) bench.SendAll({CreateText{.id = id, .text = "VPIP 23"}});
   bench.Sync();
-  const long large = ResidentKiB(child->pid());
+  const long large = bench::ResidentOf(child->pid()).total;
   for (uint32_t id : {1u, 2u, 3u, 4u, 5u, 1000000u, 1000001u, 1000002u, 1000003u, 1000004u})
     bench.SendAll({ItemCommand(id, ITEM_CMD_EMPTY)});
 
