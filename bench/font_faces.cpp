@@ -4,7 +4,6 @@
 // X display for the GUI library (run under xvfb-run).
 
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "display/paint/cover_canvas.h"
 #include "display/paint/font_spec.h"
 #include "display/paint/gc_painter.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -41,12 +41,10 @@ long GrowthKiB(GcPainter& painter, int count, Face face) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("DISPLAY") == nullptr) {
+  if (!wxtest::StartWxLibraryOnDisplay()) {
     std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
     return 1;
   }
-  wxInitializer init;
-  if (!init.IsOk()) return 1;
   const int count = argc > 1 ? std::atoi(argv[1]) : 6000;
   CoverCanvas canvas(400, 100);
   GcPainter painter(canvas.Context());
