@@ -7,6 +7,7 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/weakref.h>
 
+#include "app/command_line.h"
 #include "app/hud_window_main.h"
 #include "app/program_steps.h"
 #include "core/av_logger.h"
@@ -29,9 +30,7 @@ namespace {
 // mode 0, else the executable's own name directly followed by the version.
 std::string CrashApplicationName() {
   if (!IsSecondHost()) return HUD_PRODUCT_BANNER;
-  std::string path = platform::ExecutablePath();
-  const size_t slash = path.rfind('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1) + "v" HUD_VERSION;
+  return ProgramFileName() + "v" HUD_VERSION;
 }
 
 void LogUnhandledException(const std::string& text) { Log("Exception", wxString::FromUTF8(text)); }

@@ -20,6 +20,22 @@ class PopupImageExecutor final : public GuiThreadExecutor {
       : image_(std::move(image)), point_(screenPoint), updater_(std::move(updater)) {}
 
   void Execute() override {
+    std::lock_guard<std::recursive_mutex> lock(updater_->Mutex());
+    WindowCover* cover = updater_->Cover();
+    // A table whose cover has no window gets no popup either.
+    if (cover == nullptr || !cover->HasWindow()) {
+      Log("WindowPopup", "Image popup refused: the table has no cover window");
+      return;
+    }
+    // A new image at the same point takes the old one's place. The items are
+    // made only when the cover takes the popup: a replaying tracker's
+    // repeats and the popups over the cover's limit cost no parsing.
+    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), MakePopup()); },
+                     PopupPlace{point_.x, point_.y, image_.utf8_string()});
+  }
+
+ private:
+  SharedPtr<TableItemHudPopup> MakePopup() const {
     TextItemSettings settings;
     settings.textColour = 0xFFFFFFFF;
     settings.backgroundColour = 0xFF000000;
@@ -33,20 +49,9 @@ class PopupImageExecutor final : public GuiThreadExecutor {
     settings.name = "PopupImage";
     auto text = MakeItem<TableItemHudText>(0, settings);
     text->SetText("{IMG:" + image_ + "}");
-    auto popup = MakeItem<TableItemHudPopup>(point_, ItemList{ItemRef(text)});
-    std::lock_guard<std::recursive_mutex> lock(updater_->Mutex());
-    WindowCover* cover = updater_->Cover();
-    // A table whose cover has no window gets no popup either.
-    if (cover == nullptr || !cover->HasWindow()) {
-      Log("WindowPopup", "Image popup refused: the table has no cover window");
-      return;
-    }
-    // A new image at the same point takes the old one's place.
-    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), popup); },
-                     PopupPlace{point_.x, point_.y, image_.utf8_string()});
+    return MakeItem<TableItemHudPopup>(point_, ItemList{ItemRef(text)});
   }
 
- private:
   wxString image_;
   wxPoint point_;
   WindowUpdaterHud::Ref updater_;
@@ -57,8 +62,10 @@ class PopupImageExecutor final : public GuiThreadExecutor {
 void CoverChildWindows::OpenPopup(WindowUpdaterHud& updater, wxPoint screenPoint, const ItemList& rows) {
   WindowCover* cover = updater.Cover();
   if (cover == nullptr) return;
-  auto popup = MakeItem<TableItemHudPopup>(screenPoint, rows);
-  cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(), popup); });
+  cover->OpenPopup([&] {
+    return std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(),
+                                         MakeItem<TableItemHudPopup>(screenPoint, rows));
+  });
 }
 
 void CoverChildWindows::OpenImagePopup(const SharedPtr<WindowUpdaterHud>& updater, const wxString& image,

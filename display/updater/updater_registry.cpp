@@ -5,7 +5,6 @@
 
 #include "core/gui_thread_executor.h"
 #include "core/log.h"
-#include "display/updater/cover_child_windows.h"
 #include "display/updater/window_updater_hud.h"
 
 namespace {
@@ -21,8 +20,6 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-}  // namespace
-
 // Makes the cover window on the GUI thread. It holds the updater, so an
 // updater destroyed before the GUI thread got here is still a valid object;
 // its cover is then gone and nothing is made.
@@ -34,6 +31,8 @@ class WindowUpdaterCreator final : public GuiThreadExecutor {
  private:
   UpdaterRegistry::Ref updater_;
 };
+
+}  // namespace
 
 UpdaterRegistry::Ref UpdaterRegistry::Create(uint32_t key, uint32_t tableWindow, const wxString& profile,
                                              SharedArray<wxString> profiles, wxSize baseSize, uint32_t menuBits,

@@ -109,12 +109,7 @@ void WindowUpdaterHud::SetHudShown(bool shown) {
   hudShown_ = shown;
   if (!(flags_ & kUpdaterTableSelect)) return;
   for (const ItemRef& entry : ItemList(items_)) {
-    if (entry && entry->GetType() == kItemGroup) {
-      if (shown)
-        ShowItem(entry);
-      else
-        HideItem(entry);
-    }
+    if (entry && entry->GetType() == kItemGroup) SetItemShown(entry, shown);
   }
   redraw_ = true;
 }

@@ -20,25 +20,6 @@ const IniKey& LockedKey(uint32_t flags) { return (flags & kUpdaterTableSelect) ?
 constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
 
-// Sets the shown flag of the entry that is the item, or of the group that
-// holds it (the first either way), under the updater's lock.
-void SetShownIn(const ItemList& items, const ItemRef& item, bool shown) {
-  if (!item) {
-    Log("WindowUpdaterServer", shown ? "Trying to show a null table item" : "Trying to hide a null table item");
-    return;
-  }
-  ItemTableLock tableLock(ItemTableMutex());
-  for (const ItemRef& entry : items) {
-    if (!entry) continue;
-    bool match = entry.get() == item.get();
-    if (!match && entry->GetType() == kItemGroup) match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
-    if (match) {
-      entry->SetShown(shown);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxString& profile,
@@ -156,15 +137,26 @@ void WindowUpdaterHud::RemoveAllItems() {
   std::erase_if(items_, [](const ItemRef& item) { return !item || item->GetId() != -1; });
 }
 
-void WindowUpdaterHud::ShowItem(const ItemRef& item) {
+void WindowUpdaterHud::SetItemShown(const ItemRef& item, bool shown) {
+  if (!item) {
+    Log("WindowUpdaterServer", shown ? "Trying to show a null table item" : "Trying to hide a null table item");
+    return;
+  }
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  SetShownIn(items_, item, true);
+  ItemTableLock tableLock(ItemTableMutex());
+  for (const ItemRef& entry : items_) {
+    if (!entry) continue;
+    bool match = entry.get() == item.get();
+    if (!match && entry->GetType() == kItemGroup) match = static_cast<const TableItemHudGroup&>(*entry).HasMember(item);
+    if (match) {
+      entry->SetShown(shown);
+      return;
+    }
+  }
 }
 
-void WindowUpdaterHud::HideItem(const ItemRef& item) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
-  SetShownIn(items_, item, false);
-}
+void WindowUpdaterHud::ShowItem(const ItemRef& item) { SetItemShown(item, true); }
+void WindowUpdaterHud::HideItem(const ItemRef& item) { SetItemShown(item, false); }
 
 ItemList WindowUpdaterHud::Items() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);

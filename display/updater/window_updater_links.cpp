@@ -21,7 +21,8 @@ WindowUpdaterHud::Ref MenuUpdater(uint32_t key, const TableItemHudMenu& icon) {
 }
 
 // What the table's menus show now (takes the icon's lock).
-TableMenuState TableMenuStateOf(const WindowUpdaterHud::Ref& updater, const SharedPtr<TableItemHudMenu>& item) {
+TableMenuState TableMenuStateOf(const WindowUpdaterHud::Ref& updater) {
+  const SharedPtr<TableItemHudMenu> item = updater->GetMenuItem();
   TableMenuState state;
   state.key = updater->GetKey();
   state.updaterFlags = updater->GetFlags();
@@ -37,7 +38,8 @@ TableMenuState TableMenuStateOf(const WindowUpdaterHud::Ref& updater, const Shar
   return state;
 }
 
-FlagMenuState FlagMenuStateOf(const WindowUpdaterHud::Ref& updater, const SharedPtr<TableItemHudMenu>& item) {
+FlagMenuState FlagMenuStateOf(const WindowUpdaterHud::Ref& updater) {
+  const SharedPtr<TableItemHudMenu> item = updater->GetMenuItem();
   FlagMenuState state;
   state.key = updater->GetKey();
   state.updaterFlags = updater->GetFlags();
@@ -60,11 +62,11 @@ void WindowUpdaterHud::ShowGroupMenu(TableItemHudGroup& /*group*/, const wxStrin
 
 void WindowUpdaterHud::ShowFlagMenu(TableItemHudMenu& icon) {
   // The menus hold the updater and the item weakly, so they may outlive both.
-  if (Ref updater = MenuUpdater(key_, icon)) PopUpMenuModel(BuildFlagMenu(FlagMenuStateOf(updater, GetMenuItem())));
+  if (Ref updater = MenuUpdater(key_, icon)) PopUpMenuModel(BuildFlagMenu(FlagMenuStateOf(updater)));
 }
 
 void WindowUpdaterHud::ShowTableMenu(TableItemHudMenu& icon) {
-  if (Ref updater = MenuUpdater(key_, icon)) PopUpMenuModel(BuildTableMenu(TableMenuStateOf(updater, GetMenuItem())));
+  if (Ref updater = MenuUpdater(key_, icon)) PopUpMenuModel(BuildTableMenu(TableMenuStateOf(updater)));
 }
 
 void WindowUpdaterHud::TagHand(const wxString& handNumber, const wxString& tag) {

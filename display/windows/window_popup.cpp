@@ -89,16 +89,20 @@ void WindowPopup::Draw() {
 void WindowPopup::Close() {
   if (closed_) return;
   closed_ = true;
+  // The window may be inside its own event handler: it is hidden now and
+  // destroyed with the popup at the next tick.
+  if (window_) Log("WindowPopup", "Destroying popup: " + (item_ ? item_->GetName() : wxString()));
+  Withdraw();
+  cover_.RemovePopup(this);
+}
+
+void WindowPopup::Withdraw() {
   dragging_ = false;
   if (window_) {
-    Log("WindowPopup", "Destroying popup: " + (item_ ? item_->GetName() : wxString()));
-    // The window may be inside its own event handler: it is hidden now and
-    // destroyed with the popup at the next tick.
     window_->StopTimer(kTooltipTimerId);
     window_->Hide();
   }
   HideTooltip();
-  cover_.RemovePopup(this);
 }
 
 uint32_t WindowPopup::RestackAbove(uint32_t sibling) {
@@ -116,10 +120,7 @@ void WindowPopup::CoverShown(bool shown) {
     window_->Show();
     return;
   }
-  dragging_ = false;
-  window_->StopTimer(kTooltipTimerId);
-  window_->Hide();
-  HideTooltip();
+  Withdraw();
   tooltipText_.clear();
   dueMs_ = 0;
 }

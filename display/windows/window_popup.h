@@ -64,6 +64,9 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void OnTimer(int timerId) override;
   void ShowTooltip(wxPoint screen);
   void HideTooltip();
+  // Closed, or put away with its table: the window hidden with its tooltip
+  // timer stopped, no drag running, no tooltip shown.
+  void Withdraw();
 
   WindowCover& cover_;
   ItemHost& host_;
