@@ -221,15 +221,10 @@ void GcPainter::SetTextHint(TextHint hint, bool opaqueBackground) {
   ApplyFontOptions(hint == TextHint::ClearType && opaqueBackground);
 }
 
-void GcPainter::SetShapeState(ShapeKey& key, bool subpixel) const {
+ShapeState GcPainter::ShapeStateNow(bool subpixel) const {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
-  key.subpixel = subpixel;
-  key.xx = m.xx;
-  key.yx = m.yx;
-  key.xy = m.xy;
-  key.yy = m.yy;
-  key.surfaceOptions = cairo_font_options_hash(surfaceOptions_);
+  return {subpixel, m.xx, m.yx, m.xy, m.yy, cairo_font_options_hash(surfaceOptions_)};
 }
 
 std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key, const FontSpec& font) {
@@ -240,7 +235,7 @@ std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key, const Fo
   // As pango_cairo_create_layout would: the context's transformation and
   // surface, with the hint's font options set on the layout's own context.
   PangoContext* context = pango_cairo_create_context(cr_);
-  SetContextOptions(context, key.subpixel);
+  SetContextOptions(context, key.state.subpixel);
   PangoLayout* layout = pango_layout_new(context);
   g_object_unref(context);
   pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
@@ -257,8 +252,8 @@ std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, cons
                                                       bool opaqueBackground) {
   const wxCharBuffer utf8 = text.utf8_str();
   if (!cr_ || text.empty() || !utf8) return std::make_unique<TextLayout>(font, text, 0, 0);
-  ShapeKey key{KeyOf(font), std::string(utf8.data(), utf8.length())};
-  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
+  ShapeKey key{KeyOf(font), std::string(utf8.data(), utf8.length()),
+               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
   std::shared_ptr<const ShapedText> shaped = Shape(key, font);
   if (!shaped) return std::make_unique<TextLayout>(font, text, 0, 0);
   return std::make_unique<PangoTextLayout>(font, text, std::move(shaped), std::move(key));
@@ -270,8 +265,8 @@ std::unique_ptr<TextLayout> GcPainter::RelayoutText(std::unique_ptr<TextLayout> 
   const wxCharBuffer utf8 = text.utf8_str();
   if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font))
     return MakeTextLayout(font, text, hint, opaqueBackground);
-  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length())};
-  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
+  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length()),
+               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
   std::shared_ptr<const ShapedText> shaped = Shape(key, font);
   if (!shaped) return MakeTextLayout(font, text, hint, opaqueBackground);
   pango->SetText(text, std::move(shaped), std::move(key));
@@ -288,16 +283,12 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
   if (!cr_) return;
   // Drawn with another hint, scale or surface than it was shaped for: the
   // text shaped for these (a move alone changes nothing).
-  ShapeKey now{};
-  SetShapeState(now, subpixel_);
   const ShapeKey& was = kept->Key();
-  if (now.subpixel != was.subpixel || now.xx != was.xx || now.yx != was.yx || now.xy != was.xy || now.yy != was.yy ||
-      now.surfaceOptions != was.surfaceOptions) {
-    now.font = was.font;
-    now.text = was.text;
-    std::shared_ptr<const ShapedText> shaped = Shape(now, layout.Font());
+  if (const ShapeState now = ShapeStateNow(subpixel_); now != was.state) {
+    ShapeKey key{was.font, was.text, now};
+    std::shared_ptr<const ShapedText> shaped = Shape(key, layout.Font());
     if (!shaped) return;
-    kept->Reshape(std::move(shaped), std::move(now));
+    kept->Reshape(std::move(shaped), std::move(key));
   }
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);
