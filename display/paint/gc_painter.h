@@ -87,7 +87,7 @@ class GcPainter : public ItemPainter {
   ShapeState ShapeStateNow(bool subpixel) const;
   // The text of `key` shaped for it: found among the shaped texts, or made
   // and kept there. Null when the font cannot be had.
-  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key, const FontSpec& font);
+  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key);
   bool DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius);
 
   wxGraphicsContext* gc_;

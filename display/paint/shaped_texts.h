@@ -16,7 +16,7 @@
 #include <string>
 #include <tuple>
 
-#include <wx/string.h>
+#include "display/paint/font_spec.h"
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -53,7 +53,7 @@ struct ShapeState {
 // What makes two shapings of a text the same: the font request, the text and
 // the state it is shaped in.
 struct ShapeKey {
-  std::tuple<int, int, int, int, bool, wxString, bool> font;
+  FontSpec font;
   std::string text;  // UTF-8
   ShapeState state;
 
