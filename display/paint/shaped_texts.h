@@ -70,8 +70,7 @@ inline constexpr std::size_t kMaxBytes = std::size_t(4) << 20;
 
 // What a shaped text of `utf8Bytes` bytes takes: pango's layout, line, run,
 // item and attribute records with the cache's own (about 2 KB measured on
-// short texts), and per
-// byte at most one glyph with its cluster index.
+// short texts), and per byte at most one glyph with its cluster index.
 std::size_t EstimatedBytes(std::size_t utf8Bytes);
 
 // The shaped text under `key`, now the most recently used; null if none.
