@@ -3,6 +3,8 @@
 // what an item measured with. The painter turns it into a wx font through the
 // font cache on the GUI thread, so items never own wx font objects.
 
+#include <tuple>
+
 #include <wx/string.h>
 
 #include "core/hud_codes.h"
@@ -18,6 +20,11 @@ struct FontSpec {
   bool systemGui = false;
 
   bool operator==(const FontSpec&) const = default;
+  // An order for keying caches by the request.
+  bool operator<(const FontSpec& o) const {
+    return std::tie(pointSize, family, style, weight, underlined, face, systemGui) <
+           std::tie(o.pointSize, o.family, o.style, o.weight, o.underlined, o.face, o.systemGui);
+  }
 };
 
 // Largest point size accepted from the tracker; a larger request would make

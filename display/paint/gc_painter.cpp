@@ -49,24 +49,18 @@ PixelImage PixelImageFromImage(const wxImage& image) {
 
 thread_local std::uint64_t gLayoutsMade = 0;
 
-// Font requests as cache keys.
-using FontKey = decltype(ShapeKey::font);
-FontKey KeyOf(const FontSpec& f) {
-  return {f.pointSize, f.family, f.style, f.weight, f.underlined, f.face, f.systemGui};
-}
-
 // Enough for every font and text colour a few tables show at once; what the
 // tracker sends beyond it only costs a new object now and then. Never
 // destroyed: the wx objects inside must not outlive the library at exit.
 constexpr std::size_t kKeptFonts = 256;
-LruCache<FontKey, wxFont>& WxFonts() {
+LruCache<FontSpec, wxFont>& WxFonts() {
   assert(wxIsMainThread() && "fonts are made on the GUI thread only");
-  static auto* cache = new LruCache<FontKey, wxFont>(kKeptFonts);
+  static auto* cache = new LruCache<FontSpec, wxFont>(kKeptFonts);
   return *cache;
 }
-LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>& GraphicsFonts() {
+LruCache<std::pair<FontSpec, Argb>, wxGraphicsFont>& GraphicsFonts() {
   assert(wxIsMainThread() && "fonts are made on the GUI thread only");
-  static auto* cache = new LruCache<std::pair<FontKey, Argb>, wxGraphicsFont>(kKeptFonts);
+  static auto* cache = new LruCache<std::pair<FontSpec, Argb>, wxGraphicsFont>(kKeptFonts);
   return *cache;
 }
 
@@ -97,10 +91,10 @@ LruCache<PanelKey, SurfacePtr>& KeptPanels() {
 }
 
 // The wx font of a request, kept.
-const wxFont& KeptFont(const FontSpec& font, const FontKey& key) {
-  if (const wxFont* found = WxFonts().Find(key)) return *found;
-  WxFonts().Put(key, GcPainter::FontFor(font));
-  return *WxFonts().Find(key);
+const wxFont& KeptFont(const FontSpec& font) {
+  if (const wxFont* found = WxFonts().Find(font)) return *found;
+  WxFonts().Put(font, GcPainter::FontFor(font));
+  return *WxFonts().Find(font);
 }
 
 // A text's handle on its shaped form, made with the graphics context's own
@@ -187,11 +181,11 @@ void GcPainter::ApplyFontOptions(bool subpixel) {
 
 void GcPainter::SetFont(const FontSpec& font, Argb colour) {
   if (!gc_) return;
-  const auto key = std::make_pair(KeyOf(font), colour);
+  const auto key = std::make_pair(font, colour);
   if (const wxGraphicsFont* found = GraphicsFonts().Find(key)) {
     gc_->SetFont(*found);
   } else {
-    const wxGraphicsFont made = gc_->CreateFont(KeptFont(font, key.first), ColourOf(colour));
+    const wxGraphicsFont made = gc_->CreateFont(KeptFont(font), ColourOf(colour));
     GraphicsFonts().Put(key, made);
     gc_->SetFont(made);
   }
@@ -221,26 +215,21 @@ void GcPainter::SetTextHint(TextHint hint, bool opaqueBackground) {
   ApplyFontOptions(hint == TextHint::ClearType && opaqueBackground);
 }
 
-void GcPainter::SetShapeState(ShapeKey& key, bool subpixel) const {
+ShapeState GcPainter::ShapeStateNow(bool subpixel) const {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
-  key.subpixel = subpixel;
-  key.xx = m.xx;
-  key.yx = m.yx;
-  key.xy = m.xy;
-  key.yy = m.yy;
-  key.surfaceOptions = cairo_font_options_hash(surfaceOptions_);
+  return {subpixel, m.xx, m.yx, m.xy, m.yy, cairo_font_options_hash(surfaceOptions_)};
 }
 
-std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key, const FontSpec& font) {
+std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key) {
   if (auto found = shaped_texts::Find(key)) return found;
-  const wxFont& wxfont = KeptFont(font, key.font);
+  const wxFont& wxfont = KeptFont(key.font);
   if (!wxfont.IsOk()) return nullptr;
   ++gLayoutsMade;
   // As pango_cairo_create_layout would: the context's transformation and
   // surface, with the hint's font options set on the layout's own context.
   PangoContext* context = pango_cairo_create_context(cr_);
-  SetContextOptions(context, key.subpixel);
+  SetContextOptions(context, key.state.subpixel);
   PangoLayout* layout = pango_layout_new(context);
   g_object_unref(context);
   pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
@@ -257,9 +246,9 @@ std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, cons
                                                       bool opaqueBackground) {
   const wxCharBuffer utf8 = text.utf8_str();
   if (!cr_ || text.empty() || !utf8) return std::make_unique<TextLayout>(font, text, 0, 0);
-  ShapeKey key{KeyOf(font), std::string(utf8.data(), utf8.length())};
-  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
-  std::shared_ptr<const ShapedText> shaped = Shape(key, font);
+  ShapeKey key{font, std::string(utf8.data(), utf8.length()),
+               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
+  std::shared_ptr<const ShapedText> shaped = Shape(key);
   if (!shaped) return std::make_unique<TextLayout>(font, text, 0, 0);
   return std::make_unique<PangoTextLayout>(font, text, std::move(shaped), std::move(key));
 }
@@ -270,9 +259,9 @@ std::unique_ptr<TextLayout> GcPainter::RelayoutText(std::unique_ptr<TextLayout> 
   const wxCharBuffer utf8 = text.utf8_str();
   if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font))
     return MakeTextLayout(font, text, hint, opaqueBackground);
-  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length())};
-  SetShapeState(key, hint == TextHint::ClearType && opaqueBackground);
-  std::shared_ptr<const ShapedText> shaped = Shape(key, font);
+  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length()),
+               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
+  std::shared_ptr<const ShapedText> shaped = Shape(key);
   if (!shaped) return MakeTextLayout(font, text, hint, opaqueBackground);
   pango->SetText(text, std::move(shaped), std::move(key));
   return kept;
@@ -288,16 +277,12 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
   if (!cr_) return;
   // Drawn with another hint, scale or surface than it was shaped for: the
   // text shaped for these (a move alone changes nothing).
-  ShapeKey now{};
-  SetShapeState(now, subpixel_);
   const ShapeKey& was = kept->Key();
-  if (now.subpixel != was.subpixel || now.xx != was.xx || now.yx != was.yx || now.xy != was.xy || now.yy != was.yy ||
-      now.surfaceOptions != was.surfaceOptions) {
-    now.font = was.font;
-    now.text = was.text;
-    std::shared_ptr<const ShapedText> shaped = Shape(now, layout.Font());
+  if (const ShapeState now = ShapeStateNow(subpixel_); now != was.state) {
+    ShapeKey key{was.font, was.text, now};
+    std::shared_ptr<const ShapedText> shaped = Shape(key);
     if (!shaped) return;
-    kept->Reshape(std::move(shaped), std::move(now));
+    kept->Reshape(std::move(shaped), std::move(key));
   }
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);

@@ -83,11 +83,11 @@ class GcPainter : public ItemPainter {
 
  private:
   void ApplyFontOptions(bool subpixel);
-  // Sets the hint, transformation and surface of `key` to the context's now.
-  void SetShapeState(ShapeKey& key, bool subpixel) const;
+  // The context's transformation and surface now, with the hint `subpixel`.
+  ShapeState ShapeStateNow(bool subpixel) const;
   // The text of `key` shaped for it: found among the shaped texts, or made
   // and kept there. Null when the font cannot be had.
-  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key, const FontSpec& font);
+  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key);
   bool DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius);
 
   wxGraphicsContext* gc_;

@@ -7,4 +7,6 @@ struct ScaleRecord {
   double tableScale = 1.0;
   double fontScale = 1.0;
   double imageScale = 1.0;
+
+  bool operator==(const ScaleRecord&) const = default;
 };

@@ -9,13 +9,14 @@
 //
 // GUI thread only, as the painters that use it.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
 
-#include <wx/string.h>
+#include "display/paint/font_spec.h"
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -38,20 +39,25 @@ class ShapedText {
   int height_;
 };
 
-// What makes two shapings of a text the same: the font request, the text,
-// the anti-aliasing, the linear part of the context's transformation (a move
-// changes nothing) and the surface's font options (cairo's hash of them).
-struct ShapeKey {
-  std::tuple<int, int, int, int, bool, wxString, bool> font;
-  std::string text;  // UTF-8
+// How a text is shaped beyond its font: the anti-aliasing, the linear part
+// of the context's transformation (a move changes nothing) and the surface's
+// font options (cairo's hash of them).
+struct ShapeState {
   bool subpixel = false;
   double xx = 1, yx = 0, xy = 0, yy = 1;
   unsigned long surfaceOptions = 0;
 
-  bool operator<(const ShapeKey& o) const {
-    return std::tie(font, text, subpixel, xx, yx, xy, yy, surfaceOptions) <
-           std::tie(o.font, o.text, o.subpixel, o.xx, o.yx, o.xy, o.yy, o.surfaceOptions);
-  }
+  auto operator<=>(const ShapeState&) const = default;
+};
+
+// What makes two shapings of a text the same: the font request, the text and
+// the state it is shaped in.
+struct ShapeKey {
+  FontSpec font;
+  std::string text;  // UTF-8
+  ShapeState state;
+
+  bool operator<(const ShapeKey& o) const { return std::tie(font, text, state) < std::tie(o.font, o.text, o.state); }
 };
 
 namespace shaped_texts {
@@ -64,8 +70,7 @@ inline constexpr std::size_t kMaxBytes = std::size_t(4) << 20;
 
 // What a shaped text of `utf8Bytes` bytes takes: pango's layout, line, run,
 // item and attribute records with the cache's own (about 2 KB measured on
-// short texts), and per
-// byte at most one glyph with its cluster index.
+// short texts), and per byte at most one glyph with its cluster index.
 std::size_t EstimatedBytes(std::size_t utf8Bytes);
 
 // The shaped text under `key`, now the most recently used; null if none.

@@ -18,11 +18,6 @@ namespace {
 constexpr std::chrono::microseconds kMostGivenWay{10000};
 constexpr std::chrono::microseconds kMostGivenAtOnce{5000};
 
-bool SameScale(const ScaleRecord& a, const ScaleRecord& b) {
-  return a.dpiScale == b.dpiScale && a.tableScale == b.tableScale && a.fontScale == b.fontScale &&
-         a.imageScale == b.imageScale;
-}
-
 void Clear(wxGraphicsContext& gc, const std::vector<wxRect>& rects) {
   cairo_t* cr = static_cast<cairo_t*>(gc.GetNativeContext());
   cairo_save(cr);
@@ -58,7 +53,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (window == nullptr) return false;
   const wxSize size(std::clamp(spec.size.x, kCoverMinSize, kCoverMaxSize),
                     std::clamp(spec.size.y, kCoverMinSize, kCoverMaxSize));
-  if (size != size_ || !SameScale(spec.scale, scale_) || spec.drawFlags != drawFlags_) valid_ = false;
+  if (size != size_ || spec.scale != scale_ || spec.drawFlags != drawFlags_) valid_ = false;
 
   // Taken before any item is read: a change after it is newer, and shows at
   // the next render even if this one drew part of it already.
@@ -140,7 +135,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (region.Empty()) return true;
   // A refused push leaves the window behind what the snapshot says it shows:
   // the next render sends the whole picture.
-  valid_ = region.IsWhole() ? PushSurface(window, surface, size_)
-                            : PushSurfaceDamage(window, surface, region.Rects(), size_);
+  valid_ = region.IsWhole() ? PushSurface(window, surface, spec.logCategory, size_)
+                            : PushSurfaceDamage(window, surface, region.Rects(), spec.logCategory, size_);
   return valid_;
 }

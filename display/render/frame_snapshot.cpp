@@ -21,8 +21,10 @@ std::vector<const void*> OrderOfThoseIn(const std::vector<PlacedItem>& items, co
   return order;
 }
 
-bool SameOrder(const std::vector<PlacedItem>& before, const std::vector<PlacedItem>& now) {
-  return OrderOfThoseIn(before, IdsOf(now)) == OrderOfThoseIn(now, IdsOf(before));
+// Whether the items in both kept their order among themselves.
+bool SameOrder(const std::vector<PlacedItem>& before, const Ids& idsBefore, const std::vector<PlacedItem>& now,
+               const Ids& idsNow) {
+  return OrderOfThoseIn(before, idsNow) == OrderOfThoseIn(now, idsBefore);
 }
 
 void TakeInWholeItems(const std::vector<PlacedItem>& items, DamageRegion& region) {
@@ -40,13 +42,13 @@ void TakeInWholeItems(const std::vector<PlacedItem>& items, DamageRegion& region
 
 DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now, wxSize picture) {
   DamageRegion region(picture);
-  if (!SameOrder(before.items, now.items)) {
+  const Ids present = IdsOf(now.items);
+  if (!SameOrder(before.items, IdsOf(before.items), now.items, present)) {
     region.AddAll();
     return region;
   }
   std::unordered_multimap<const void*, wxRect> placesBefore;
   for (const PlacedItem& p : before.items) placesBefore.emplace(p.id, p.rect);
-  const Ids present = IdsOf(now.items);
   // Gone (removed or hidden): its old place.
   for (const PlacedItem& p : before.items)
     if (!present.count(p.id)) region.Add(p.rect);

@@ -2,16 +2,9 @@
 
 #include <cairo.h>
 
-#include <optional>
-
 #include "core/log.h"
 
 namespace {
-
-bool IsArgbImage(cairo_surface_t* surface) {
-  return surface != nullptr && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-}
 
 bool Pushed(bool accepted, const char* logCategory) {
   // X reports no error number for a refused picture.
@@ -19,47 +12,38 @@ bool Pushed(bool accepted, const char* logCategory) {
   return accepted;
 }
 
-// The surface's size, or nothing for a surface that is no ARGB32 image.
-std::optional<wxSize> SizeOf(cairo_surface_t* surface) {
-  if (!IsArgbImage(surface)) return std::nullopt;
-  return wxSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-}
-
-// Whether `size` is a part of the surface a window can show.
-bool Holds(cairo_surface_t* surface, wxSize size) {
-  const std::optional<wxSize> whole = SizeOf(surface);
-  return whole && size.x > 0 && size.y > 0 && size.x <= whole->x && size.y <= whole->y;
+// The flushed part of the surface the window is to show: its top-left
+// `size`, or all of it. Nothing without a window, for a surface that is no
+// ARGB32 image, or for a part that is empty or larger than the surface.
+std::optional<wxSize> FlushedPart(platform::OwnWindow* window, cairo_surface_t* surface, std::optional<wxSize> size) {
+  if (window == nullptr || surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return std::nullopt;
+  const wxSize whole(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  const wxSize part = size.value_or(whole);
+  if (part.x <= 0 || part.y <= 0 || part.x > whole.x || part.y > whole.y) return std::nullopt;
+  cairo_surface_flush(surface);
+  return part;
 }
 
 }  // namespace
 
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory) {
-  const std::optional<wxSize> size = SizeOf(surface);
-  return size && PushSurface(window, surface, *size, logCategory);
-}
-
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size, const char* logCategory) {
-  if (window == nullptr || !Holds(surface, size)) return false;
-  cairo_surface_flush(surface);
-  return Pushed(
-      window->Push(cairo_image_surface_get_data(surface), size.x, size.y, cairo_image_surface_get_stride(surface)),
-      logCategory);
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory,
+                 std::optional<wxSize> size) {
+  const std::optional<wxSize> part = FlushedPart(window, surface, size);
+  return part && Pushed(window->Push(cairo_image_surface_get_data(surface), part->x, part->y,
+                                     cairo_image_surface_get_stride(surface)),
+                        logCategory);
 }
 
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       const char* logCategory) {
-  const std::optional<wxSize> size = SizeOf(surface);
-  return size && PushSurfaceDamage(window, surface, damage, *size, logCategory);
-}
-
-bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       wxSize size, const char* logCategory) {
-  if (window == nullptr || !Holds(surface, size)) return false;
-  cairo_surface_flush(surface);
+                       const char* logCategory, std::optional<wxSize> size) {
+  const std::optional<wxSize> part = FlushedPart(window, surface, size);
+  if (!part) return false;
   std::vector<platform::ScreenRect> rects;
   rects.reserve(damage.size());
   for (const wxRect& r : damage) rects.push_back({r.x, r.y, r.width, r.height});
-  return Pushed(window->PushDamage(cairo_image_surface_get_data(surface), size.x, size.y,
+  return Pushed(window->PushDamage(cairo_image_surface_get_data(surface), part->x, part->y,
                                    cairo_image_surface_get_stride(surface), rects),
                 logCategory);
 }

@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -18,15 +19,12 @@ typedef struct _cairo_surface cairo_surface_t;
 // by default, "WindowPopup" or "WindowTooltip" for those windows.
 inline constexpr const char* kCoverLogCategory = "WindowUpdateServer";
 
-// Flushes and pushes the whole picture, or only its top-left `size` (a
-// picture shared with larger windows).
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory = kCoverLogCategory);
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, wxSize size,
-                 const char* logCategory = kCoverLogCategory);
+// Flushes and pushes the picture: the whole surface, or only its top-left
+// `size` when given (a picture shared with larger windows).
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory = kCoverLogCategory,
+                 std::optional<wxSize> size = std::nullopt);
 
 // Flushes the picture and pushes only `damage`, which lies inside it (or
 // inside its top-left `size`, the window's picture).
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       const char* logCategory = kCoverLogCategory);
-bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       wxSize size, const char* logCategory = kCoverLogCategory);
+                       const char* logCategory = kCoverLogCategory, std::optional<wxSize> size = std::nullopt);

@@ -47,9 +47,7 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
       DrawItemAt(painter, **it, MeasureAndPlace(painter, **it, spec).GetTopLeft(), spec.drawFlags);
     }
     // The wx pens, brushes and fonts go before the context they were set on.
-    painter.ResetPen();
-    painter.ResetBrush();
-    painter.ResetFont();
+    ResetPainterState(painter);
   }
   return PushSurface(window, canvas.Finish(), spec.logCategory);
 }

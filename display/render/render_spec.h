@@ -10,6 +10,7 @@
 #include <wx/gdicmn.h>
 
 #include "display/items/table_item_hud.h"
+#include "display/render/picture_push.h"
 
 struct RenderSpec {
   // The picture's size when it is known before measuring (a cover).
@@ -23,5 +24,5 @@ struct RenderSpec {
   ScaleRecord scale;
   int drawFlags = kDrawFromCover;
   // The log category of a refused picture: the window's own.
-  const char* logCategory = "WindowUpdateServer";
+  const char* logCategory = kCoverLogCategory;
 };

@@ -13,6 +13,7 @@
 
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
+#include "display/render/no_listener.h"
 #include "display/render/render_pipeline.h"
 #include "platform/fake_windows.h"
 #include "support/wx_start.h"
@@ -20,11 +21,6 @@
 using namespace items_test;
 
 namespace {
-
-struct NoListener : platform::OwnWindowListener {
-  void OnPointer(const platform::PointerEvent&) override {}
-  void OnTimer(int) override {}
-};
 
 constexpr int kWidth = 420;
 constexpr int kHeight = 300;

@@ -8,16 +8,12 @@
 #include <cairo.h>
 
 #include "display/item_test_support.h"
+#include "display/render/no_listener.h"
 #include "platform/fake_windows.h"
 
 using namespace items_test;
 
 namespace {
-
-struct NoListener : platform::OwnWindowListener {
-  void OnPointer(const platform::PointerEvent&) override {}
-  void OnTimer(int) override {}
-};
 
 constexpr int kSize = 20;
 constexpr const char* kRefused = "[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)";

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "display/item_test_support.h"
+#include "display/render/no_listener.h"
 #include "platform/fake_windows.h"
 #include "support/wx_start.h"
 
@@ -41,11 +42,6 @@ class Block : public TableItemHud {
  private:
   int w_, h_;
   Argb colour_;
-};
-
-struct NoListener : platform::OwnWindowListener {
-  void OnPointer(const platform::PointerEvent&) override {}
-  void OnTimer(int) override {}
 };
 
 class RenderPipeline : public ItemTableTest {
