@@ -329,6 +329,7 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
       {"send mutex removed", true, "mutex", false, "_mutex was removed"},
       {"receive map cut", false, "map", true, "_map was cut shorter than its mapping"},
       {"send map cut", true, "map", true, "_map was cut shorter than its mapping"},
+      {"receive mutex cut", false, "mutex", true, "_mutex was cut shorter than its mapping"},
   };
   TempTree logs;
   for (const Row& row : rows) {
