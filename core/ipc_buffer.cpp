@@ -268,9 +268,11 @@ bool IpcBuffer::WaitForRecordsFor(std::chrono::nanoseconds timeout) {
 }
 
 platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout) {
-  if (opener_ && !CheckObject(event_.Check(), names_.event)) return platform::EventWait::kFailed;
+  if (IsCut()) return platform::EventWait::kFailed;
+  // The event looks at its own object before each wait; a refusal is traced
+  // to its cause.
   platform::EventWait result = event_.WaitFor(timeout);
-  if (result == platform::EventWait::kFailed) ReportWaitFailed();
+  if (result == platform::EventWait::kFailed && CheckObject(event_.Check(), names_.event)) ReportWaitFailed();
   return result;
 }
 
