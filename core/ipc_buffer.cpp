@@ -136,16 +136,18 @@ std::vector<platform::FileIdentity> IpcBuffer::ObjectIdentities() const {
 
 IpcBuffer::LockResult IpcBuffer::LockChannel(std::chrono::nanoseconds slice) {
   if (!IsOpen()) return LockResult::kFailed;
-  // The two objects the next step touches (one fstat each per access), and
-  // outside the mutex so the tracker is not held up by it; all three
-  // objects are the receive thread's look, at least every few hundred
-  // milliseconds. A tracker can still cut one between this look and the
-  // access: that race is the tracker's own to lose.
-  if (opener_ && (!CheckObject(mapping_.Check(), names_.map) || !CheckObject(mutex_.Check(), names_.mutex)))
-    return LockResult::kLost;
+  // The mapping, which the next step reads (one fstat per access), and
+  // outside the mutex so the tracker is not held up by it; the mutex looks
+  // at its own object before it touches it, and all three objects are the
+  // receive thread's look, at least every few hundred milliseconds. A
+  // tracker can still cut one between this look and the access: that race
+  // is the tracker's own to lose.
+  if (opener_ && !CheckObject(mapping_.Check(), names_.map)) return LockResult::kLost;
   const platform::MutexWait wait = opener_ ? mutex_.LockFor(slice) : mutex_.Lock();
   if (wait == platform::MutexWait::kTimedOut) return LockResult::kBusy;
   if (wait != platform::MutexWait::kAcquired) {
+    // A mutex cut short refuses the wait: that is the tracker gone, not a failed wait.
+    if (wait == platform::MutexWait::kFailed && !CheckObject(mutex_.Check(), names_.mutex)) return LockResult::kLost;
     ReportWaitFailed();
     return wait == platform::MutexWait::kAbandoned ? LockResult::kAbandoned : LockResult::kFailed;
   }
@@ -266,18 +268,20 @@ bool IpcBuffer::WaitForRecordsFor(std::chrono::nanoseconds timeout) {
 }
 
 platform::EventWait IpcBuffer::WaitForEventFor(std::chrono::nanoseconds timeout) {
-  if (opener_ && !CheckObject(event_.Check(), names_.event)) return platform::EventWait::kFailed;
+  if (IsCut()) return platform::EventWait::kFailed;
+  // The event looks at its own object before each wait; a refusal is traced
+  // to its cause.
   platform::EventWait result = event_.WaitFor(timeout);
-  if (result == platform::EventWait::kFailed) ReportWaitFailed();
+  if (result == platform::EventWait::kFailed && CheckObject(event_.Check(), names_.event)) ReportWaitFailed();
   return result;
 }
 
 void IpcBuffer::Signal() {
-  // A cut channel is not touched again, and the event is looked at as
-  // every object is before it is touched.
-  if (IsCut() || (opener_ && !CheckObject(event_.Check(), names_.event))) return;
+  // A cut channel is not touched again; the event looks at its own object
+  // before it touches it, and one it refuses is looked at for the reason.
+  if (IsCut()) return;
+  if (!event_.Set() && !CheckObject(event_.Check(), names_.event)) return;
   signals_sent_.fetch_add(1, std::memory_order_relaxed);
-  event_.Set();
 }
 
 std::optional<IpcHeaderSnapshot> IpcBuffer::ReadHeader() {

@@ -14,11 +14,11 @@
 //
 // The HUD's end never waits on the tracker without limit: each wait for the
 // mutex lasts at most kLockSlice (a tracker that stalls holding it makes the
-// call give up). Before it touches an object (the mapping and the mutex to
-// take the mutex, the event to wait on it or set it) it checks that the
-// tracker has not cut that object short or removed it; CheckIntact
-// looks at all three (the receive thread does so every few hundred
-// milliseconds). Once lost, the end touches nothing any more.
+// call give up). Before it reads the mapping it checks that the tracker has
+// not cut it short or removed it; the mutex and the event refuse to touch an
+// object cut short, and a refusal is traced to its cause. CheckIntact looks
+// at all three (the receive thread does so every few hundred milliseconds).
+// Once lost, the end touches nothing any more.
 
 #include <atomic>
 #include <chrono>

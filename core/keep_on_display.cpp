@@ -19,6 +19,11 @@ int ClampAxis(int pos, int length, int start, int extent) {
   return pos;
 }
 
+// The geometry of display `index`, display 0 for none.
+wxRect DisplayGeometry(int index) {
+  return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+}
+
 }  // namespace
 
 wxPoint KeepRectOnDisplays(wxPoint pos, wxSize size, const std::vector<wxRect>& displays) {
@@ -49,14 +54,10 @@ void KeepOnDisplay(wxPoint& pos, const wxSize& size) {
 
 void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size) {
   const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
-  const wxRect geometry = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
-  FitDialogOnDisplay(pos, size, geometry, index != wxNOT_FOUND);
+  FitDialogOnDisplay(pos, size, DisplayGeometry(index), index != wxNOT_FOUND);
 }
 
-wxRect DisplayGeometryAt(wxPoint point) {
-  const int index = wxDisplay::GetFromPoint(point);
-  return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
-}
+wxRect DisplayGeometryAt(wxPoint point) { return DisplayGeometry(wxDisplay::GetFromPoint(point)); }
 
 DisplayKeeper::DisplayKeeper(wxWindow* window) : window_(window) {
   window_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {

@@ -37,14 +37,15 @@ IpcResult<FutexEvent> FutexEvent::Open(const std::string& name) {
   return FutexEvent(std::move(object.value()));
 }
 
-void FutexEvent::Set() {
-  if (!is_open() || object_.IsCutUnderUs()) return;
+bool FutexEvent::Set() {
+  if (!is_open() || object_.IsCutUnderUs()) return false;
   auto* word = static_cast<std::uint32_t*>(object_.data());
   // Already set: a waiter either finds the 1 without sleeping, or is asleep
   // only because whoever stored that 1 has not woken it yet and will. So
   // only the setter that changes 0 to 1 needs the system call.
-  if (WordIn(object_).exchange(1, std::memory_order_acq_rel) == 1) return;
+  if (WordIn(object_).exchange(1, std::memory_order_acq_rel) == 1) return true;
   Futex(word, FUTEX_WAKE, 1, nullptr);
+  return true;
 }
 
 EventWait FutexEvent::Wait() { return WaitUntil(nullptr); }

@@ -28,7 +28,8 @@ class FutexEvent {
 
   bool is_open() const { return object_.data() != nullptr; }
 
-  void Set();
+  // False when it could not be touched (closed, or cut short under us).
+  bool Set();
   // Blocks until the event is set, then clears it.
   EventWait Wait();
   // As Wait, but gives up after `timeout`.

@@ -17,5 +17,4 @@ class HandHtmlWindow : public wxHtmlWindow {
   // The file of a local image URL (a path or a file: URL) inside the data
   // directory or the user's data folder; empty for any other URL.
   static wxString AllowedImagePath(const wxString& url);
-  static bool IsAllowedImage(const wxString& url) { return !AllowedImagePath(url).empty(); }
 };

@@ -165,8 +165,7 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
       out.summary.limit = HandAttribute(line, "Limit");
       allIns = ReadInt(line, "Allins");
       jackpot = ReadDouble(line, "bbj");
-      out.OnHandInfo(HandAttribute(line, "GameType"), HandAttribute(line, "TableType"), HandAttribute(line, "Limit"),
-                     playerCount, bbUnit);
+      out.OnHandInfo(HandAttribute(line, "GameType"), out.summary.tableType, out.summary.limit, playerCount, bbUnit);
     } else if (line.StartsWith("<Showdown")) {
       const DoubleList items = ReadList(line, "equity", -1.0);
       DoubleList equity, equity2;
@@ -178,8 +177,9 @@ void avHandFormatter::Format(const wxString& record, SharedPtr<HandFormatter> fo
                      equity2, ReadList(line, "pot_size", 0.0), ReadList(line, "pot_eq", -1.0),
                      ReadList(line, "potRunIt2x_eq", -1.0), allIns);
     } else if (line.StartsWith("<Winner")) {
-      out.summary.winners.push_back({HandAttribute(line, "player"), HandAttribute(line, "amount")});
-      out.OnWinner(HandAttribute(line, "player"), ReadDouble(line, "amount"), ReadDouble(line, "rake"));
+      const HandSummary::Winner& winner = out.summary.winners.emplace_back(
+          HandSummary::Winner{HandAttribute(line, "player"), HandAttribute(line, "amount")});
+      out.OnWinner(winner.player, ReadDouble(line, "amount"), ReadDouble(line, "rake"));
     } else if (line.StartsWith("<Message")) {
       out.OnMessage(HandAttribute(line, "player"), HandAttribute(line, "text"));
     }

@@ -2,6 +2,7 @@
 
 #include "core/number_utils.h"
 #include "core/text_utils.h"
+#include "dialogs/hands/hand_record_reader.h"
 
 namespace {
 
@@ -39,4 +40,10 @@ wxString HandEntryText(const HandSummary& summary) {
   wxString entry = !who.empty() && !amountText.empty() ? amountPart + " " + who : "[" + summary.handNumber + "]";
   if (!summary.heroCards.empty()) entry = "[" + summary.heroCards + "] " + entry;
   return entry;
+}
+
+wxString HandEntryText(const wxString& record) {
+  auto summary = MakeShared<HandSummaryFormatter>();
+  avHandFormatter::Format(record, summary);
+  return summary->GetResult();
 }

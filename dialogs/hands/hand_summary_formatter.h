@@ -11,6 +11,8 @@
 // The list entry of a summary: "[hole cards] amount winner(s)", or
 // "[hand number]" when it names no winner with an amount.
 wxString HandEntryText(const HandSummary& summary);
+// The same, read from a record.
+wxString HandEntryText(const wxString& record);
 
 class HandSummaryFormatter final : public HandFormatter {
  public:

@@ -26,16 +26,6 @@ wdShowHand::TagMenuBuilder& TagMenus() {
   return builder;
 }
 
-}  // namespace
-
-wxString HandEntryText(const wxString& record) {
-  auto summary = MakeShared<HandSummaryFormatter>();
-  avHandFormatter::Format(record, summary);
-  return summary->GetResult();
-}
-
-namespace {
-
 // The list entry of the record the panel shows, from the walk that made its
 // page when there was one.
 wxString EntryOnDisplay(const avHandFormatterCtrl& panel) {

@@ -38,10 +38,6 @@ enum HandViewerId : int {
   ID_HV_AUTO_LOAD = 15743,
 };
 
-// The list entry of a hand: "[hole cards] amount winner(s)", or
-// "[hand number]" when the record names no winner.
-wxString HandEntryText(const wxString& record);
-
 class wdShowHand : public wxDialog, public HandViewerLink {
  public:
   // The tag menu of a hand (table id, hand number); none until the menus

@@ -329,6 +329,8 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
       {"send mutex removed", true, "mutex", false, "_mutex was removed"},
       {"receive map cut", false, "map", true, "_map was cut shorter than its mapping"},
       {"send map cut", true, "map", true, "_map was cut shorter than its mapping"},
+      {"receive mutex cut", false, "mutex", true, "_mutex was cut shorter than its mapping"},
+      {"receive event cut", false, "event", true, "_event was cut shorter than its mapping"},
   };
   TempTree logs;
   for (const Row& row : rows) {
@@ -347,7 +349,8 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
     ASSERT_TRUE(tracker.Ping(1, "up", "", 5s));
     const platform::ChannelObjectNames names =
         platform::ChannelNamesFor(row.sendChannel ? config.send_base : config.receive_base);
-    const std::string object = std::string(row.object) == "map" ? names.map : names.mutex;
+    const std::string kind = row.object;
+    const std::string object = kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
     if (row.cut) {
       std::filesystem::resize_file("/dev/shm" + object, 0);
     } else {

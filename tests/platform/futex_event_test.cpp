@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/object_pair.h"
 #include "support/shm_names.h"
 
 using namespace std::chrono_literals;
@@ -15,31 +16,27 @@ using namespace std::chrono_literals;
 namespace {
 
 TEST(FutexEvent, SetWakesOneWaitAndResetsItself) {
-  std::string name = UniqueShmName("event");
-  auto created = platform::FutexEvent::Create(name);
-  ASSERT_TRUE(created) << created.error().message;
-  auto opened = platform::FutexEvent::Open(name);
-  ASSERT_TRUE(opened);
+  auto objects = CreateAndOpen<platform::FutexEvent>("event");
+  ASSERT_TRUE(objects);
+  auto& [name, created, opened] = *objects;
 
-  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kTimedOut);  // created clear
-  created.value().Set();
-  created.value().Set();  // an event, not a counter: two sets give one wake-up
-  EXPECT_EQ(opened.value().Wait(), platform::EventWait::kSignalled);
-  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kTimedOut);
+  EXPECT_EQ(opened.WaitFor(1ms), platform::EventWait::kTimedOut);  // created clear
+  created.Set();
+  created.Set();  // an event, not a counter: two sets give one wake-up
+  EXPECT_EQ(opened.Wait(), platform::EventWait::kSignalled);
+  EXPECT_EQ(opened.WaitFor(1ms), platform::EventWait::kTimedOut);
 }
 
 // A tracker that cuts the event's object short under the opener's mapping:
 // the opener never touches it again (that would raise SIGBUS).
 TEST(FutexEvent, CutObjectFailsTheWaitInsteadOfRaisingSigbus) {
-  std::string name = UniqueShmName("event");
-  auto created = platform::FutexEvent::Create(name);
-  ASSERT_TRUE(created) << created.error().message;
-  auto opened = platform::FutexEvent::Open(name);
-  ASSERT_TRUE(opened);
+  auto objects = CreateAndOpen<platform::FutexEvent>("event");
+  ASSERT_TRUE(objects);
+  auto& [name, created, opened] = *objects;
   std::filesystem::resize_file("/dev/shm" + name, 0);
-  EXPECT_EQ(opened.value().WaitFor(1ms), platform::EventWait::kFailed);
-  EXPECT_EQ(opened.value().Wait(), platform::EventWait::kFailed);
-  opened.value().Set();  // harmless
+  EXPECT_EQ(opened.WaitFor(1ms), platform::EventWait::kFailed);
+  EXPECT_EQ(opened.Wait(), platform::EventWait::kFailed);
+  opened.Set();  // harmless
 }
 
 TEST(FutexEvent, ClosedEventFailsTheWait) {
@@ -66,13 +63,9 @@ TEST(FutexEvent, SetInAnotherProcessWakesAWaiter) {
 }
 
 TEST(FutexEventThreaded, EverySetIsSeenByAWaiterThatKeepsWaiting) {
-  std::string name = UniqueShmName("event");
-  auto created = platform::FutexEvent::Create(name);
-  ASSERT_TRUE(created);
-  auto opened = platform::FutexEvent::Open(name);
-  ASSERT_TRUE(opened);
-  platform::FutexEvent& setter = created.value();
-  platform::FutexEvent& waiter = opened.value();
+  auto objects = CreateAndOpen<platform::FutexEvent>("event");
+  ASSERT_TRUE(objects);
+  auto& [name, setter, waiter] = *objects;
   std::atomic<int> acknowledged{0};
   std::thread thread([&] {
     for (int i = 0; i < 1000; ++i) {

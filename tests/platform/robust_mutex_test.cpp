@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/object_pair.h"
 #include "support/shm_names.h"
 
 namespace {
@@ -24,40 +25,36 @@ int InChild(F child) {
 }
 
 TEST(RobustMutex, LockAndUnlockThroughTwoMappings) {
-  std::string name = UniqueShmName("mutex");
-  auto created = platform::RobustMutex::Create(name);
-  ASSERT_TRUE(created) << created.error().message;
-  auto opened = platform::RobustMutex::Open(name);
-  ASSERT_TRUE(opened) << opened.error().message;
-  ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
-  created.value().Unlock();
-  ASSERT_EQ(opened.value().Lock(), platform::MutexWait::kAcquired);
-  opened.value().Unlock();
+  auto objects = CreateAndOpen<platform::RobustMutex>("mutex");
+  ASSERT_TRUE(objects);
+  auto& [name, created, opened] = *objects;
+  ASSERT_EQ(created.Lock(), platform::MutexWait::kAcquired);
+  created.Unlock();
+  ASSERT_EQ(opened.Lock(), platform::MutexWait::kAcquired);
+  opened.Unlock();
 }
 
 // A holder that never lets go (a stalled tracker) makes a timed wait give up;
 // once it lets go the same wait succeeds.
 TEST(RobustMutexThreaded, LockForGivesUpWhileAnotherHolds) {
-  std::string name = UniqueShmName("mutex");
-  auto created = platform::RobustMutex::Create(name);
-  ASSERT_TRUE(created);
-  auto opened = platform::RobustMutex::Open(name);
-  ASSERT_TRUE(opened);
+  auto objects = CreateAndOpen<platform::RobustMutex>("mutex");
+  ASSERT_TRUE(objects);
+  auto& [name, created, opened] = *objects;
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread holder([&] {
-    ASSERT_EQ(created.value().Lock(), platform::MutexWait::kAcquired);
+    ASSERT_EQ(created.Lock(), platform::MutexWait::kAcquired);
     held = true;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    created.value().Unlock();
+    created.Unlock();
   });
   while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kTimedOut);
-  EXPECT_EQ(opened.value().LockFor(std::chrono::nanoseconds(0)), platform::MutexWait::kTimedOut);
+  EXPECT_EQ(opened.LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kTimedOut);
+  EXPECT_EQ(opened.LockFor(std::chrono::nanoseconds(0)), platform::MutexWait::kTimedOut);
   release = true;
   holder.join();
-  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kAcquired);
-  opened.value().Unlock();
+  EXPECT_EQ(opened.LockFor(std::chrono::milliseconds(20)), platform::MutexWait::kAcquired);
+  opened.Unlock();
 }
 
 TEST(RobustMutex, OwnerDyingInAnotherProcessGivesOneAbandonedWaitThenWorksAgain) {
@@ -97,16 +94,14 @@ TEST(RobustMutex, TakingItTwiceOnOneThreadFailsInsteadOfHanging) {
 // also while the opener holds it: the opener never touches it again (that
 // would raise SIGBUS).
 TEST(RobustMutex, CutObjectFailsTheWaitInsteadOfRaisingSigbus) {
-  std::string name = UniqueShmName("mutex");
-  auto created = platform::RobustMutex::Create(name);
-  ASSERT_TRUE(created) << created.error().message;
-  auto opened = platform::RobustMutex::Open(name);
-  ASSERT_TRUE(opened);
-  ASSERT_EQ(opened.value().Lock(), platform::MutexWait::kAcquired);
+  auto objects = CreateAndOpen<platform::RobustMutex>("mutex");
+  ASSERT_TRUE(objects);
+  auto& [name, created, opened] = *objects;
+  ASSERT_EQ(opened.Lock(), platform::MutexWait::kAcquired);
   std::filesystem::resize_file("/dev/shm" + name, 0);
-  opened.value().Unlock();  // does nothing
-  EXPECT_EQ(opened.value().Lock(), platform::MutexWait::kFailed);
-  EXPECT_EQ(opened.value().LockFor(std::chrono::milliseconds(1)), platform::MutexWait::kFailed);
+  opened.Unlock();  // does nothing
+  EXPECT_EQ(opened.Lock(), platform::MutexWait::kFailed);
+  EXPECT_EQ(opened.LockFor(std::chrono::milliseconds(1)), platform::MutexWait::kFailed);
 }
 
 TEST(RobustMutex, ClosedMutexFailsTheWait) {

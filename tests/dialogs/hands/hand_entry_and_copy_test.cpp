@@ -6,7 +6,7 @@
 
 #include "core/global_signals.h"
 #include "dialogs/hands/hand_formatter_ctrl.h"
-#include "dialogs/hands/hand_viewer.h"
+#include "dialogs/hands/hand_summary_formatter.h"
 #include "hand_test_support.h"
 
 namespace hands_test {

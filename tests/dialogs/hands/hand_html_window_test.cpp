@@ -38,7 +38,7 @@ TEST_F(HandHtmlWindowImages, OnlyLocalImagesInsideTheDataFoldersOpen) {
       {"memory:x.png", false},
       {"mini_Ah.png", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(HandHtmlWindow::IsAllowedImage(c.url), c.allowed) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(!HandHtmlWindow::AllowedImagePath(c.url).empty(), c.allowed) << c.url;
 }
 
 using HandHtmlWindowGui = GuiHandTest;
