@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails, naming file and line, when an include crosses the layers:
 #   platform/ <- core/ <- display/ <- dialogs/ <- app/
-# or the order of the rooms inside display/ (the menus sit beside the
-# windows, below the updater, which is the top room),
-# and when code outside platform/ includes X11, POSIX IPC or signal headers
-# (the test table program, tests and benches may). Inside display/ the rooms
-# keep one order too, and a room includes none to its right:
+# when code outside platform/ includes X11, POSIX IPC or signal headers
+# (the test table program, tests and benches may), and when an include
+# breaks the order of the rooms inside display/, where a room includes none
+# to its right:
 #   paint <- items <- {render, menus} <- windows <- updater
-# (render and menus side by side: neither includes the other).
+# (render and menus side by side below the windows: neither includes the
+# other; the updater is the top room).
 set -uo pipefail
 root=${1:-$(dirname "$0")/../..}
 cd "$root" || exit 2
