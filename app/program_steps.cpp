@@ -11,7 +11,7 @@
 #include "display/items/hand_viewer_link.h"
 #include "display/items/item_table.h"
 #include "display/items/notes_dialog_link.h"
-#include "display/menus/menu_openers.h"
+#include "display/menus/hud_tag_manager.h"
 #include "display/menus/tag_menu.h"
 #include "display/menus/wx_menu.h"
 #include "display/paint/tinted_images.h"
@@ -41,7 +41,7 @@ void CreateItemTableStep() {
   SetHandViewerOpener(
       [](const HandViewerRequest& request) -> HandViewerLink* { return ShowHandViewer(request, *stacking); });
   // The tracker's hand tags (code 6).
-  InstallMenus();
+  InstallTagCommandHandler();
   // The viewer's tag button: the tags of its selected hand.
   wdShowHand::SetTagMenuBuilder([](uint32_t tableId, const wxString& hand) {
     TagMenuSpec spec;
@@ -53,7 +53,7 @@ void CreateItemTableStep() {
 void RenderTickStep() { WindowUpdaterHud::UpdateAll(); }
 void CloseNotesDialogsStep() { CloseAllNotesDialogs(); }
 void ClearWindowUpdatersStep() {
-  UninstallMenus();
+  UninstallTagCommandHandler();
   wdShowHand::SetTagMenuBuilder(nullptr);
   ClearWindowUpdaters();
 }

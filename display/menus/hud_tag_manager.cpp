@@ -103,6 +103,11 @@ void HudTagManager::Clear() {
   handsByTable_.clear();
 }
 
-void RegisterTagCommandHandler() {
+void InstallTagCommandHandler() {
   SetHudCommandHandler(HUD_CMD_TAGS, [](HudCommand& c) { HudTagManager::Instance().LoadTags(c); });
+}
+
+void UninstallTagCommandHandler() {
+  SetHudCommandHandler(HUD_CMD_TAGS, nullptr);
+  HudTagManager::Instance().Clear();
 }

@@ -55,5 +55,8 @@ class HudTagManager {
   std::map<uint32_t, std::deque<HandTags>> handsByTable_;
 };
 
-// Routes code 6 to the tag manager.
-void RegisterTagCommandHandler();
+// Start-up: routes the tracker's tags (code 6) to the tag manager.
+void InstallTagCommandHandler();
+// Exit: stops routing code 6 and forgets the tracker's tags with the tags the
+// user put on hands.
+void UninstallTagCommandHandler();

@@ -12,7 +12,6 @@
 class ModelMenu : public wxMenu {
  public:
   explicit ModelMenu(std::shared_ptr<const MenuModel> model);
-  const MenuModel& Model() const { return *model_; }
 
  private:
   void Fill(wxMenu* menu, const std::vector<MenuEntry>& entries);
