@@ -112,7 +112,6 @@ class BitmapManager {
   void Clear();
 
   size_t LoadedCount() const { return loaded_.Size(); }
-  size_t LoadedBytes() const { return loaded_.Bytes(); }
   size_t ScaledCount() const { return scaled_.Size(); }
   size_t ScaledBytes() const { return scaled_.Bytes(); }
   // Refused, unloadable and missing names kept for logging once.

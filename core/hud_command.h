@@ -39,7 +39,6 @@ class HudCommand {
   HudCommand(int32_t code, uint8_t action, uint32_t key);
 
   int32_t Code() const { return code_; }
-  void SetCode(int32_t code) { code_ = code; }
   // Length of the wire record in bytes, header included.
   uint32_t Size() const { return size_; }
   size_t ArgCount() const { return args_.size(); }

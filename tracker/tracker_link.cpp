@@ -92,7 +92,7 @@ size_t TrackerLink::Drain() {
   auto taken = from_hud_.TakeRecords(buffer_);
   if (!taken || *taken == 0) return 0;
   size_t count = 0;
-  HudBatchResult result = DecodeHudCommands(
+  DecodeHudCommands(
       buffer_.data(), buffer_.data() + *taken,
       [&](HudCommand& command) {
         if (observer_) observer_(command);
@@ -101,7 +101,6 @@ size_t TrackerLink::Drain() {
         ++count;
       },
       "TrackerLink");
-  if (result.malformed) ++malformed_batches_;
   return count;
 }
 

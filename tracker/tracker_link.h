@@ -109,8 +109,6 @@ class TrackerLink {
   // Headers, read under each channel's mutex.
   std::optional<IpcHeaderSnapshot> ReceiveChannelHeader() { return to_hud_.ReadHeader(); }
   std::optional<IpcHeaderSnapshot> SendChannelHeader() { return from_hud_.ReadHeader(); }
-  // Batches from the HUD that ended at a malformed record.
-  uint64_t malformed_batches() const { return malformed_batches_; }
 
  private:
   size_t Drain();
@@ -125,5 +123,4 @@ class TrackerLink {
   std::deque<HudCommand> inbox_;
   std::function<void(const HudCommand&)> observer_;
   std::vector<int> cleanup_tickets_;
-  uint64_t malformed_batches_ = 0;
 };

@@ -60,7 +60,6 @@ class avHandFormatterCtrl : public wxPanel {
   const HandSummary* SummaryOnDisplay() const { return summaryRead_ ? &summary_ : nullptr; }
   // The page last shown (HTML or raw text).
   const wxString& PageOnDisplay() const { return page_; }
-  HandHtmlWindow* HtmlWindow() const { return html_; }
 
  private:
   void OnOption(wxCommandEvent& event);

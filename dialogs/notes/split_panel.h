@@ -56,7 +56,6 @@ class avResizer : public wxPanel {
 class avResizerSash : public wxPanel {
  public:
   explicit avResizerSash(avResizer* owner);
-  bool IsDragging() const { return dragging_; }
 
   // The drag step for a pointer at `panelY` in the split panel's coordinates.
   void DragTo(int panelY);

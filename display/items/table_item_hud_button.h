@@ -11,9 +11,6 @@ class TableItemHudButton : public TableItemHud {
  public:
   TableItemHudButton(int id, const wxString& name, const wxString& label);
 
-  wxString GetLabel() const { return label_; }
-  bool HasIcon() const { return iconValid_; }
-
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
   void Draw(ItemPainter& painter, int drawFlags) override;
   bool OnClick(ItemHost& host, wxPoint point, int extra) override;
@@ -33,8 +30,6 @@ class TableItemHudButton : public TableItemHud {
 class TableItemHudHorzLine : public TableItemHud {
  public:
   TableItemHudHorzLine(int id, Argb lineColour, Argb secondColour);
-
-  Argb GetLineColour() const { return lineColour_; }
 
   void SetAlpha(std::uint8_t alpha) override;
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;

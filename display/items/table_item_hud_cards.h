@@ -29,11 +29,9 @@ class TableItemHudCards : public TableItemHud {
   static wxString AmountText(const wxString& prefix, double amount);
 
   double GetOpacity() const { return opacity_; }
-  bool IsCardsOnly() const { return cardsOnly_; }
   const std::vector<wxRect>& GetFaces() const { return faces_; }
   bool HasEquities() const { return equities_.has_value(); }
   // The panels' sizes (0 x 0 until the first cards arrive).
-  wxSize GetWidePanelSize() const { return wxSize(wide_.width, wide_.height); }
   wxSize GetNarrowPanelSize() const { return wxSize(narrow_.width, narrow_.height); }
 
  private:

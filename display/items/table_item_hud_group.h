@@ -66,10 +66,8 @@ class TableItemHudGroup : public TableItemHud {
   }
   bool IsHovered() const { return hovered_; }
   bool IsFaded() const { return alphas_.faded; }
-  const GroupAlphas& GetAlphas() const { return alphas_; }
   const ItemList& GetMembers() const { return members_; }
   bool HasMember(const ItemRef& item) const;
-  const std::vector<SeparatorPlacement>& GetSeparators() const { return separators_; }
 
   // Fills the table-select panel: "[Line]" members from the string list,
   // "[Table Count]" from position and count. Takes the string-list lock, then

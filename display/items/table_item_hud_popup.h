@@ -26,7 +26,6 @@ class TableItemHudPopup : public TableItemHud {
   // `screenPoint` is where the popup opens; it is kept as the item's x and y.
   TableItemHudPopup(wxPoint screenPoint, const ItemList& pages);
 
-  const ItemList& GetPages() const { return pages_; }
   int GetSelectedPage() const { return selected_; }
   const std::vector<wxRect>& GetTabRects() const { return tabRects_; }
   const std::vector<wxRect>& GetPageOrigins() const { return pageOrigins_; }
