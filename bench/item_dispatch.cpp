@@ -8,7 +8,6 @@
 //   bench_item_dispatch [SECONDS_PER_FIGURE [ONLY_FIGURES_NAMED]]   (default 1)
 
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +28,7 @@
 #include "display/items/item_command_handlers.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 
 namespace {
@@ -103,7 +103,7 @@ const char* const kStatTexts[] = {"VPIP 23 / PFR 18 / 3B 7.5 (1.2k)", "VPIP 24 /
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   const std::string only = argc > 2 ? argv[2] : "";
-  wxInitializer wx;
+  wxtest::StartWxLibrary();
   InitClock();
   MarkGuiThread();
 

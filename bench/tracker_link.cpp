@@ -6,7 +6,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "core/hud_command.h"
 #include "core/hud_command_handlers.h"
 #include "core/hud_ipc_client.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 
@@ -32,7 +32,7 @@ void CountItem(HudCommand&) { g_items.fetch_add(1, std::memory_order_relaxed); }
 
 // The HUD's side: a client on the channels until the tracker says stop.
 int RunHud(const TrackerLinkConfig& config) {
-  wxInitializer wx;
+  if (!wxtest::StartWxLibrary()) return 3;
   SetHudCommandHandler(HUD_CMD_ITEM, &CountItem);
   std::atomic<bool> stopped{false};
   HudIpcClient client;

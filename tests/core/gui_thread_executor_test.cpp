@@ -5,10 +5,10 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ class GuiExecutorFixture : public ::testing::Test {
   void RunPending() {
     while (wxAppConsole::GetInstance()->HasPendingEvents()) wxAppConsole::GetInstance()->ProcessPendingEvents();
   }
-  wxInitializer wx_;
-  Record record_;  // outlives the handler and its pending events
+  const bool wxStarted_ = wxtest::StartWxLibrary();  // before the objects that need the library
+  Record record_;                                    // outlives the handler and its pending events
   std::unique_ptr<wxEvtHandler> handler_;
   Connection connection_;
 };
@@ -64,7 +64,7 @@ using GuiExecutorThreaded = GuiExecutorFixture;
 }  // namespace
 
 TEST_F(GuiExecutor, RunsLaterFromTheEventLoopNotInsideThePost) {
-  ASSERT_TRUE(wx_.IsOk());
+  ASSERT_TRUE(wxStarted_);
   Record& record = record_;
   PostGuiExecutor(new Step(&record, 1));
   EXPECT_TRUE(record.ran.empty());

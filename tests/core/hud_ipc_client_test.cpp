@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include "platform/channel_names.h"
 #include "platform/robust_mutex.h"
 #include "support/temp_tree.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
@@ -86,7 +86,7 @@ class HudIpcClientThreaded : public ::testing::Test {
   // A ping round trip: everything sent before it has been dispatched.
   void Sync() { ASSERT_TRUE(tracker_.Ping(-1, "sync", "", 5s)) << "no ping reply"; }
 
-  wxInitializer wx_;
+  const bool wxStarted_ = wxtest::StartWxLibrary();  // before the objects that need the library
   TrackerLinkConfig config_;
   TrackerLink tracker_;
   HudIpcClient client_;

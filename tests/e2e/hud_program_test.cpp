@@ -20,6 +20,7 @@
 #include "platform/child_process.h"
 #include "platform/robust_mutex.h"
 #include "platform/shared_memory_object.h"
+#include "support/xvfb_process.h"
 #include "test_tracker.h"
 #include "tracker/tracker_link.h"
 
@@ -458,52 +459,11 @@ TEST(HudProgram, StalledTrackerDoesNotHoldTheHud) {
   EXPECT_EQ(log.back(), "[System] Exiting Hud application") << Dump(log);
 }
 
-// A private X server for one HUD; killing it takes the display away.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char text[32] = {};
-    size_t got = 0;
-    // Xvfb writes the display number and a newline once it is ready.
-    while (got < sizeof text - 1) {
-      const ssize_t n = read(fds[0], text + got, sizeof text - 1 - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-      if (text[got - 1] == '\n') break;
-    }
-    close(fds[0]);
-    const std::string number(text, got > 0 && text[got - 1] == '\n' ? got - 1 : got);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() { Kill(); }
-  const std::string& display() const { return display_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // Losing the display cannot end in the normal shutdown (that needs the
 // display), but it is said in the log before the HUD ends.
 TEST(HudProgram, LostDisplayIsLogged) {
-  PrivateXServer server;
+  // A private X server for this HUD alone; killing it takes the display away.
+  xtest::XvfbProcess server("800x600x24");
   if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
   Sandbox sandbox;
   const fs::path logPath = sandbox.Path("hud.log");

@@ -24,28 +24,9 @@
 #include <X11/Xutil.h>
 #include <gtk/gtk.h>
 
-namespace xtest {
+#include "support/xvfb_process.h"
 
-// Reads one line from `fd` within `timeoutMs`; nullopt on timeout or end of file.
-inline std::optional<std::string> ReadLine(int fd, std::string& buffer, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (auto end = buffer.find('\n'); end != std::string::npos) {
-      std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      return line;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
-    char chunk[256];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) return std::nullopt;
-    buffer.append(chunk, static_cast<size_t>(n));
-  }
-}
+namespace xtest {
 
 // A private Xvfb for this test process, started on first use, and GDK opened
 // on it. Empty `error()` means the server and GDK are ready.
@@ -56,12 +37,6 @@ class Server {
     return server;
   }
   const std::string& error() const { return error_; }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
 
  private:
   Server() {
@@ -69,36 +44,12 @@ class Server {
       error_ = "no DISPLAY";
       return;
     }
-    StartXvfb();
+    // Use the private server; keep the outer one when Xvfb is missing.
+    if (!xvfb_.display().empty()) setenv("DISPLAY", xvfb_.display().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) error_ = "GTK cannot open the display";
   }
 
-  void StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string buffer;
-    auto number = ReadLine(fds[0], buffer, 10000);
-    close(fds[0]);
-    if (pid_ > 0 && number && !number->empty()) {
-      // Use the private server; keep the outer one when Xvfb is missing.
-      setenv("DISPLAY", (":" + *number).c_str(), 1);
-    } else if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
-  pid_t pid_ = -1;
+  XvfbProcess xvfb_{"1280x1024x24", true};
   std::string error_;
 };
 

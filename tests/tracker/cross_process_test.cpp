@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <atomic>
 #include <thread>
 
 #include "core/hud_command.h"
 #include "core/hud_ipc_client.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 #include "tracker/tracker_link.h"
 
@@ -30,7 +30,7 @@ HudCommand BurstRecord(int i) {
 // send channel's area (the tracker is not reading). Exit 0 when the stop
 // signal came.
 int RunHud(const TrackerLinkConfig& config) {
-  wxInitializer wx;
+  if (!wxtest::StartWxLibrary()) return 3;
   std::atomic<bool> stopped{false};
   HudIpcClient client;
   Connection stop = client.StopSignal().connect([&](gui_signal_e) { stopped = true; });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <atomic>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "core/hud_ipc_client.h"
 #include "core/hud_version.h"
 #include "platform/child_process.h"
+#include "support/wx_start.h"
 #include "tracker/command_builder.h"
 #include "tracker/command_text.h"
 #include "tracker/tracker_link.h"
@@ -39,7 +39,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(HudTrackerProgramThreaded, RunsAScriptAgainstTheHudAndPrintsWhatItSends) {
-  wxInitializer wx;
+  ASSERT_TRUE(wxtest::StartWxLibrary());
   const std::string prefix = TrackerLinkConfig::Unique().prefix;
   const std::string base = "/tmp/hudtest_program_" + std::to_string(getpid());
   const std::string script = base + ".script";
