@@ -5,9 +5,10 @@
 
 Under the current DISPLAY it creates the two channels under a private prefix,
 starts HUD_PROGRAM, waits for it to attach, lays a cover with one statistic
-over the X window WINDOW_ID (decimal or 0x hex), checks the answer to a ping,
-sends the stop and exits 0 when the HUD ended with status 0; otherwise it
-says what went wrong in one line and exits 1.
+and a clickable hand number over the X window WINDOW_ID (decimal or 0x hex),
+checks the answer to a ping, prints what the HUD sends for a while (a click
+on the hand number sends code 12), sends the stop and exits 0 when the HUD
+ended with status 0; otherwise it says what went wrong in one line and exits 1.
 
 Standard library only: the shared-memory objects are files under /dev/shm
 (what shm_open uses on Linux) mapped with mmap; the pthread mutex and the
@@ -258,24 +259,34 @@ def decode(data):
 # --- the session ------------------------------------------------------------------------------
 
 
+def text_item(item_id, colour, background, boxed):
+    """Create a text: no suffix or prefix, 14 pt bold in the default family, not underlined, prefix and suffix in
+    the text colour, left-aligned, one column. Its text comes later, with sub-command 44."""
+    return record(CMD_ITEM, y(ITEM_CREATE), u(item_id), y(ITEM_TEXT_TYPE), s(""), s(""), u(colour), u(background),
+                  b(not boxed), i(14), i(70), i(90), i(92), b(False), s("DejaVu Sans"), s(""), b(True), u(0),
+                  s("stat"), b(True), u(0), i(0), i(1))
+
+
 def cover_commands(window):
-    """A cover over `window` with one statistic: a text in a group at the centre."""
-    key, group, text = 1, 10, 11
+    """A cover over `window` with one statistic and the last hand's number, which a click sends back (code 12):
+    two texts in a group at the centre."""
+    key, group, stat, hand = 1, 10, 11, 12
     return b"".join([
         record(CMD_UPDATER, y(WUP_CREATE), u(key), u(window), s("Default"), s("Default"), i(800), i(600), u(0),
                u(0x3)),
-        # Text: suffix, prefix, colours, no background, 14 pt default family, normal, bold, not underlined, face,
-        # text, prefix and suffix in the text colour, name, left-aligned, one column.
-        record(CMD_ITEM, y(ITEM_CREATE), u(text), y(ITEM_TEXT_TYPE), s(""), s(""), u(0xFF7CFC00), u(0xFF000000),
-               b(True), i(14), i(70), i(90), i(92), b(False), s("DejaVu Sans"), s(""), b(True), u(0), s("stat"),
-               b(True), u(0), i(0), i(1)),
-        record(CMD_ITEM, y(ITEM_TEXT), u(text), s("VPIP 23")),
-        # Group: rows, spacing 2, opaque, blue panel, no separator, no flags, one member.
+        text_item(stat, 0xFF7CFC00, 0xFF000000, False),
+        text_item(hand, 0xFF000000, 0xFFFFD700, True),
+        # Markup such as {HANDNO:} is read only from the text sub-command, never from the create.
+        record(CMD_ITEM, y(ITEM_TEXT), u(stat), s("VPIP 23")),
+        record(CMD_ITEM, y(ITEM_TEXT), u(hand), s("{HANDNO:4711}hand 4711")),
+        # A text is drawn only inside a group: the group is what the updater lists and shows. Rows, spacing 2,
+        # opaque, blue panel, separator " ", no flags, the two texts.
         record(CMD_ITEM, y(ITEM_CREATE), u(group), y(ITEM_GROUP_TYPE), s("player"), i(1), i(2), d(1.0),
-               u(0xFF1565C0), s(""), u(0xFFFFFFFF), u(0), i(1), u(text)),
+               u(0xFF1565C0), s(" "), u(0xFFFFFFFF), u(0), i(2), u(stat), u(hand)),
         record(CMD_ITEM, y(ITEM_POSITION), u(group), d(0.0), d(0.0)),
         record(CMD_UPDATER, y(WUP_ADDITEM), u(key), u(group)),
         record(CMD_UPDATER, y(WUP_SHOWITEM), u(key), u(group)),
+        # Nothing of the above reaches the screen until the redraw.
         record(CMD_UPDATER, y(WUP_REDRAW), u(key)),
     ])
 
@@ -330,7 +341,8 @@ def run(args):
         to_hud.write(cover_commands(window))
         clock = ping(to_hud, from_hud, hud, 42.0)
         print("ping answered (the HUD's clock: %.3f s)" % clock, flush=True)
-        print("a cover with one statistic over window 0x%x for %g seconds" % (window, args.hold), flush=True)
+        print("a cover with one statistic and a hand number over window 0x%x for %g seconds" % (window, args.hold),
+              flush=True)
         end = time.monotonic() + args.hold
         while time.monotonic() < end and hud.poll() is None:
             for code, values in decode(from_hud.take()):

@@ -1,6 +1,7 @@
 // The example tracker of docs/protocol.md, written without our C++, against
-// the real HUD: it must attach, lay a cover with its statistic over a test
-// table, get its ping answered and see the HUD end with status 0 on its stop.
+// the real HUD: it must attach, lay a cover with its statistic and hand number
+// over a test table, get its ping answered, hear of a click on the hand number
+// and see the HUD end with status 0 on its stop.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hud_process.h"
@@ -18,8 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The example's panel colour.
+// The example's panel colour, and the box of its hand number.
 constexpr unsigned long kPanelBlue = 0x1565C0;
+constexpr unsigned long kHandGold = 0xFFD700;
 
 // Pixels of one colour inside the test table's area, from one screenshot.
 int PixelsOverTable(unsigned long rgb) {
@@ -49,7 +52,21 @@ ExampleRun StartExample(const e2e::Sandbox& sandbox, const std::vector<std::stri
   return run;
 }
 
-TEST(ExampleTracker, LaysACoverWithOneStatisticAndStopsTheHud) {
+// Where the colour shows over the table: the centre of its pixels.
+std::optional<std::pair<int, int>> CentreOverTable(unsigned long rgb) {
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(e2e::kTableX, e2e::kTableY, e2e::kTableW, e2e::kTableH);
+  long sumX = 0, sumY = 0, count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != rgb) continue;
+    sumX += long(i % e2e::kTableW);
+    sumY += long(i / e2e::kTableW);
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  return std::make_pair(e2e::kTableX + int(sumX / count), e2e::kTableY + int(sumY / count));
+}
+
+TEST(ExampleTracker, LaysACoverHearsAClickOnItsHandNumberAndStopsTheHud) {
   XTEST_REQUIRE_SERVER();
   e2e::Sandbox sandbox;
   auto table = e2e::StartTestTable();
@@ -58,10 +75,16 @@ TEST(ExampleTracker, LaysACoverWithOneStatisticAndStopsTheHud) {
   std::snprintf(hexId, sizeof hexId, "0x%x", table->id());
   const std::string log = sandbox.Path("hud.log").string();
 
-  ExampleRun run = StartExample(sandbox, {HUD_BINARY_DIR "/ArdentviewHud", hexId, "--log", log, "--hold", "3"});
+  ExampleRun run = StartExample(sandbox, {HUD_BINARY_DIR "/ArdentviewHud", hexId, "--log", log, "--hold", "4"});
   ASSERT_TRUE(run.process);
   EXPECT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kPanelBlue) > 100; }, 30000))
       << "no statistic panel over the table\n"
+      << run.Output();
+  const auto hand = CentreOverTable(kHandGold);
+  ASSERT_TRUE(hand) << "no hand number on the panel";
+  ASSERT_TRUE(xtest::Click(hand->first, hand->second));
+  EXPECT_TRUE(
+      xtest::PumpUntil([&] { return run.Output().find("the HUD sent code 12: ['4711']") != std::string::npos; }, 10000))
       << run.Output();
   const std::optional<int> status = run.process->WaitFor(60s);
   ASSERT_TRUE(status.has_value()) << run.Output();

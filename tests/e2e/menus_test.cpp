@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -163,6 +164,42 @@ TEST_F(MenusEndToEnd, RightClickOnAPlayerGroupOpensItsMenuAndSessionStatsSendsAc
   auto action = NextTableAction();
   ASSERT_TRUE(action) << "no table action";
   EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SESSION_STATS, "Ann & Bob"));
+}
+
+// "Hide HUD on this Table" tells the tracker and turns the menu at once; the
+// tracker's items stay drawn until the tracker hides them.
+TEST_F(MenusEndToEnd, HideHudOnThisTableSendsAction23AndLeavesTheItemsToTheTracker) {
+  static constexpr unsigned long kPanel = 0x1565C0;
+  const auto panelPixels = [] {
+    const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY + 200, kTableW, kTableH - 200);
+    return std::count(pixels.begin(), pixels.end(), kPanel);
+  };
+  tracker_->Send(CreateText{.id = 10, .pointSize = 20, .text = "VPIP 23"});
+  tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF000000 | kPanel, .members = {10}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.5));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return panelPixels() > 100; }, 10000)) << "no panel";
+
+  OpenMenuAt(kIconX + 6, kIconY);
+  // Unlock Layout, three session entries, Save Layout, Reset, mucked cards, Hide HUD on this Table.
+  ASSERT_TRUE(ChooseBy(8));
+  auto action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SHOW_HUD, false));
+  xtest::Pump(500);
+  EXPECT_GT(panelPixels(), 100) << "the HUD hid the tracker's items itself";
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_HIDEITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  EXPECT_TRUE(xtest::PumpUntil([&] { return panelPixels() == 0; }, 10000)) << "the hidden panel stayed";
+
+  // The menu holds only "Show HUD on this Table" now.
+  OpenMenuAt(kIconX + 6, kIconY);
+  ASSERT_TRUE(ChooseBy(1));
+  action = NextTableAction();
+  ASSERT_TRUE(action) << "no table action";
+  EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SHOW_HUD, true));
 }
 
 TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTable) {

@@ -85,6 +85,9 @@ TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
   const std::string dialog = ClickIconForDialog();
   ASSERT_FALSE(dialog.empty()) << "no notes dialog after a click on the icon";
   // A second click brings the same dialog up instead of opening another.
+  // Away first: a synchronous move to where the pointer already is would
+  // wait for a motion that never comes.
+  ASSERT_TRUE(Xdotool("mousemove 1 1"));
   ASSERT_TRUE(xtest::Click(kIconX, kIconY));
   xtest::Pump(300);
   EXPECT_EQ(CountLines(VisibleWindowIds("Notes for Ann")), 1);
@@ -97,8 +100,11 @@ TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
   EXPECT_EQ(saved->GetUtf8Arg(1), "Ann");
   EXPECT_EQ(saved->GetIntArg(2), 1);
   const std::string note = saved->GetUtf8Arg(3);
+  // The editor's rich-text document, one paragraph per line, as docs/protocol.md shows it.
   EXPECT_EQ(note.rfind("<?xml", 0), 0u) << note;
-  EXPECT_NE(note.find("old note and tilts"), std::string::npos) << note;
+  EXPECT_NE(note.find("<richtext "), std::string::npos) << note;
+  EXPECT_NE(note.find("<paragraph>\n      <text>old note and tilts</text>\n    </paragraph>"), std::string::npos)
+      << note;
   EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 1s)) << "one save sent the note twice";
   EXPECT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
 }

@@ -55,16 +55,19 @@ class PopupsEndToEnd : public TableHudTest {
   // A player panel at the table's centre: group 20 ("Ann") with text 10, and
   // two popup pages, groups 40 "Stats" (large text) and 41 "Hands" (small).
   void PanelWithPopupRows(const char* tooltip = "") {
-    tracker_->Send(CreateText{.id = 10, .pointSize = 16, .text = "Ann 23/18"});
-    if (*tooltip) tracker_->Send(ItemCommand(10, ITEM_CMD_TOOLTIP, tooltip));
-    tracker_->Send(CreateGroup{.id = 20, .name = "panel", .backgroundColour = 0xFF203040, .members = {10}});
-    tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann", 0u));
     tracker_->Send(CreateText{.id = 30, .pointSize = 28, .text = "VPIP 23 PFR 18 3B 7"});
     tracker_->Send(CreateText{.id = 31, .text = "hands 120"});
     tracker_->Send(CreateGroup{.id = 40, .name = "Stats", .backgroundColour = 0xFF402020, .members = {30}});
     tracker_->Send(CreateGroup{.id = 41, .name = "Hands", .backgroundColour = 0xFF204020, .members = {31}});
-    tracker_->Send(ItemCommand(20, ITEM_CMD_ADD_CHILD, 40u));
-    tracker_->Send(ItemCommand(20, ITEM_CMD_ADD_CHILD, 41u));
+    Panel({ItemCommand(20, ITEM_CMD_ADD_CHILD, 40u), ItemCommand(20, ITEM_CMD_ADD_CHILD, 41u)}, tooltip);
+  }
+  // The panel, group 20 ("Ann") with text 10, given its popup rows by `rows`.
+  void Panel(const std::vector<HudCommand>& rows, const char* tooltip = "") {
+    tracker_->Send(CreateText{.id = 10, .pointSize = 16, .text = "Ann 23/18"});
+    if (*tooltip) tracker_->Send(ItemCommand(10, ITEM_CMD_TOOLTIP, tooltip));
+    tracker_->Send(CreateGroup{.id = 20, .name = "panel", .backgroundColour = 0xFF203040, .members = {10}});
+    tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann", 0u));
+    for (const HudCommand& row : rows) tracker_->Send(row);
     tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
@@ -152,6 +155,62 @@ TEST_F(PopupsEndToEnd, AClickOpensATabbedPopupAboveTheCoverThatResizesAndDrags) 
       << "the popup did not follow the drag";
   table_->Drain(200);
   for (const std::string& line : table_->seen()) EXPECT_NE(line.rfind("click ", 0), 0u) << "the table got " << line;
+}
+
+// Each child row is one page of the popup (a tab, as there are two), showing
+// the alternative of its row that sub-command 47 chose; the others never show.
+TEST_F(PopupsEndToEnd, EachChildRowIsAPageShowingTheChosenAlternativeOfTheRow) {
+  struct Page {
+    uint32_t id;
+    const char* name;
+    uint32_t colour;
+  };
+  const Page stats{40, "Stats", 0xFF902020}, statsMore{41, "Stats+", 0xFF209020}, hands{42, "Hands", 0xFF202090},
+      handsMore{43, "Hands+", 0xFF909020};
+  for (const Page& page : {stats, statsMore, hands, handsMore}) {
+    tracker_->Send(CreateText{.id = page.id - 10, .text = page.name});
+    tracker_->Send(
+        CreateGroup{.id = page.id, .name = page.name, .backgroundColour = page.colour, .members = {page.id - 10}});
+  }
+  Panel({ItemCommand(20, ITEM_CMD_ADD_CHILD_ROW, std::vector<uint32_t>{stats.id, statsMore.id}),
+         ItemCommand(20, ITEM_CMD_ADD_CHILD_ROW, std::vector<uint32_t>{hands.id, handsMore.id})});
+  if (HasFatalFailure()) return;
+  std::optional<TopWindow> popup;
+  // The pages whose panel colour the open popup shows, in the order given.
+  const auto shown = [&](std::initializer_list<Page> pages) {
+    std::vector<const char*> names;
+    if (!(popup = MappedWindow("Ardentview4TablePopup"))) return names;
+    const std::vector<unsigned long> pixels = xtest::ScreenPixels(popup->x, popup->y, popup->width, popup->height);
+    for (const Page& page : pages)
+      if (std::count(pixels.begin(), pixels.end(), page.colour & 0xFFFFFFu) > 20) names.push_back(page.name);
+    return names;
+  };
+  const auto all = {stats, statsMore, hands, handsMore};
+  using Names = std::vector<const char*>;
+
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return shown(all) == Names{"Stats"}; }, 5000))
+      << "the first row's first alternative is not the page shown";
+  // The second tab: right of the first, past the gap where the page shows.
+  const int row = popup->y + 10;
+  int gapX = -1, tabX = -1;
+  for (int x = popup->x + 6; x < popup->x + popup->width && tabX < 0; ++x) {
+    const unsigned long pixel = xtest::ScreenPixel(x, row);
+    if (gapX < 0 && pixel == (stats.colour & 0xFFFFFFu)) gapX = x;
+    if (gapX >= 0 && pixel != (stats.colour & 0xFFFFFFu)) tabX = x;
+  }
+  ASSERT_GT(tabX, 0) << "no second tab";
+  ASSERT_TRUE(xtest::Click(tabX + 4, row));
+  ASSERT_TRUE(xtest::PumpUntil([&] { return shown(all) == Names{"Hands"}; }, 5000))
+      << "the second tab does not show the second row's first alternative";
+  // A click on the page closes the popup.
+  ASSERT_TRUE(xtest::Click(popup->x + 8, popup->y + popup->height - 4));
+  ASSERT_TRUE(xtest::PumpUntil([] { return !MappedWindow("Ardentview4TablePopup"); }, 5000)) << "the popup stayed";
+
+  tracker_->Send(ItemCommand(20, ITEM_CMD_SELECT, int32_t{1}));
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  EXPECT_TRUE(xtest::PumpUntil([&] { return shown(all) == Names{"Stats+"}; }, 5000))
+      << "sub-command 47 did not choose the second alternative of the row";
 }
 
 TEST_F(PopupsEndToEnd, SubCommand19OpensAnImagePopupAtThePoint) {

@@ -63,17 +63,22 @@ TEST_F(WindowUpdaterTest, TableSelectPanelFollowsTheListCommands) {
   SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 501u, 2, "Table A", "NL 0.50/1"));
   SetStringList(MakeHudCommand(HUD_CMD_SET_STRING_LIST, 502u, 1, "Table B"));
   FontSpec font;
-  auto text = [&](const char* name) {
-    return MakeItem<TableItemHudText>(
-        -1, TextItemSettings{
-                .textColour = 0xFFFFFFFF, .backgroundColour = 0xFF000000, .font = font, .columnSpan = 0, .name = name});
+  auto text = [&](const char* name, const char* shows = "") {
+    return MakeItem<TableItemHudText>(-1, TextItemSettings{.textColour = 0xFFFFFFFF,
+                                                           .backgroundColour = 0xFF000000,
+                                                           .font = font,
+                                                           .columnSpan = 0,
+                                                           .name = name,
+                                                           .text = shows});
   };
   auto line1 = text("[Line]"), line2 = text("[Line]"), count = text("[Table Count]");
+  // Only the two names are filled: any other member keeps its text.
+  auto title = text("Line", "Pick a table");
   auto panel = MakeItem<TableItemHudGroup>(60, GroupItemSettings{.name = "Table Select Group",
                                                                  .spacing = 1,
                                                                  .backgroundColour = 0xFF000000,
                                                                  .separatorColour = 0xFFFFFFFF,
-                                                                 .members = ItemList{line1, line2, count}});
+                                                                 .members = ItemList{title, line1, line2, count}});
   StoreItemRef(60, panel);
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 60u));
 
@@ -102,6 +107,7 @@ TEST_F(WindowUpdaterTest, TableSelectPanelFollowsTheListCommands) {
     WindowUpdaterHud::command(UpdaterCommand(kKey, static_cast<hud_sub_cmd_e>(step.sub), uint32_t(step.entry)));
     EXPECT_EQ((std::vector<wxString>{line1->GetText(), line2->GetText(), count->GetText()}), step.texts);
     EXPECT_EQ((std::vector<bool>{line1->IsShown(), line2->IsShown(), count->IsShown()}), step.shown);
+    EXPECT_EQ(title->GetText(), "Pick a table");
     EXPECT_TRUE(u->NeedsRedraw());
   }
 }
