@@ -7,10 +7,12 @@
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/sizer.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "core/dpi.h"
 #include "core/global_signals.h"
 #include "core/hud_codes.h"
 #include "core/tracker_options.h"
@@ -328,6 +330,40 @@ TEST_F(NotesDialogTest, StaysWhollyOnTheScreenFrameIncluded) {
     }
   }
   XCloseDisplay(display);
+}
+
+// The default size is meant at 96 dpi. At 144 dpi the toolkit's texts are
+// half as large again, and so is the dialog: every filter box shows its
+// whole label and the content gets the room it asks for.
+TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
+  GtkSettings* settings = gtk_settings_get_default();
+  int toolkitDpi = 0;
+  g_object_get(settings, "gtk-xft-dpi", &toolkitDpi, nullptr);
+  for (const auto& [dpi, size] : {std::pair{96.0, wxSize(450, 325)}, std::pair{144.0, wxSize(675, 487)}}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    platform::DisplayDpiProbe probe;
+    probe.displayReached = true;
+    probe.xftDpi = dpi;
+    ApplyDpiProbe(probe);
+    g_object_set(settings, "gtk-xft-dpi", int(dpi * 1024), nullptr);
+    std::filesystem::remove(config_);  // no size kept from the round before
+    wdHudNotes* dialog = Open(14, "Ann");
+    ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+    PumpFor(100);
+    EXPECT_EQ(dialog->GetSize(), size);
+    for (int box = 0; box < 5; ++box) {
+      wxWindow* check = dialog->FindWindow(avNoteEditorAuto::kFirstCheckId + box);
+      ASSERT_NE(check, nullptr);
+      EXPECT_GE(check->GetSize().x, check->GetBestSize().x) << check->GetLabel();
+    }
+    const wxSize wanted = dialog->GetSizer()->GetMinSize();
+    EXPECT_GE(dialog->GetClientSize().x, wanted.x);
+    EXPECT_GE(dialog->GetClientSize().y, wanted.y);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  }
+  g_object_set(settings, "gtk-xft-dpi", toolkitDpi, nullptr);
+  ApplyDpiProbe(platform::DisplayDpiProbe{});
 }
 
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {
