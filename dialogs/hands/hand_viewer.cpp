@@ -17,6 +17,7 @@
 #include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
 #include "dialogs/hands/hand_summary_formatter.h"
+#include "dialogs/hands/viewer_placement.h"
 #include "display/windows/open_menus.h"
 
 namespace {
@@ -224,20 +225,10 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
     if (width > 0 && height > 0) size = wxSize(width, height);
   }
 
-  // The display the table is on (the first one when it is on none).
-  const wxRect display = DisplayGeometryAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
-
-  const wxPoint right(table.x + table.width, table.y);
-  wxPoint placed = right;
-  FitDialogOnDisplay(placed, size, display, true);
-  if (placed != right) {
-    const wxPoint left(table.x - size.x, table.y);
-    wxPoint onLeft = left;
-    wxSize leftSize = size;
-    FitDialogOnDisplay(onLeft, leftSize, display, true);
-    if (onLeft.x == left.x || onLeft.y == left.y) placed = onLeft;
-  }
-  displayKeeper_.Place(wxRect(placed, size), display);
+  // The display the table is on (the first one when it is on none), less
+  // the window manager's panels.
+  const wxRect area = WorkAreaAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
+  displayKeeper_.Place(PlaceViewerBeside(wxRect(table.x, table.y, table.width, table.height), size, area), area);
 }
 
 wdShowHand* ShowHandViewer(const HandViewerRequest& request, platform::DialogStacking& stacking) {

@@ -130,9 +130,7 @@ void wdHudNotes::RestoreWindowSize() {
   SetSize(size);
 }
 
-void wdHudNotes::PlaceAt(wxPoint position) {
-  displayKeeper_.Place(wxRect(position, GetSize()), DisplayGeometryAt(position));
-}
+void wdHudNotes::PlaceAt(wxPoint position) { displayKeeper_.Place(wxRect(position, GetSize()), WorkAreaAt(position)); }
 
 void wdHudNotes::ForwardEditorSignal(std::int32_t siteId, const wxString& player, bool buddy) {
   editorSignal_.emit(siteId, player, buddy);

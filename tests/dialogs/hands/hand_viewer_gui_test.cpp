@@ -20,6 +20,9 @@
 #include "hand_test_support.h"
 #include "support/data_images.h"
 #include "support/gui_test.h"
+// After the wx headers: it takes Bool away from X11.
+#include "support/fake_work_area.h"
+#include "support/window_manager.h"
 
 namespace hands_test {
 namespace {
@@ -313,6 +316,18 @@ TEST_F(HandViewerGui, StaysWhollyOnTheTablesDisplay) {
   PumpGuiFor(200);
   EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect())) << viewer_->GetScreenRect().y;
   EXPECT_EQ(viewer_->GetSize(), wxSize(400, 450));
+}
+
+// A toolbar along the screen's bottom: the work area ends above it, and the
+// viewer beside a table at the bottom stays above it.
+TEST_F(HandViewerGui, StaysAboveTheWindowManagersToolbar) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const xtest::FakeWorkArea toolbar(0, 0, screen.width, screen.height - 60);
+  ASSERT_TRUE(toolbar.Published());
+  WriteConfigString(kHandViewerSection, "Size", "400,300");
+  Open({Hand(1, "Ah Kd")}, {100, screen.height - 310, 400, 300});
+  PumpGuiFor(100);
+  EXPECT_EQ(viewer_->GetRect(), wxRect(500, screen.height - 60 - 302, 400, 300));
 }
 
 TEST_F(HandViewerGui, TheTableWindowOwnsTheViewerOnX11) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
@@ -30,6 +31,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "support/fake_work_area.h"
 #include "support/window_manager.h"
 
 namespace {
@@ -330,6 +332,20 @@ TEST_F(NotesDialogTest, StaysWhollyOnTheScreenFrameIncluded) {
     }
   }
   XCloseDisplay(display);
+}
+
+// A toolbar along the screen's bottom: the work area ends above it, and a
+// dialog opened at the pointer in the bottom corner stays above it.
+TEST_F(NotesDialogTest, StaysAboveTheWindowManagersToolbar) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxRect workArea(0, 0, screen.width, screen.height - 60);
+  const xtest::FakeWorkArea toolbar(workArea.x, workArea.y, workArea.width, workArea.height);
+  ASSERT_TRUE(toolbar.Published());
+  ASSERT_EQ(
+      std::system(wxString::Format("xdotool mousemove --sync %d %d", screen.width - 5, screen.height - 5).c_str()), 0);
+  wdHudNotes* dialog = Open(13, "Ann");
+  ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+  EXPECT_TRUE(workArea.Contains(dialog->GetScreenRect())) << dialog->GetScreenRect().GetBottom();
 }
 
 // The default size is meant at 96 dpi. At 144 dpi the toolkit's texts are
