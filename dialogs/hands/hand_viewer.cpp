@@ -199,7 +199,9 @@ void wdShowHand::OnTag() {
 void wdShowHand::RequestClose() { Close(false); }
 
 void wdShowHand::OnClose(wxCloseEvent&) {
-  const wxSize size = GetSize();
+  // The inside, not the outer size: a viewer is first sized before the
+  // window manager's frame is known, and would grow by the frame each time.
+  const wxSize size = GetClientSize();
   WriteConfigString(kIniHandViewerSize, wxString::Format("%d,%d", size.x, size.y));
   {
     std::lock_guard<std::mutex> lock(closeLock_);
@@ -222,7 +224,9 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
   if (stored.size() == 2) {
     const int width = ToInt(stored[0], 10, -1);
     const int height = ToInt(stored[1], 10, -1);
-    if (width > 0 && height > 0) size = wxSize(width, height);
+    // The stored size is the inside; the frame, as far as it is known yet
+    // (nothing before the first viewer is framed), comes around it.
+    if (width > 0 && height > 0) size = wxSize(width, height) + (GetSize() - GetClientSize());
   }
 
   // The display the table is on (the first one when it is on none), less

@@ -330,6 +330,34 @@ TEST_F(HandViewerGui, StaysAboveTheWindowManagersToolbar) {
   EXPECT_EQ(viewer_->GetRect(), wxRect(500, screen.height - 60 - 302, 400, 300));
 }
 
+// The window manager's frame is not known before the viewer is first framed
+// (marking the viewer as the table's dialog realizes it before it is shown):
+// the stored size must still be the size it opens with again, never growing
+// by the frame from one close to the next.
+TEST_F(HandViewerGui, OpensAgainWithTheSizeItClosedWithUnderAWindowManager) {
+  e2e::WindowManager manager(e2e::WmKind::kOpenbox);
+  if (!manager.error().empty()) GTEST_SKIP() << manager.error();
+  std::unique_ptr<platform::DialogStacking> x11 = platform::CreateX11DialogStacking();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XSync(display, False);
+  WriteConfigString(kHandViewerSection, "Size", "540,600");
+  for (int round = 0; round < 2; ++round) {
+    HandViewerRequest request;
+    request.handRecords.push_back(Hand(1, "Ah Kd"));
+    request.tableRect = {60, 60, 400, 300};
+    request.tableWindow = static_cast<uint32_t>(owner);
+    wdShowHand* viewer = ShowHandViewer(request, *x11);
+    EXPECT_TRUE(PumpGui([&] { return viewer->GetSize() != viewer->GetClientSize(); }, 3000)) << "never framed";
+    EXPECT_EQ(viewer->GetClientSize(), wxSize(540, 600)) << "round " << round;
+    viewer->RequestClose();
+    EXPECT_EQ(ReadConfigString(kHandViewerSection, "Size", ""), "540,600") << "round " << round;
+  }
+  XDestroyWindow(display, owner);
+  XCloseDisplay(display);
+}
+
 TEST_F(HandViewerGui, TheTableWindowOwnsTheViewerOnX11) {
   std::unique_ptr<platform::DialogStacking> x11 = platform::CreateX11DialogStacking();
   HandViewerRequest request;
