@@ -7,6 +7,7 @@
 #include <wx/slider.h>
 
 #include "core/config.h"
+#include "core/dpi.h"
 #include "core/gui_thread_executor.h"
 #include "core/keep_on_display.h"
 #include "core/log.h"
@@ -94,6 +95,9 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   Bind(
       wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoLoad(); }, ID_HV_AUTO_LOAD);
 
+  // The toolkit's default width is meant at 96 dpi; the controls grow with
+  // the screen's resolution.
+  SetSize(ScaledByDpi(GetSize().x), GetSize().y);
   SetTransparent(255);  // before the window is realized below
   if (request_.tableWindow != 0 && !stacking.SetOwner(GetHandle(), request_.tableWindow))
     Log("HandViewer", wxString::Format("Could not keep the viewer above table window %08X", request_.tableWindow));

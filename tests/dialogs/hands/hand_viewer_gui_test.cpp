@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/vlbox.h>
 
 #include "core/config.h"
@@ -20,6 +22,7 @@
 #include "hand_test_support.h"
 #include "support/data_images.h"
 #include "support/gui_test.h"
+#include "support/screen_dpi.h"
 // After the wx headers: it takes Bool away from X11.
 #include "support/fake_work_area.h"
 #include "support/window_manager.h"
@@ -316,6 +319,24 @@ TEST_F(HandViewerGui, StaysWhollyOnTheTablesDisplay) {
   PumpGuiFor(200);
   EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect())) << viewer_->GetScreenRect().y;
   EXPECT_EQ(viewer_->GetSize(), wxSize(400, 450));
+}
+
+// Without a stored size the viewer starts from the toolkit's default width,
+// which is meant at 96 dpi: at 144 dpi it is half as wide again, and every
+// control gets the room it asks for.
+TEST_F(HandViewerGui, DefaultWidthGrowsWithTheScreensResolution) {
+  std::vector<int> widths;
+  for (double dpi : {96.0, 144.0}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    WriteConfigString(kHandViewerSection, "Size", "");  // none kept from the round before
+    Open({Hand(1, "Ah Kd")}, {100, 100, 300, 333});
+    PumpGuiFor(100);
+    widths.push_back(viewer_->GetSize().x);
+    EXPECT_GE(viewer_->GetClientSize().x, viewer_->GetSizer()->GetMinSize().x);
+    viewer_->RequestClose();
+  }
+  EXPECT_EQ(widths[1], widths[0] * 3 / 2);
 }
 
 // A toolbar along the screen's bottom: the work area ends above it, and the

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/dpi.h"
 #include "core/global_signals.h"
 #include "core/hud_codes.h"
 #include "core/tracker_options.h"
@@ -24,6 +23,7 @@
 #include "dialogs/notes/note_editor_info.h"
 #include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
+#include "support/screen_dpi.h"
 #include "support/wx_pump.h"
 #include "support/wx_start.h"
 #include "support/x_test_server.h"
@@ -352,16 +352,9 @@ TEST_F(NotesDialogTest, StaysAboveTheWindowManagersToolbar) {
 // half as large again, and so is the dialog: every filter box shows its
 // whole label and the content gets the room it asks for.
 TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
-  GtkSettings* settings = gtk_settings_get_default();
-  int toolkitDpi = 0;
-  g_object_get(settings, "gtk-xft-dpi", &toolkitDpi, nullptr);
   for (const auto& [dpi, size] : {std::pair{96.0, wxSize(450, 325)}, std::pair{144.0, wxSize(675, 487)}}) {
     SCOPED_TRACE(wxString::Format("%g dpi", dpi));
-    platform::DisplayDpiProbe probe;
-    probe.displayReached = true;
-    probe.xftDpi = dpi;
-    ApplyDpiProbe(probe);
-    g_object_set(settings, "gtk-xft-dpi", int(dpi * 1024), nullptr);
+    const wxtest::ScreenDpi screenDpi(dpi);
     std::filesystem::remove(config_);  // no size kept from the round before
     wdHudNotes* dialog = Open(14, "Ann");
     ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
@@ -378,8 +371,6 @@ TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
     dialog->CancelNote();
     ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
   }
-  g_object_set(settings, "gtk-xft-dpi", toolkitDpi, nullptr);
-  ApplyDpiProbe(platform::DisplayDpiProbe{});
 }
 
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {
