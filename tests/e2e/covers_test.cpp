@@ -34,12 +34,6 @@ bool OneMappedCoverAt(int x, int y, int w, int h) {
          covers[0].height == h;
 }
 
-// Sets "Xft.dpi" on the test's X server, as a desktop's settings do; a HUD
-// started afterwards reads it. The server keeps it: it never resets.
-bool SetXftDpi(int dpi) {
-  return std::system(("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge").c_str()) == 0;
-}
-
 // Where the pixels of colour `rgb` lie on the table; nothing when none do.
 std::optional<Area> ExtentOnTable(unsigned long rgb) {
   const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
@@ -175,6 +169,9 @@ TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {
 // table a player's panel is as large at 144 dpi as at 96 dpi.
 TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
   constexpr unsigned long kPanel = 0x203040;
+  struct BackTo96 {
+    ~BackTo96() { SetXftDpi(96); }
+  } const backTo96;
   std::vector<Area> panels;
   for (int dpi : {96, 144}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
@@ -204,7 +201,6 @@ TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
         << "no panel";
     panels.push_back(*panel);
   }
-  ASSERT_TRUE(SetXftDpi(96));
   EXPECT_EQ(panels[1].width, panels[0].width) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
   EXPECT_EQ(panels[1].height, panels[0].height) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
 }
