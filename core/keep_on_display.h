@@ -51,7 +51,8 @@ class DisplayKeeper {
   DisplayKeeper(const DisplayKeeper&) = delete;
   DisplayKeeper& operator=(const DisplayKeeper&) = delete;
 
-  // Places the window at `rect`, fitted to `display`, and keeps it there.
+  // Places the window at `rect`, fitted to `display` (a display's geometry
+  // or its usable area), and keeps it there.
   void Place(wxRect rect, const wxRect& display);
 
  private:
