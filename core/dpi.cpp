@@ -45,6 +45,8 @@ double GetDpiScale(uint32_t /*window*/, bool /*perMonitor*/) {
   return State().dpi / platform::kBaseDpi;
 }
 
+int ScaledByDpi(int pixels) { return static_cast<int>(pixels * GetDpiScale()); }
+
 void LogDpiState() {
   Log("System", "DPI Status: " + GetDpiStatusText());
   Log("System", wxString::Format("DPI Scale: %.2f", GetDpiScale(0, true)));

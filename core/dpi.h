@@ -44,6 +44,10 @@ double GetDisplayDpi();
 // ask for.
 double GetDpiScale(uint32_t window = 0, bool perMonitor = false);
 
+// A length meant in pixels at 96 dots per inch (a dialog's default size), in
+// the screen's pixels: scaled by GetDpiScale and truncated.
+int ScaledByDpi(int pixels);
+
 // Logs under "System" "DPI Status: <status text>" and "DPI Scale: <scale, two
 // decimals>" (start-up, after DetectDpiAwareness).
 void LogDpiState();

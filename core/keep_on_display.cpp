@@ -5,6 +5,8 @@
 #include <wx/display.h>
 #include <wx/window.h>
 
+#include "platform/work_area.h"
+
 namespace {
 
 wxPoint Centred(const wxRect& g, const wxSize& size) {
@@ -54,10 +56,18 @@ void KeepOnDisplay(wxPoint& pos, const wxSize& size) {
 
 void KeepDialogOnDisplay(wxPoint& pos, wxWindow* window, wxSize& size) {
   const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
-  FitDialogOnDisplay(pos, size, DisplayGeometry(index), index != wxNOT_FOUND);
+  FitDialogOnDisplay(pos, size, UsableArea(DisplayGeometry(index), platform::DesktopWorkArea()), index != wxNOT_FOUND);
 }
 
 wxRect DisplayGeometryAt(wxPoint point) { return DisplayGeometry(wxDisplay::GetFromPoint(point)); }
+
+wxRect UsableArea(const wxRect& display, const std::optional<platform::ScreenRect>& workArea) {
+  if (!workArea) return display;
+  const wxRect usable = display.Intersect(wxRect(workArea->x, workArea->y, workArea->width, workArea->height));
+  return usable.IsEmpty() ? display : usable;
+}
+
+wxRect WorkAreaAt(wxPoint point) { return UsableArea(DisplayGeometryAt(point), platform::DesktopWorkArea()); }
 
 DisplayKeeper::DisplayKeeper(wxWindow* window) : window_(window) {
   window_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {

@@ -7,6 +7,7 @@
 #include <wx/slider.h>
 
 #include "core/config.h"
+#include "core/dpi.h"
 #include "core/gui_thread_executor.h"
 #include "core/keep_on_display.h"
 #include "core/log.h"
@@ -17,6 +18,7 @@
 #include "dialogs/hands/hand_list.h"
 #include "dialogs/hands/hand_record_reader.h"
 #include "dialogs/hands/hand_summary_formatter.h"
+#include "dialogs/hands/viewer_placement.h"
 #include "display/windows/open_menus.h"
 
 namespace {
@@ -93,6 +95,9 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   Bind(
       wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoLoad(); }, ID_HV_AUTO_LOAD);
 
+  // The toolkit's default width is meant at 96 dpi; the controls grow with
+  // the screen's resolution.
+  SetSize(ScaledByDpi(GetSize().x), GetSize().y);
   SetTransparent(255);  // before the window is realized below
   if (request_.tableWindow != 0 && !stacking.SetOwner(GetHandle(), request_.tableWindow))
     Log("HandViewer", wxString::Format("Could not keep the viewer above table window %08X", request_.tableWindow));
@@ -198,7 +203,9 @@ void wdShowHand::OnTag() {
 void wdShowHand::RequestClose() { Close(false); }
 
 void wdShowHand::OnClose(wxCloseEvent&) {
-  const wxSize size = GetSize();
+  // The inside, not the outer size: a viewer is first sized before the
+  // window manager's frame is known, and would grow by the frame each time.
+  const wxSize size = GetClientSize();
   WriteConfigString(kIniHandViewerSize, wxString::Format("%d,%d", size.x, size.y));
   {
     std::lock_guard<std::mutex> lock(closeLock_);
@@ -221,23 +228,15 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
   if (stored.size() == 2) {
     const int width = ToInt(stored[0], 10, -1);
     const int height = ToInt(stored[1], 10, -1);
-    if (width > 0 && height > 0) size = wxSize(width, height);
+    // The stored size is the inside; the frame, as far as it is known yet
+    // (nothing before the first viewer is framed), comes around it.
+    if (width > 0 && height > 0) size = wxSize(width, height) + (GetSize() - GetClientSize());
   }
 
-  // The display the table is on (the first one when it is on none).
-  const wxRect display = DisplayGeometryAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
-
-  const wxPoint right(table.x + table.width, table.y);
-  wxPoint placed = right;
-  FitDialogOnDisplay(placed, size, display, true);
-  if (placed != right) {
-    const wxPoint left(table.x - size.x, table.y);
-    wxPoint onLeft = left;
-    wxSize leftSize = size;
-    FitDialogOnDisplay(onLeft, leftSize, display, true);
-    if (onLeft.x == left.x || onLeft.y == left.y) placed = onLeft;
-  }
-  displayKeeper_.Place(wxRect(placed, size), display);
+  // The display the table is on (the first one when it is on none), less
+  // the window manager's panels.
+  const wxRect area = WorkAreaAt(wxPoint(table.x + table.width / 2, table.y + table.height / 2));
+  displayKeeper_.Place(PlaceViewerBeside(wxRect(table.x, table.y, table.width, table.height), size, area), area);
 }
 
 wdShowHand* ShowHandViewer(const HandViewerRequest& request, platform::DialogStacking& stacking) {

@@ -3,8 +3,9 @@
 // lists the table's kept hands newest first (new ones within the table's
 // budget too), shows the selected one in a hand formatter panel, follows new
 // hands while Auto Load is checked, steps with Previous and Next, tags a hand
-// and can be made translucent. It stays wholly on the table's display. Its
-// size is kept in the configuration file ("HandHistoryViewer", "Size").
+// and can be made translucent. It stays wholly inside the work area of the
+// table's display. Its size is kept in the configuration file
+// ("HandHistoryViewer", "Size").
 //
 // It has no parent window of ours: the window manager is told that it
 // belongs to the poker table's window, so it stays above that table. The
@@ -57,7 +58,8 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   void SelectHand(const wxString& handNumber) override;
 
   // Sizes the dialog (stored size, else its width and the table's height)
-  // and puts it right of the table, else left of it, on the table's display.
+  // and puts it beside the table (PlaceViewerBeside) inside the work area of
+  // the table's display.
   void PlaceViewer(const platform::ScreenRect& table);
   // The GUI-thread half of AddHand.
   void AppendHand(const wxString& record);

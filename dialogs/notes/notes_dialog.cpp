@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "core/config.h"
+#include "core/dpi.h"
 #include "core/keep_on_display.h"
 #include "core/log.h"
 #include "core/shared_array.h"
@@ -117,18 +118,19 @@ void wdHudNotes::SaveWindowSize() {
 }
 
 void wdHudNotes::RestoreWindowSize() {
-  wxSize size(ReadConfigInt(kIniNotesWindowX), ReadConfigInt(kIniNotesWindowY));
+  // 0 for a size never stored: the default is meant at 96 dpi, and the
+  // dialog's texts grow with the screen's resolution.
+  wxSize size(ReadConfigInt(kIniNotesWindowX.section, kIniNotesWindowX.key, 0),
+              ReadConfigInt(kIniNotesWindowY.section, kIniNotesWindowY.key, 0));
   if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide)
-    size = wxSize(ConfigIntDefault(kIniNotesWindowX), ConfigIntDefault(kIniNotesWindowY));
+    size = wxSize(ScaledByDpi(ConfigIntDefault(kIniNotesWindowX)), ScaledByDpi(ConfigIntDefault(kIniNotesWindowY)));
   // A size from a bigger screen, or a hand-edited one, must still fit.
   wxPoint position = GetPosition();
   KeepDialogOnDisplay(position, this, size);
   SetSize(size);
 }
 
-void wdHudNotes::PlaceAt(wxPoint position) {
-  displayKeeper_.Place(wxRect(position, GetSize()), DisplayGeometryAt(position));
-}
+void wdHudNotes::PlaceAt(wxPoint position) { displayKeeper_.Place(wxRect(position, GetSize()), WorkAreaAt(position)); }
 
 void wdHudNotes::ForwardEditorSignal(std::int32_t siteId, const wxString& player, bool buddy) {
   editorSignal_.emit(siteId, player, buddy);

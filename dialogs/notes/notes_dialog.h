@@ -1,7 +1,7 @@
 // wdHudNotes: the modeless dialog in which the user reads and edits one
 // player's note at one site. At most one is open per (site id, player); a
 // second open brings it to the front. It opens at the pointer and stays
-// wholly on that display. Its buddy toggles and saved notes leave through its
+// wholly inside the work area of that display. Its buddy toggles and saved notes leave through its
 // two signals. GUI thread only.
 #pragma once
 
@@ -35,7 +35,7 @@ class wdHudNotes : public wxDialog {
   virtual void RestoreWindowSize();
 
   // Puts the dialog at `position` on the display that holds it and keeps it
-  // wholly on that display.
+  // wholly inside that display's work area.
   void PlaceAt(wxPoint position);
 
   avNoteEditor* Editor() const { return editor_; }

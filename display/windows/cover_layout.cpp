@@ -30,8 +30,10 @@ CoverLayout ComputeLayout(const CoverLayoutInput& in) {
   }
 
   const double scale = (in.flags & kCoverFitHeight) ? ch / bh : cw / bw;
-  out.tableScale = out.imageScale = scale;
-  out.fontScale = scale / out.dpiScale;
+  // Text is laid out at 96 dpi whatever the screen's resolution, so a point
+  // size scaled like the table already gives the table's own pixels; the
+  // screen's scale must not shrink it again.
+  out.tableScale = out.imageScale = out.fontScale = scale;
 
   const uint32_t fit = in.flags & (kCoverFitWidth | kCoverFitHeight);
   if (fit == (kCoverFitWidth | kCoverFitHeight)) {

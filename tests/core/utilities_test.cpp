@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,21 @@ TEST(KeepOnDisplay, DialogShrinksThenClamps) {
   size = wxSize(400, 200);
   FitDialogOnDisplay(pos, size, wxRect(0, 0, 1600, 1000), false);
   EXPECT_EQ(pos, wxPoint(600, 400));
+}
+
+TEST(KeepOnDisplay, UsableAreaLeavesOutTheWindowManagersPanels) {
+  const wxRect second(1600, 0, 1280, 1024);
+  struct {
+    const char* name;
+    wxRect display;
+    std::optional<platform::ScreenRect> workArea;
+    wxRect usable;
+  } const cases[] = {
+      {"no work area", {0, 0, 1600, 1000}, std::nullopt, {0, 0, 1600, 1000}},
+      {"toolbar at the bottom", {0, 0, 1600, 1000}, platform::ScreenRect{0, 0, 1600, 974}, {0, 0, 1600, 974}},
+      // One work area spans both displays; each keeps its own part of it.
+      {"second display", second, platform::ScreenRect{0, 30, 2880, 994}, {1600, 30, 1280, 994}},
+      {"work area beside the display", second, platform::ScreenRect{0, 0, 1600, 1000}, second},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UsableArea(c.display, c.workArea), c.usable) << c.name;
 }

@@ -2,16 +2,20 @@
 // driven by the tracker stand-in, over a hud-testtable window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/hud_codes.h"
 #include "core/hud_command.h"
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
+#include "support/window_manager.h"
 #include "table_hud_test.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +32,20 @@ bool OneMappedCoverAt(int x, int y, int w, int h) {
   auto covers = Covers();
   return covers.size() == 1 && covers[0].mapped && covers[0].x == x && covers[0].y == y && covers[0].width == w &&
          covers[0].height == h;
+}
+
+// Where the pixels of colour `rgb` lie on the table; nothing when none do.
+std::optional<Area> ExtentOnTable(unsigned long rgb) {
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
+  int left = kTableW, top = kTableH, right = -1, bottom = -1;
+  for (int y = 0; y < kTableH && !pixels.empty(); ++y)
+    for (int x = 0; x < kTableW; ++x)
+      if (pixels[size_t(y * kTableW + x)] == rgb) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) return std::nullopt;
+  return Area{kTableX + left, kTableY + top, right - left + 1, bottom - top + 1};
 }
 
 class CoversEndToEnd : public TableHudTest {
@@ -145,6 +163,46 @@ TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {
   EXPECT_EQ(moved->GetUIntArg(1), kKey);
   EXPECT_NEAR(moved->GetDoubleArg(2), 60.0 / 300.0, 0.02);
   EXPECT_NEAR(moved->GetDoubleArg(3), -0.5 + 40.0 / 200.0, 0.02);
+}
+
+// The statistics are laid out for the table, not for the screen: on the same
+// table a player's panel is as large at 144 dpi as at 96 dpi.
+TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
+  constexpr unsigned long kPanel = 0x203040;
+  struct BackTo96 {
+    ~BackTo96() { SetXftDpi(96); }
+  } const backTo96;
+  std::vector<Area> panels;
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    if (dpi != 96) {  // the HUD reads the resolution when it starts
+      ASSERT_TRUE(SetXftDpi(dpi));
+      ASSERT_TRUE(StopHud(tracker_.get(), hud_.get()));
+      hud_.reset();
+      tracker_.reset();  // its channels go with it
+      StartTrackerAndHud(sandbox_, false, tracker_, hud_);
+      ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
+    }
+    CreateHud();
+    tracker_->Send(CreateText{.id = 10, .pointSize = 12, .text = "VPIP 23 / PFR 18 / 3B 7"});
+    tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF000000 | kPanel, .members = {10}});
+    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+    // The same extent twice: the panel is wholly drawn.
+    std::optional<Area> panel, before;
+    ASSERT_TRUE(xtest::PumpUntil(
+        [&] {
+          before = std::exchange(panel, ExtentOnTable(kPanel));
+          return panel && panel == before;
+        },
+        10000))
+        << "no panel";
+    panels.push_back(*panel);
+  }
+  EXPECT_EQ(panels[1].width, panels[0].width) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
+  EXPECT_EQ(panels[1].height, panels[0].height) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
 }
 
 TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {

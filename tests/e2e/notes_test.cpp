@@ -140,7 +140,28 @@ TEST_P(SecondHostNotes, ClickAsksTheTrackerWithThePointerPosition) {
   EXPECT_TRUE(VisibleWindowIds("Notes for Ann").empty()) << "the second host opens no dialog of ours";
 }
 
+// The program at 144 dpi: the dialog's default size, meant at 96 dpi, is half
+// as large again, as the toolkit's texts in it are.
+class FirstHostNotesAt144Dpi : public NotesEndToEnd {
+ protected:
+  void BeforeTable() override { ASSERT_TRUE(SetXftDpi(144)); }
+  void TearDown() override {
+    NotesEndToEnd::TearDown();
+    SetXftDpi(96);
+  }
+};
+
+TEST_P(FirstHostNotesAt144Dpi, DialogOpensHalfAsLargeAgain) {
+  const std::string dialog = ClickIconForDialog();
+  ASSERT_FALSE(dialog.empty());
+  const std::optional<TopWindow> shown = MappedWindow("Notes for Ann");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 675);
+  EXPECT_EQ(shown->height, 487);
+}
+
 INSTANTIATE_TEST_SUITE_P(HostMode0, FirstHostNotes, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(HostMode0, FirstHostNotesAt144Dpi, testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(HostMode1, SecondHostNotes, testing::Values(true));
 
 }  // namespace

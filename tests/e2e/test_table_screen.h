@@ -103,6 +103,13 @@ inline std::string VisibleWindowIds(const std::string& title) {
   return ids;
 }
 
+// Sets "Xft.dpi" on the test's X server, as a desktop's settings do; a HUD
+// started afterwards reads it. The server keeps it (it never resets) until
+// the test sets it again.
+inline bool SetXftDpi(int dpi) {
+  return std::system(("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge").c_str()) == 0;
+}
+
 // Runs xdotool with the arguments, quietly; true when it succeeded.
 inline bool Xdotool(const std::string& args) {
   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;

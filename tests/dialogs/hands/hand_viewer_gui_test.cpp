@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/vlbox.h>
 
 #include "core/config.h"
@@ -20,6 +22,10 @@
 #include "hand_test_support.h"
 #include "support/data_images.h"
 #include "support/gui_test.h"
+#include "support/screen_dpi.h"
+// After the wx headers: it takes Bool away from X11.
+#include "support/fake_work_area.h"
+#include "support/window_manager.h"
 
 namespace hands_test {
 namespace {
@@ -313,6 +319,64 @@ TEST_F(HandViewerGui, StaysWhollyOnTheTablesDisplay) {
   PumpGuiFor(200);
   EXPECT_TRUE(screen.Contains(viewer_->GetScreenRect())) << viewer_->GetScreenRect().y;
   EXPECT_EQ(viewer_->GetSize(), wxSize(400, 450));
+}
+
+// Without a stored size the viewer starts from the toolkit's default width,
+// which is meant at 96 dpi: at 144 dpi it is half as wide again, and every
+// control gets the room it asks for.
+TEST_F(HandViewerGui, DefaultWidthGrowsWithTheScreensResolution) {
+  std::vector<int> widths;
+  for (double dpi : {96.0, 144.0}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    WriteConfigString(kHandViewerSection, "Size", "");  // none kept from the round before
+    Open({Hand(1, "Ah Kd")}, {100, 100, 300, 333});
+    PumpGuiFor(100);
+    widths.push_back(viewer_->GetSize().x);
+    EXPECT_GE(viewer_->GetClientSize().x, viewer_->GetSizer()->GetMinSize().x);
+    viewer_->RequestClose();
+  }
+  EXPECT_EQ(widths[1], widths[0] * 3 / 2);
+}
+
+// A toolbar along the screen's bottom: the work area ends above it, and the
+// viewer beside a table at the bottom stays above it.
+TEST_F(HandViewerGui, StaysAboveTheWindowManagersToolbar) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const xtest::FakeWorkArea toolbar(0, 0, screen.width, screen.height - 60);
+  ASSERT_TRUE(toolbar.Published());
+  WriteConfigString(kHandViewerSection, "Size", "400,300");
+  Open({Hand(1, "Ah Kd")}, {100, screen.height - 310, 400, 300});
+  PumpGuiFor(100);
+  EXPECT_EQ(viewer_->GetRect(), wxRect(500, screen.height - 60 - 302, 400, 300));
+}
+
+// The window manager's frame is not known before the viewer is first framed
+// (marking the viewer as the table's dialog realizes it before it is shown):
+// the stored size must still be the size it opens with again, never growing
+// by the frame from one close to the next.
+TEST_F(HandViewerGui, OpensAgainWithTheSizeItClosedWithUnderAWindowManager) {
+  e2e::WindowManager manager(e2e::WmKind::kOpenbox);
+  if (!manager.error().empty()) GTEST_SKIP() << manager.error();
+  std::unique_ptr<platform::DialogStacking> x11 = platform::CreateX11DialogStacking();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XSync(display, False);
+  WriteConfigString(kHandViewerSection, "Size", "540,600");
+  for (int round = 0; round < 2; ++round) {
+    HandViewerRequest request;
+    request.handRecords.push_back(Hand(1, "Ah Kd"));
+    request.tableRect = {60, 60, 400, 300};
+    request.tableWindow = static_cast<uint32_t>(owner);
+    wdShowHand* viewer = ShowHandViewer(request, *x11);
+    EXPECT_TRUE(PumpGui([&] { return viewer->GetSize() != viewer->GetClientSize(); }, 3000)) << "never framed";
+    EXPECT_EQ(viewer->GetClientSize(), wxSize(540, 600)) << "round " << round;
+    viewer->RequestClose();
+    EXPECT_EQ(ReadConfigString(kHandViewerSection, "Size", ""), "540,600") << "round " << round;
+  }
+  XDestroyWindow(display, owner);
+  XCloseDisplay(display);
 }
 
 TEST_F(HandViewerGui, TheTableWindowOwnsTheViewerOnX11) {

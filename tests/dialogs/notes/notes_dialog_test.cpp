@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/sizer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "dialogs/notes/note_editor_info.h"
 #include "dialogs/notes/note_item_dialogs.h"
 #include "dialogs/notes/split_panel.h"
+#include "support/screen_dpi.h"
 #include "support/wx_pump.h"
 #include "support/wx_start.h"
 #include "support/x_test_server.h"
@@ -28,6 +31,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "support/fake_work_area.h"
 #include "support/window_manager.h"
 
 namespace {
@@ -328,6 +332,45 @@ TEST_F(NotesDialogTest, StaysWhollyOnTheScreenFrameIncluded) {
     }
   }
   XCloseDisplay(display);
+}
+
+// A toolbar along the screen's bottom: the work area ends above it, and a
+// dialog opened at the pointer in the bottom corner stays above it.
+TEST_F(NotesDialogTest, StaysAboveTheWindowManagersToolbar) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxRect workArea(0, 0, screen.width, screen.height - 60);
+  const xtest::FakeWorkArea toolbar(workArea.x, workArea.y, workArea.width, workArea.height);
+  ASSERT_TRUE(toolbar.Published());
+  ASSERT_EQ(
+      std::system(wxString::Format("xdotool mousemove --sync %d %d", screen.width - 5, screen.height - 5).c_str()), 0);
+  wdHudNotes* dialog = Open(13, "Ann");
+  ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+  EXPECT_TRUE(workArea.Contains(dialog->GetScreenRect())) << dialog->GetScreenRect().GetBottom();
+}
+
+// The default size is meant at 96 dpi. At 144 dpi the toolkit's texts are
+// half as large again, and so is the dialog: every filter box shows its
+// whole label and the content gets the room it asks for.
+TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
+  for (const auto& [dpi, size] : {std::pair{96.0, wxSize(450, 325)}, std::pair{144.0, wxSize(675, 487)}}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    std::filesystem::remove(config_);  // no size kept from the round before
+    wdHudNotes* dialog = Open(14, "Ann");
+    ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+    PumpFor(100);
+    EXPECT_EQ(dialog->GetSize(), size);
+    for (int box = 0; box < 5; ++box) {
+      wxWindow* check = dialog->FindWindow(avNoteEditorAuto::kFirstCheckId + box);
+      ASSERT_NE(check, nullptr);
+      EXPECT_GE(check->GetSize().x, check->GetBestSize().x) << check->GetLabel();
+    }
+    const wxSize wanted = dialog->GetSizer()->GetMinSize();
+    EXPECT_GE(dialog->GetClientSize().x, wanted.x);
+    EXPECT_GE(dialog->GetClientSize().y, wanted.y);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  }
 }
 
 TEST_F(NotesDialogTest, TogglesFollowTheCaretIncludingLegacyBold) {

@@ -181,11 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
                    16384}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-TEST(ComputeLayout, FontScaleDividesByDpiScale) {
-  CoverLayout out = ComputeLayout({800, 300, 0, 0, 800, 600, kCoverFitHeight, 2.0, 0, 0});
-  EXPECT_DOUBLE_EQ(out.tableScale, 0.5);
-  EXPECT_DOUBLE_EQ(out.fontScale, 0.25);
-  EXPECT_DOUBLE_EQ(out.dpiScale, 2.0);
+// Text is laid out at 96 dpi, so the statistics keep the table's proportions
+// at every screen resolution: the font scale is the table's scale.
+TEST(ComputeLayout, FontScaleIsTheTableScaleAtEveryDpi) {
+  for (double dpi : {1.0, 1.5, 2.0}) {
+    CoverLayout out = ComputeLayout({800, 300, 0, 0, 800, 600, kCoverFitHeight, dpi, 2, 0});
+    EXPECT_DOUBLE_EQ(out.tableScale, 0.5) << dpi;
+    EXPECT_DOUBLE_EQ(out.fontScale, 0.5) << dpi;
+    EXPECT_DOUBLE_EQ(out.dpiScale, dpi);
+  }
 }
 
 TEST(ComputeLayout, UnusableDpiScaleCountsAsOne) {
