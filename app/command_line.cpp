@@ -27,7 +27,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText(const std::string& program, const std::string& receiveChannel, const std::string& sendChannel) {
   return "Usage: " + program +
-         " [-t]\n"
+         " [-h | --help] [--version] [-t | --test]\n"
          "\n"
          "The heads-up display of a poker statistics tracker. The tracker makes the\n"
          "HUD's two channels, starts the HUD, drives it over them and stops it; the\n"

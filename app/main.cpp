@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/hud_app.h"
 #include "core/hud_ipc_client.h"
+#include "core/terminal_text.h"
 #include "core/tracker_options.h"
 #include "platform/process_setup.h"
 
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
       return 0;
     case CommandLine::kVersion: std::fputs(VersionText(program).c_str(), stdout); return 0;
     case CommandLine::kBadOption:
-      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(), line.badOption.c_str());
+      // Echoed escaped: an argument may carry escape sequences for the terminal.
+      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(),
+                   EscapeForTerminal(line.badOption).c_str());
       return 2;
     case CommandLine::kRun: break;
   }

@@ -63,9 +63,10 @@ demo_deck() {
   convert -size 390x168 xc:none -font DejaVu-Sans-Bold -pointsize 20 "${args[@]}" "$dir/cards-4.png"
 }
 
-# Everything else the surfaces show, ours and plain: 16 x 16 icons, the menu
-# icon's replayer and off states, and the card pictures of the hand history
-# viewer cut from the deck (card_Ah.png, and mini_Ah.png at half size).
+# Everything else the surfaces show, ours and plain: 16 x 16 icons and the
+# check mark of checked tags, the menu icon's replayer and off states, and the
+# card pictures of the hand history viewer cut from the deck (card_Ah.png, and
+# mini_Ah.png at half size).
 demo_images() {
   local data=$1 icons=$1/Images/Icons hud=$1/Images/Hud deck=$1/Themes/Default/Deck
   mkdir -p "$icons"
@@ -74,7 +75,6 @@ demo_images() {
     convert -size 16x16 xc:none -fill "$colour" -draw 'roundrectangle 0,0 15,15 3,3' \
       -fill white -font DejaVu-Sans-Bold -pointsize 10 -gravity center -annotate +0+0 "$glyph" "$icons/$icon.png"
   done <<'ICONS'
-sml_check #2E7D32 ✓
 buddy #1565C0 B
 buddy_lo #90A4AE B
 tag_yellow #F9A825 T
@@ -89,6 +89,10 @@ hf_text #455A64 T
 direction_prev #283593 <
 direction_next #283593 >
 ICONS
+  # The check mark laid over a checked tag's own image: a mark on transparent
+  # pixels, so the tag's colour shows around it.
+  convert -size 16x16 xc:none -fill none -stroke white -strokewidth 4 -draw 'polyline 2,10 5,13 11,6' \
+    -stroke '#2E7D32' -strokewidth 2 -draw 'polyline 2,10 5,13 11,6' "$icons/sml_check.png"
   convert "$hud/hud_main.png" -modulate 100,0 "$hud/hud_off.png"
   convert "$hud/hud_main.png" -modulate 100,100,40 "$hud/hud_replayer.png"
   local ranks=23456789TJQKA suits=cdhs n=0 size

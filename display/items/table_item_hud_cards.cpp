@@ -142,6 +142,9 @@ void TableItemHudCards::Draw(ItemPainter& painter, int) {
   }
   painter.PushState();
   painter.Translate(dx, dy);
+  // The picture is the item's size: the panel keeps the size of the first
+  // cards shown, and faces of more cards than it was made for end at its edge.
+  painter.Clip(0, 0, GetWidth(), GetHeight());
   // Every pixel's alpha is scaled by int(opacity x 255) / 255.
   painter.BeginLayer(std::floor(opacity_ * 255) / 255);
   if (!cardsOnly_) {

@@ -443,3 +443,7 @@ void GcPainter::PopState() {
 void GcPainter::Translate(double dx, double dy) {
   if (gc_) gc_->Translate(dx, dy);
 }
+
+void GcPainter::Clip(double x, double y, double width, double height) {
+  if (gc_) gc_->Clip(x, y, width, height);
+}

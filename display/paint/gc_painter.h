@@ -74,6 +74,7 @@ class GcPainter : public ItemPainter {
   void PushState() override;
   void PopState() override;
   void Translate(double dx, double dy) override;
+  void Clip(double x, double y, double width, double height) override;
   wxGraphicsContext* GraphicsContext() override { return gc_; }
 
   // The wx font of a request (font cache, or the system's GUI font).

@@ -115,10 +115,13 @@ class ItemPainter {
   virtual void BeginLayer(double opacity) = 0;
   virtual void EndLayer() = 0;
 
-  // Transformation state, nested.
+  // Transformation and clip state, nested.
   virtual void PushState() = 0;
   virtual void PopState() = 0;
   virtual void Translate(double dx, double dy) = 0;
+  // Nothing is drawn outside the rectangle (and any clip before it) until
+  // the PopState that matches the last PushState.
+  virtual void Clip(double x, double y, double width, double height) = 0;
 
   // The wx graphics context underneath, for item kinds that draw with it
   // directly; null for painters without one.

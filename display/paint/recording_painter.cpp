@@ -125,3 +125,7 @@ void RecordingPainter::Translate(double dx, double dy) {
   originY += dy;
   calls.push_back("translate " + Num(dx) + "," + Num(dy));
 }
+
+void RecordingPainter::Clip(double x, double y, double width, double height) {
+  calls.push_back("clip " + Num(x) + "," + Num(y) + " " + Num(width) + "x" + Num(height));
+}

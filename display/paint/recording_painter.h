@@ -36,6 +36,7 @@ class RecordingPainter : public ItemPainter {
   void PushState() override;
   void PopState() override;
   void Translate(double dx, double dy) override;
+  void Clip(double x, double y, double width, double height) override;
 
   // Images the fake "has", by name: pixel width and height.
   std::map<wxString, std::pair<int, int>> images;

@@ -61,8 +61,9 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   now.taken = CurrentChangeStamp();
 
   // The damage is cleared on the picture and the items that meet it are
-  // drawn there again, whole and with no clip, exactly as a full render
-  // draws them (a clip changes how cairo blends glyph edges and layers). So
+  // drawn there again, whole and with no clip to the damage, exactly as a
+  // full render draws them (a clip changes how cairo blends glyph edges and
+  // layers; the clip to an item's own draw area is the same in both). So
   // that nothing is drawn twice, the damage first takes in the whole
   // rectangle of every item that meets it.
   cairo_surface_t* surface = SharedPicture(size);
@@ -89,7 +90,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     {
       ItemTableLock tableLock(ItemTableMutex());
       TableItemHud& item = **it;
-      const wxRect placed = MeasureAndPlace(painter, item, spec).Inflate(kMargin);
+      const wxRect placed = DrawArea(MeasureAndPlace(painter, item, spec));
       now.items.push_back({&item, placed, item.LatestChange()});
       refs.push_back(&*it);
     }
@@ -113,7 +114,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
           // Changed since it was measured: drawn as it is now; where it lands
           // is repainted again next time. Beyond the cleared damage it would
           // be drawn over itself: then only next time.
-          if (const wxRect drawn = MeasureAndPlace(painter, item, spec).Inflate(kMargin); drawn != now.items[i].rect) {
+          if (const wxRect drawn = DrawArea(MeasureAndPlace(painter, item, spec)); drawn != now.items[i].rect) {
             now.strays.push_back(drawn);
             if (!region.Contains(drawn)) continue;
           }

@@ -10,14 +10,16 @@
 // picture to show, and the damage is the difference between that and the
 // snapshot the window shows (DamageBetween, frame_snapshot.h). Inside
 // the damage only, the shared picture is cleared and every item that meets it
-// is drawn again, back to front, whole and with no clip; then only the
-// damaged rectangles are pushed (OwnWindow::PushDamage). The result equals a
-// full render of the same items. A new size, scale or draw flags repaint and
-// push the whole picture. Popups and tooltips are rendered whole instead;
-// render_pipeline.h says why.
+// is drawn again, back to front, whole and clipped to nothing but its own
+// draw area, as every render draws it; then only the damaged rectangles are
+// pushed (OwnWindow::PushDamage). The result equals a full render of the
+// same items. A new size, scale or draw flags repaint and push the whole
+// picture. Popups and tooltips are rendered whole instead; render_pipeline.h
+// says why.
 //
-// Rectangles are widened by a small margin: strokes and glyphs may reach a
-// little past the measured size.
+// An item's rectangle in the snapshot is its draw area (item_steps.h): its
+// measured place widened by the margin its strokes and glyphs may reach, all
+// it can draw on. Clearing it takes the item away whole.
 //
 // GUI thread only; a renderer keeps no picture and may be dropped on any
 // thread.
@@ -33,9 +35,6 @@
 
 class CoverRenderer {
  public:
-  // Pixels added around every item's measured rectangle.
-  static constexpr int kMargin = 6;
-
   CoverRenderer() = default;
   ~CoverRenderer();
   CoverRenderer(const CoverRenderer&) = delete;

@@ -9,6 +9,8 @@ void ResetPainterState(ItemPainter& painter) {
 
 wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec) { return spec.place ? spec.place(item) : wxPoint(); }
 
+wxRect DrawArea(const wxRect& place) { return wxRect(place).Inflate(kDrawMargin); }
+
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec) {
   ResetPainterState(painter);
   item.Measure(painter, spec.scale);
@@ -19,6 +21,8 @@ void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFl
   ResetPainterState(painter);
   painter.PushState();
   painter.Translate(at.x, at.y);
+  const wxRect area = DrawArea(wxRect(wxPoint(), item.GetSize()));
+  painter.Clip(area.x, area.y, area.width, area.height);
   item.Draw(painter, drawFlags);
   painter.PopState();
 }

@@ -3,6 +3,9 @@
 // and place, then draw at the place. Each starts from a clean painter state,
 // so what one item leaves set never reaches the next: an item draws the same
 // alone as among others, and a redraw of some items equals a full one.
+// An item draws only inside its draw area, its place widened by a margin:
+// what it paints beyond (cards given more faces than their panel holds) is
+// cut off, so a render that clears the area takes away all the item drew.
 //
 // GUI thread only; the caller holds the item-table lock around each step.
 #pragma once
@@ -15,13 +18,21 @@
 // anti-aliasing).
 void ResetPainterState(ItemPainter& painter);
 
+// Pixels an item may draw past its measured size on every side: strokes and
+// glyphs reach a little beyond it.
+inline constexpr int kDrawMargin = 6;
+
 // Where a measured item's top-left corner goes (spec.place, or the corner
 // of the picture).
 wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec);
+
+// The only part of the picture that an item placed at `place` draws on.
+wxRect DrawArea(const wxRect& place);
 
 // Measures `item` with `painter` at the render's scale and returns the
 // rectangle it takes on the picture.
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec);
 
-// Draws a measured item with its top-left corner at `at`.
+// Draws a measured item with its top-left corner at `at`, clipped to its
+// draw area.
 void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags);

@@ -119,7 +119,7 @@ void CoverInput::EndDrag() {
   const ItemRef item = drag_.Finish();
   if (!item) return;
   if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
-  // Released within the drag threshold: a click, and no layout changed.
+  // The pointer never left the press point: a click, and no layout changed.
   if (!moved) return;
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == updater_.menuItem_.get()) {

@@ -1,11 +1,12 @@
 // A drag of one item over its cover. A press starts it on the front-most
 // shown draggable item: on an unlocked cover with either button, on a locked
-// one only with the left button and Ctrl. The item stays where it is until
-// the pointer has gone the drag threshold from the press: a press released
-// before that is a click, and nothing moved. From then on the item follows
-// the pointer, which keeps holding the item where it grabbed it, and the
-// item's centre stays on the cover. The dragged item is held, so an item removed
-// from the list mid-drag is still the one that moves, not its neighbour.
+// one only with the left button and Ctrl. There is no threshold: the first
+// move off the press point moves the item, so a panel can be nudged by a
+// pixel. From then on the item follows the pointer, which keeps holding the
+// item where it grabbed it, and the item's centre stays on the cover. A press
+// released where it went down moved nothing: the caller tells no one. The
+// dragged item is held, so an item removed from the list mid-drag is still
+// the one that moves, not its neighbour.
 // The caller holds the item-table lock while the drag touches the item.
 #pragma once
 
@@ -20,31 +21,23 @@ class ItemDrag {
 
   // Whether a press of `button` on a cover starts a drag.
   static bool PressStarts(Button button, bool locked, bool control);
-  // The desktop's drag threshold in pixels (GUI thread), or GTK's default
-  // without a GUI.
-  static int SystemThreshold();
-
-  // `threshold`: pixels the pointer must go either way before the item
-  // moves; below 0, the desktop's, asked when the first drag starts.
-  explicit ItemDrag(int threshold = -1) : threshold_(threshold) {}
 
   // Starts dragging `item` (entry `index` of the cover's list), pressed at
   // `point` while the item lies at `rect` (cover pixels).
   void Start(const ItemRef& item, int index, wxPoint point, const wxRect& rect);
   // Moves the item to follow the pointer at `point`; false when it did not
-  // move (no drag runs, or the pointer is still within the threshold).
+  // move (no drag runs, or the pointer has not left the press point yet).
   bool MoveTo(wxPoint point, const CoverLayout& layout);
   // Ends the drag and hands back the dragged item (null when none was).
   ItemRef Finish();
 
   bool Active() const { return index_ >= 0; }
-  // The pointer went past the threshold: the item moved.
+  // The pointer left the press point: the item was moved.
   bool Moved() const { return moved_; }
   // The dragged item's entry in the list when the drag started; -1 when none.
   int index() const { return index_; }
 
  private:
-  int threshold_;
   ItemRef item_;
   int index_ = -1;
   wxPoint grab_;

@@ -14,6 +14,7 @@
 #include "core/tracker_options.h"
 #include "support/image_headers.h"
 #include "support/temp_tree.h"
+#include "support/wx_start.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ std::vector<int> FirstRowAlpha(const wxBitmap& bitmap, int count) {
 // of the tree so refused and broken names can be checked.
 class BitmapManagerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  }
+  static void SetUpTestSuite() { wxtest::AddPngHandler(); }
 
   void SetUp() override {
     tree_.MakeDir("data/Images/Icons");

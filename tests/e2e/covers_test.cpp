@@ -203,6 +203,55 @@ TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
   }
   EXPECT_EQ(panels[1].width, panels[0].width) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
   EXPECT_EQ(panels[1].height, panels[0].height) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
+// The deck of the first host: 13 x 4 faces of 30 x 42, all of one colour.
+constexpr unsigned long kFaceColour = 0xE0C020;
+
+class CardsEndToEnd : public CoversEndToEnd {
+ protected:
+  void WriteData(const fs::path& dataDir) override {
+    WriteMenuIcon(dataDir);
+    WriteSolidImage(dataDir / "Themes" / "Default" / "Deck" / "cards-4.png", 13 * 30, 4 * 42, kFaceColour);
+  }
+};
+
+// Cards whose panel was made for one card, given five, paint faces past the
+// panel's right edge; a whole repaint puts them on the screen. When every
+// item goes, none of what the cards drew stays on the table.
+TEST_F(CardsEndToEnd, NoFaceStaysBehindWhenEveryItemGoes) {
+  CreateHud();
+  tracker_->Send(ItemCommand(30, ITEM_CMD_CREATE, kItemCards, 0.0, 0.0, 1.0, false));
+  tracker_->Send(ItemCommand(30, ITEM_CMD_CARDS, "Ah", "$", 12.5, -1.0, -1.0, -1.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 30u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 30u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  // The panel is 40 x 72 about the table's centre, the first face from 15
+  // left of it.
+  const int cx = kTableX + kTableW / 2, cy = kTableY + kTableH / 2;
+  ASSERT_EQ(xtest::WaitForPixel(cx, cy - 20, kFaceColour, 10000), kFaceColour) << "no card face";
+  tracker_->Send(ItemCommand(30, ITEM_CMD_CARDS, "Ah,Kd,Qs,Jc,Th", "$", -250.0, -1.0, -1.0, -1.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  // The second face begins inside the panel, at 15 right of the centre.
+  ASSERT_EQ(xtest::WaitForPixel(cx + 17, cy - 20, kFaceColour, 10000), kFaceColour) << "the five cards did not show";
+  // A new table size repaints and pushes the whole cover, in the tick that
+  // fits the cover to it.
+  ASSERT_TRUE(table_->Command("resize " + std::to_string(kTableW + 2) + " " + std::to_string(kTableH)));
+  ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(kTableX, kTableY, kTableW + 2, kTableH); }, 10000))
+      << "the cover did not follow the table's new size";
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, kRemoveAllItems));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  ASSERT_EQ(xtest::WaitForPixel(cx, cy - 20, kTableColour, 10000), kTableColour) << "the panel stayed";
+  // Where the five faces and the amount could reach, only the table shows.
+  const int left = cx - 40, top = cy - 50, width = 200, height = 100;
+  const std::vector<unsigned long> band = xtest::ScreenPixels(left, top, width, height);
+  ASSERT_EQ(band.size(), size_t(width * height));
+  int stale = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (band[size_t(y * width + x)] != kTableColour && stale++ == 0) {
+        firstX = left + x;
+        firstY = top + y;
+      }
+  EXPECT_EQ(stale, 0) << "pixels left on the table, the first at " << firstX << "," << firstY;
 }
 
 TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {

@@ -192,12 +192,18 @@ TEST(HudProgram, HelpAndVersionNeedNoDisplay) {
     std::string err;  // found in standard error
   };
   const Row rows[] = {
-      {"ArdentviewHud", {"--help"}, 0, "Usage: ArdentviewHud [-t]\n", ""},
+      {"ArdentviewHud", {"--help"}, 0, "Usage: ArdentviewHud [-h | --help] [--version] [-t | --test]\n", ""},
       {"ArdentviewHud", {"-t", "-h"}, 0, "av4_hud_server_ipc   commands from the tracker\n", ""},
       {"BrightledgerHud", {"--help"}, 0, "bl3_hud_client_ipc   the HUD's commands to the tracker\n", ""},
       {"ArdentviewHud", {"--version"}, 0, "ArdentviewHud " HUD_VERSION "\n", ""},
       {"BrightledgerHud", {"--version"}, 0, "BrightledgerHud " HUD_VERSION "\n", ""},
       {"ArdentviewHud", {"--bogus"}, 2, "", "ArdentviewHud: unknown option --bogus (see --help)\n"},
+      // A terminal title and colour change reach the terminal only as text.
+      {"ArdentviewHud",
+       {"--\x1B]0;owned\x07\x1B[31m"},
+       2,
+       "",
+       "ArdentviewHud: unknown option --\\x1B]0;owned\\x07\\x1B[31m (see --help)\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.program) + " " + row.args.back());
@@ -211,6 +217,7 @@ TEST(HudProgram, HelpAndVersionNeedNoDisplay) {
     if (row.exitCode == 0) {
       EXPECT_EQ(hud.Stderr(), "");
     }
+    EXPECT_EQ(hud.Stderr().find('\x1B'), std::string::npos) << "an escape sequence reached the terminal";
   }
 }
 

@@ -25,7 +25,7 @@ class ModelMenuTest : public ::testing::Test {
       ASSERT_TRUE(wxtest::StartGuiApp());
       started_ = true;
     }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxtest::AddPngHandler();
   }
   static void TearDownTestSuite() {
     if (started_) wxtest::StopGuiApp();

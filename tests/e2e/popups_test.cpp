@@ -2,6 +2,7 @@
 // X server, driven by the tracker stand-in, over a hud-testtable window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -400,6 +401,30 @@ TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {
   EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 1500ms)) << "a click sent a layout change";
   EXPECT_TRUE(xtest::PumpUntil([] { return MappedWindow("Ardentview4TablePopup").has_value(); }, 5000))
       << "the click did not reach the panel";
+}
+
+// No drag threshold: a nudge of three pixels moves the panel on the screen
+// and tells the tracker where it went.
+TEST_F(PopupsOnAnUnlockedLayout, AThreePixelDragMovesThePanelAndSendsItsPlace) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  // The panel's left edge on its row: its first pixel from the table's left.
+  const auto leftEdge = [this] {
+    const std::vector<unsigned long> row = xtest::ScreenPixels(kTableX, py_, kTableW, 1);
+    const auto first = std::find(row.begin(), row.end(), 0x203040u);
+    return first == row.end() ? -1 : kTableX + int(first - row.begin());
+  };
+  const int before = leftEdge();
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(px_) + " " + std::to_string(py_) +
+                      " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(px_ + 3) + " " + std::to_string(py_) +
+                      " sleep 0.1 mouseup 1"));
+  auto moved = tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 5s);
+  ASSERT_TRUE(moved) << "a drag of 3 pixels sent no move";
+  EXPECT_EQ(moved->GetUIntArg(1), 20u);
+  EXPECT_NEAR(moved->GetDoubleArg(2), 3.0 / (kTableW / 2), 0.5 / (kTableW / 2));
+  EXPECT_NEAR(moved->GetDoubleArg(3), 0.0, 0.5 / (kTableH / 2));
+  EXPECT_TRUE(xtest::PumpUntil([&] { return leftEdge() == before + 3; }, 5000))
+      << "the panel's left edge is at " << leftEdge() << ", was " << before;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
 
 namespace wxtest {
@@ -44,5 +45,10 @@ inline bool StartGuiApp() {
   return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
 }
 inline void StopGuiApp() { wxEntryCleanup(); }
+
+// PNG files read as in the program, whose start-up registers the handler.
+inline void AddPngHandler() {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+}
 
 }  // namespace wxtest

@@ -8,15 +8,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 
+#include "core/bitmap_manager.h"
+#include "core/tracker_options.h"
 #include "display/item_test_support.h"
 #include "display/items/table_item_hud_group.h"
+#include "display/render/item_steps.h"
 #include "display/render/no_listener.h"
 #include "display/render/render_pipeline.h"
 #include "platform/fake_windows.h"
+#include "support/data_images.h"
+#include "support/temp_tree.h"
 #include "support/wx_start.h"
+// Last: Xlib defines names the code above uses.
+#include "support/gui_test.h"
 
 using namespace items_test;
 
@@ -173,6 +181,64 @@ TEST_F(CoverRendererTest, CoversDrawingInTurnSeeNoneOfEachOthersPixels) {
   EXPECT_GT(kept_->damagePushCalls, 5) << "the rounds pushed damage, not whole pictures";
 }
 
+// Paints a block reaching `reach` pixels past its measured size on every side.
+class Overreaching : public TableItemHud {
+ public:
+  explicit Overreaching(int reach) : TableItemHud(7, kItemText, "Overreaching", kItemFlagDrawn), reach_(reach) {}
+  void Measure(ItemPainter&, const ScaleRecord&) override { SetSize(24, 12); }
+  void Draw(ItemPainter& painter, int) override {
+    painter.SetBrush(0xFFE0A000);
+    painter.DrawRectangle(-reach_, -reach_, 24 + 2 * reach_, 12 + 2 * reach_);
+  }
+
+ private:
+  int reach_;
+};
+
+// Whatever an item paints, also beyond its measured size, goes with it: a
+// redraw after it changed, moved or left clears it as a full render would.
+TEST_F(CoverRendererTest, WhatAnItemDrawsPastItsPlaceGoesWithIt) {
+  // The cards' amount is in the desktop's GUI font: GTK on a display.
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X server for GTK";
+  wxtest::AddPngHandler();
+  TempTree data;
+  // Host mode 1's deck: 13 x 4 faces of 20 x 28 pixels.
+  WriteSolidImage(data.Path("Images/Deck/cards-4.png"), 13 * 20, 4 * 28, 0xF0F0F0);
+  SetDataDirectory(wxString::FromUTF8(data.root()));
+  SetSecondHostMode(true);
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, 0.6, 0.6));
+  const ItemRef neighbour = GetItemRef(5);
+
+  struct Case {
+    const char* what;
+    std::function<ItemRef()> make;
+    std::function<void(const ItemRef&)> change;  // after the first render
+  } cases[] = {
+      {"cards whose panel was made for one card, given five",
+       [] {
+         TableItemHud::command(ItemCommand(6, ITEM_CMD_CREATE, kItemCards, -0.5, -0.5, 1.0, false));
+         TableItemHud::command(ItemCommand(6, ITEM_CMD_CARDS, "Ah", "$", 12.5, -1.0, -1.0, -1.0));
+         return GetItemRef(6);
+       },
+       [](const ItemRef&) {
+         TableItemHud::command(ItemCommand(6, ITEM_CMD_CARDS, "Ah,Kd,Qs,Jc,Th", "$", -250.0, -1.0, -1.0, -1.0));
+       }},
+      {"a block reaching 40 pixels past its size", [] { return MakeItem<Overreaching>(40); },
+       [](const ItemRef& item) { item->SetPosition(-0.2, -0.1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ItemRef item = c.make();
+    ExpectSamePixels({item, neighbour}, "shown");
+    c.change(item);
+    ExpectSamePixels({item, neighbour}, "changed");
+    ExpectSamePixels({neighbour}, "gone");
+  }
+  BitmapManager::Instance().Clear();
+  ResetTrackerOptions();
+}
+
 TEST_F(CoverRendererTest, NothingChangedPushesNothing) {
   TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
   const ItemList list{GetItemRef(5)};
@@ -198,7 +264,7 @@ TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
   ASSERT_EQ(kept_->lastDamage.size(), 1u);
   const platform::ScreenRect& pushed = kept_->lastDamage[0];
   EXPECT_EQ(after, before);
-  const wxRect expected = wxRect(before).Inflate(CoverRenderer::kMargin);
+  const wxRect expected = DrawArea(before);
   EXPECT_EQ(wxRect(pushed.x, pushed.y, pushed.width, pushed.height), expected);
 }
 

@@ -161,12 +161,14 @@ TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMov
     const char* what;
     bool menuIcon;
     int press, release;
-    wxPoint wobble;  // the pointer's way between press and release
+    wxPoint wobble;              // the pointer's way between press and release
+    bool motionAtPress = false;  // the server reports a motion that went nowhere
   } cases[] = {
       {"left click", false, kMouseLeftPress, kMouseClick, {0, 0}},
       {"right click", false, kMouseRightPress, kMouseRightRelease, {0, 0}},
-      {"shaky right click", false, kMouseRightPress, kMouseRightRelease, {3, -5}},
+      {"right click with a motion where it went down", false, kMouseRightPress, kMouseRightRelease, {0, 0}, true},
       {"click on the menu icon", true, kMouseLeftPress, kMouseClick, {0, 0}},
+      {"click on the menu icon with a motion where it went down", true, kMouseLeftPress, kMouseClick, {0, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +176,7 @@ TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMov
     const double x = target.GetX(), y = target.GetY();
     const wxPoint p = Centre(*u, target);
     Mouse(*u, c.press, p);
-    if (c.wobble != wxPoint(0, 0)) Mouse(*u, kMouseMove, p + c.wobble);
+    if (c.wobble != wxPoint(0, 0) || c.motionAtPress) Mouse(*u, kMouseMove, p + c.wobble);
     EXPECT_EQ(target.GetX(), x) << "the item twitched";
     Mouse(*u, c.release, p);
     EXPECT_EQ(target.GetX(), x);
@@ -184,6 +186,53 @@ TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMov
   }
   EXPECT_TRUE(sent.item.empty()) << "a click sent a layout change";
   EXPECT_EQ(item->clicks.size(), 1u) << "the left click still reaches the item";
+  u->SetLocked(true);
+}
+
+// There is no drag threshold: a nudge of a pixel or three moves a panel and
+// tells the tracker, as any drag does.
+TEST_F(WindowUpdaterTest, ASmallDragMovesTheItemAndSendsItsPlace) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto item = AddProbe(*u, 31, 0.3, -0.2);
+  SharedPtr<TableItemHudMenu> menu = u->GetMenuItem();
+  menu->SetPosition(-0.5, -0.5);
+  struct Case {
+    const char* what;
+    bool unlocked;
+    bool menuIcon;
+    int press, release, control;
+    wxPoint way;
+  } cases[] = {
+      {"ctrl-drag of 3 px", false, false, kMouseLeftPress, kMouseClick, 1, {3, 0}},
+      {"left drag of 1 px, unlocked", true, false, kMouseLeftPress, kMouseClick, 0, {0, 1}},
+      {"right drag of 3 px, unlocked", true, false, kMouseRightPress, kMouseRightRelease, 0, {3, -5}},
+      {"ctrl-drag of the menu icon by 2 px", false, true, kMouseLeftPress, kMouseClick, 1, {-2, 0}},
+  };
+  const CoverLayout& l = u->Cover()->layout();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    u->SetLocked(!c.unlocked);
+    sent.item.clear();
+    TableItemHud& target = c.menuIcon ? static_cast<TableItemHud&>(*menu) : *item;
+    menu->SetSize(32, 32);  // as if its image had been measured
+    const wxPoint p = Centre(*u, target);
+    Mouse(*u, c.press, p, c.control);
+    Mouse(*u, kMouseMove, p + c.way);
+    Mouse(*u, c.release, p + c.way, c.control);
+    // The item's centre went where the pointer took it.
+    const wxPoint centre = p + c.way;
+    const double x = double(centre.x - l.overlapX) / l.halfWidth - 1;
+    const double y = double(centre.y - l.overlapY) / l.halfHeight - 1;
+    EXPECT_NEAR(target.GetX(), x, 1e-9) << "the item did not follow";
+    EXPECT_NEAR(target.GetY(), y, 1e-9);
+    ASSERT_EQ(sent.item.size(), 1u) << "no move was sent";
+    const HudCommand& cmd = sent.item[0];
+    EXPECT_EQ(cmd.Code(), c.menuIcon ? HUD_CMD_TABLE_ACTION : HUD_CMD_ITEM_MOVED);
+    EXPECT_EQ(cmd.GetByteArg(0), c.menuIcon ? uint8_t(TABLE_ACTION_MENU_ICON_MOVED) : HUD_ITEM_MOVED_MARKER);
+    EXPECT_EQ(cmd.GetUIntArg(1), c.menuIcon ? kKey : 31u);
+    EXPECT_NEAR(cmd.GetDoubleArg(2), x, 1e-9);
+    EXPECT_NEAR(cmd.GetDoubleArg(3), y, 1e-9);
+  }
   u->SetLocked(true);
 }
 

@@ -46,7 +46,7 @@ class ItemDragTest : public ItemTableTest {
 
 TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
   auto item = MakeItem<Block>();
-  ItemDrag drag(8);
+  ItemDrag drag;
   EXPECT_FALSE(drag.MoveTo({10, 10}, layout)) << "no drag runs yet";
   EXPECT_EQ(item->GetX(), 0.0);
 
@@ -67,27 +67,38 @@ TEST_F(ItemDragTest, TheItemFollowsThePointerWhereItWasGrabbed) {
   EXPECT_FALSE(drag.MoveTo({0, 0}, layout));
 }
 
-TEST_F(ItemDragTest, ThePointerMustGoTheThresholdBeforeTheItemMoves) {
+// No threshold: the first pixel off the press point moves the item, and only
+// a motion reported at the press point itself leaves it where it lies.
+TEST_F(ItemDragTest, AnyStepOffThePressPointMovesTheItem) {
   struct Case {
     wxPoint way;  // from the press
     bool moves;
   } cases[] = {
-      {{0, 0}, false}, {{7, 0}, false}, {{-7, 7}, false}, {{0, -7}, false},
-      {{8, 0}, true},  {{0, -8}, true}, {{-30, 2}, true},
+      {{0, 0}, false}, {{1, 0}, true}, {{0, -1}, true}, {{3, 0}, true}, {{-3, 3}, true}, {{-30, 2}, true},
   };
+  // Halves that are powers of two keep the pixels exact through the
+  // normalized positions.
+  layout.width = layout.height = 512;
+  layout.halfWidth = layout.halfHeight = 256;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.way.x << "," << c.way.y);
     auto item = MakeItem<Block>();
-    ItemDrag drag(8);
+    item->SetPosition(0.1234567, -0.3456789);  // between pixels: a re-placing would show
+    ItemDrag drag;
     const wxRect start = RectOf(*item);
     const wxPoint press = start.GetTopLeft() + wxPoint(5, 3);
     drag.Start(item, 0, press, start);
-    EXPECT_EQ(drag.MoveTo(press + c.way, layout), c.moves) << c.way.x << "," << c.way.y;
+    EXPECT_EQ(drag.MoveTo(press + c.way, layout), c.moves);
     EXPECT_EQ(drag.Moved(), c.moves);
-    EXPECT_EQ(RectOf(*item).GetTopLeft(), start.GetTopLeft() + (c.moves ? c.way : wxPoint(0, 0)));
-    if (c.moves) {
+    EXPECT_EQ(RectOf(*item).GetTopLeft(), start.GetTopLeft() + c.way);
+    if (!c.moves) {
+      EXPECT_EQ(item->GetX(), 0.1234567) << "the item was placed again where it lay";
+      EXPECT_EQ(item->GetY(), -0.3456789);
+    } else {
       // Once moving, the item follows every pixel, back to the start too.
-      ASSERT_TRUE(drag.MoveTo(press, layout));
+      EXPECT_TRUE(drag.MoveTo(press, layout));
       EXPECT_EQ(RectOf(*item).GetTopLeft(), start.GetTopLeft());
+      EXPECT_TRUE(drag.Moved());
     }
     EXPECT_EQ(drag.Finish().get(), item.get());
     EXPECT_FALSE(drag.Moved());

@@ -41,7 +41,7 @@ bool WxReady() {
   // The GUI font comes from the GTK theme, which needs GTK on a display: the
   // test process's private server, shared with the other X tests.
   const bool ready = wxtest::StartWxLibraryOnTestServer();
-  if (ready && !wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  if (ready) wxtest::AddPngHandler();
   return ready;
 }
 
@@ -383,6 +383,27 @@ TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparent
         for (int x = 0; x < 16; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 127) << x << "," << y;
     }
   }
+}
+
+// The panel keeps the size of the first cards shown: faces of more cards end
+// at its edge.
+TEST_F(WindowsOnFakeScreen, FacesOfMoreCardsThanThePanelWasMadeForEndAtItsEdge) {
+  TempTree tree;
+  UseDeck(tree, 8, 6);
+  auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
+  cards->SetCards("Ah", "", 0, -1, -1, -1);
+  MeasureItems({ItemRef(cards)}, ScaleRecord{});
+  cards->SetCards("Ah,Kd,Qs,Jc,Th", "", 0, -1, -1, -1);
+  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+  RenderSpec spec;
+  // Room to the right of the panel, where the faces would go on.
+  spec.fit = [](const ItemList& items) { return items[0]->GetSize() + wxSize(60, 0); };
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get()));
+  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  ASSERT_EQ(cards->GetSize(), wxSize(8 + 10, 6 + 30)) << "the panel made for one card";
+  EXPECT_EQ(fake->PixelAt(5 + 8 + 3, 5 + 2), CellColour(11, 1)) << "the second face, up to the edge";
+  for (int y = 0; y < 36; ++y)
+    for (int x = 18; x < 18 + 60; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 0) << x << "," << y;
 }
 
 TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
