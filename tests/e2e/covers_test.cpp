@@ -203,6 +203,8 @@ TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
   }
   EXPECT_EQ(panels[1].width, panels[0].width) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
   EXPECT_EQ(panels[1].height, panels[0].height) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
+}
+
 // The deck of the first host: 13 x 4 faces of 30 x 42, all of one colour.
 constexpr unsigned long kFaceColour = 0xE0C020;
 
