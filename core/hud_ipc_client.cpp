@@ -62,14 +62,16 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
   // The log only: the program says in one plain line on standard error
   // why it cannot start (app/connection_failure.h). IpcBuffer::Open has
   // logged the reason already.
-  auto fail = [](const char* message) {
+  auto fail = [this](const IpcBuffer& channel, const char* message) {
+    openError_ = channel.OpenError();
     Log(kCategory, message);
     return false;
   };
+  openError_ = {};
   send_ = std::make_unique<IpcBuffer>();
-  if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer");
+  if (!send_->Open(send_base)) return fail(*send_, "(Error): unable to create send buffer");
   receive_ = std::make_unique<IpcBuffer>();
-  if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer");
+  if (!receive_->Open(receive_base)) return fail(*receive_, "(Error): unable to create receive buffer");
   sender_ = std::make_unique<CommandSender>(*send_);
   if (!sender_->Start()) {
     Log(kCategory, "(Error): unable to start the send thread");

@@ -37,6 +37,7 @@
 #include "core/ipc_buffer.h"
 #include "core/receive_buffer.h"
 #include "core/signal.h"
+#include "platform/ipc_result.h"
 #include "platform/process_watcher.h"
 
 class CommandSender;
@@ -69,6 +70,10 @@ class HudIpcClient {
   bool OpenChannels();
   // The same with explicit base names.
   bool OpenChannels(const std::string& send_base, const std::string& receive_base);
+  // Why the last OpenChannels failed on a channel object: the object and
+  // the reason, as logged (GUI thread). Empty (no object) after a success or
+  // when a thread could not be started.
+  const platform::IpcError& OpenError() const { return openError_; }
   // Stop and join the receive thread, then close both channels (GUI thread).
   void CloseChannels();
 
@@ -114,6 +119,7 @@ class HudIpcClient {
   std::unique_ptr<CommandSender> sender_;
   std::unique_ptr<worker_thread> thread_;
   ReceiveBuffer buffer_;
+  platform::IpcError openError_;                           // GUI thread
   std::chrono::steady_clock::time_point nextHealthCheck_;  // receive thread only
   platform::ProcessWatcher trackerProcesses_;              // receive thread only
   std::string trackerProcessNames_;                        // receive thread only: "1234 (name), ..."

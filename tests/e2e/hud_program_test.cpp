@@ -164,21 +164,40 @@ TEST(HudProgram, MissingChannelsEndTheProgramWithOnePlainLine) {
   EXPECT_EQ(err.find("unable to create"), std::string::npos) << err;
 }
 
-// A tracker's channel that the HUD refuses is named with the reason, not
-// taken for a missing tracker.
+// A tracker's channel object that the HUD refuses is named with the reason,
+// not taken for a missing tracker nor for a failed attach.
 TEST(HudProgram, RefusedChannelIsNamedWithItsReason) {
-  Sandbox sandbox;
-  TestTracker tracker(sandbox.ChannelPrefix(), false);
-  const std::string mutex = "/" + sandbox.ChannelPrefix() + "av4_hud_client_ipc_mutex";
-  ASSERT_EQ(chmod(("/dev/shm" + mutex).c_str(), 0660), 0);
-  HudProcess hud(sandbox, "ArdentviewHud");
-  const std::optional<int> status = hud.WaitForExit(kStartTimeout);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-  EXPECT_NE(hud.Stderr().find("ArdentviewHud: the tracker's channel cannot be used: " + mutex +
-                              ": readable or writable by group or others\n"),
-            std::string::npos)
-      << hud.Stderr();
+  struct Row {
+    const char* object;  // after the prefix
+    int mode;            // 0: the mode is left as it is
+    int size;            // bytes, or -1: the size is left as it is
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"av4_hud_client_ipc_mutex", 0660, -1, "readable or writable by group or others"},
+      {"av4_hud_client_ipc_mutex", 0, 16, "too small (16 bytes, need 40)"},
+      {"av4_hud_client_ipc_event", 0, 2, "too small (2 bytes, need 4)"},
+      {"av4_hud_server_ipc_event", 0, 2, "too small (2 bytes, need 4)"},
+      {"av4_hud_server_ipc_map", 0, 10, "too small (10 bytes, need 20)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.object) + ": " + row.reason);
+    Sandbox sandbox;
+    TestTracker tracker(sandbox.ChannelPrefix(), false);
+    const std::string name = "/" + sandbox.ChannelPrefix() + row.object;
+    if (row.mode != 0) {
+      ASSERT_EQ(chmod(("/dev/shm" + name).c_str(), row.mode), 0);
+    }
+    if (row.size >= 0) fs::resize_file("/dev/shm" + name, row.size);
+    HudProcess hud(sandbox, "ArdentviewHud");
+    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_NE(
+        hud.Stderr().find("ArdentviewHud: the tracker's channel cannot be used: " + name + ": " + row.reason + "\n"),
+        std::string::npos)
+        << hud.Stderr();
+  }
 }
 
 // --help and --version need neither a display nor a tracker.
