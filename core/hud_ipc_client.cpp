@@ -120,29 +120,11 @@ bool HudIpcClient::TrackerGone() {
     goneReason_ = receiveIntact ? send_->LostReason() : receive_->LostReason();
     return true;
   }
-  if (trackerProcesses_.AllEnded()) {
-    goneReason_ = "its process ended: " + trackerProcessNames_;
-    return true;
-  }
-  return false;
+  return trackerProcesses_.Gone(now, &goneReason_);
 }
 
 void HudIpcClient::WatchTrackerProcesses() {
-  std::vector<platform::FileIdentity> objects = send_->ObjectIdentities();
-  for (const platform::FileIdentity& object : receive_->ObjectIdentities()) objects.push_back(object);
-  trackerProcesses_ = platform::ProcessWatcher::ForUsersOf(objects);
-  if (trackerProcesses_.pids().empty()) {
-    Log(kCategory,
-        "(Warning): no other process has the tracker's channels open; a tracker that ends without removing them "
-        "is not noticed");
-    return;
-  }
-  trackerProcessNames_.clear();
-  for (int pid : trackerProcesses_.pids()) {
-    if (!trackerProcessNames_.empty()) trackerProcessNames_ += ", ";
-    trackerProcessNames_ += std::to_string(pid) + " (" + platform::ProcessName(pid) + ")";
-  }
-  Log(kCategory, "Watching the tracker's process " + wxString::FromUTF8(trackerProcessNames_));
+  trackerProcesses_.Watch({send_->ObjectIdentities(), receive_->ObjectIdentities()});
 }
 
 void HudIpcClient::EndForLostTracker() {

@@ -130,7 +130,7 @@ std::string IpcBuffer::LostReason() const {
   return lost_reason_;
 }
 
-std::vector<platform::FileIdentity> IpcBuffer::ObjectIdentities() const {
+platform::ChannelIdentities IpcBuffer::ObjectIdentities() const {
   return {mapping_.Identity(), mutex_.Identity(), event_.Identity()};
 }
 

@@ -102,7 +102,7 @@ class IpcBuffer {
   bool IsCut() const { return cut_.load(std::memory_order_acquire); }
   std::string LostReason() const;
   // The device and inode of each of the three objects (any side, once open).
-  std::vector<platform::FileIdentity> ObjectIdentities() const;
+  platform::ChannelIdentities ObjectIdentities() const;
 
   // Writing half: append one command. Waits for the mutex (tracker side
   // without a time limit, HUD side at most kLockSlice, a timeout counting as
