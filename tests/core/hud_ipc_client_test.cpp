@@ -314,6 +314,20 @@ TEST_F(HudIpcClientThreaded, CloseChannelsEndsWhileTheTrackerHoldsBothMutexes) {
   EXPECT_TRUE(closed) << "closing waited on the tracker's mutex";
 }
 
+// A log file of its own, in `logs`, for one case of a table.
+void StartLogIn(const TempTree& logs) {
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+}
+
+// The name of one object ("map", "mutex" or "event") of a channel of `config`.
+std::string ChannelObject(const TrackerLinkConfig& config, bool sendChannel, const std::string& kind) {
+  const platform::ChannelObjectNames names =
+      platform::ChannelNamesFor(sendChannel ? config.send_base : config.receive_base);
+  return kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
+}
+
 // A tracker that removes its channel objects, or cuts one short, is gone:
 // the link says why in the log and stops the HUD, without touching the cut
 // mapping (SIGBUS).
@@ -336,9 +350,7 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
   TempTree logs;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ResetLoggingForTests();
-    SetLoggingEnabled(true);
-    StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+    StartLogIn(logs);
     TrackerLink tracker;
     TrackerLinkConfig config = TrackerLinkConfig::Unique();
     std::string error;
@@ -348,10 +360,7 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
     Connection stop = client.StopSignal().connect([&](gui_signal_e) { ++stops; });
     ASSERT_TRUE(client.OpenChannels(config.send_base, config.receive_base));
     ASSERT_TRUE(tracker.Ping(1, "up", "", 5s));
-    const platform::ChannelObjectNames names =
-        platform::ChannelNamesFor(row.sendChannel ? config.send_base : config.receive_base);
-    const std::string kind = row.object;
-    const std::string object = kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
+    const std::string object = ChannelObject(config, row.sendChannel, row.object);
     if (row.cut) {
       std::filesystem::resize_file("/dev/shm" + object, 0);
     } else {
@@ -386,17 +395,12 @@ TEST(HudIpcClient, RefusedObjectIsLoggedAndKept) {
   TempTree logs;
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.object) + ": " + row.reason);
-    ResetLoggingForTests();
-    SetLoggingEnabled(true);
-    StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+    StartLogIn(logs);
     TrackerLink tracker;
     TrackerLinkConfig config = TrackerLinkConfig::Unique();
     std::string error;
     ASSERT_TRUE(tracker.Create(config, &error)) << error;
-    const platform::ChannelObjectNames names =
-        platform::ChannelNamesFor(row.sendChannel ? config.send_base : config.receive_base);
-    const std::string kind = row.object;
-    const std::string object = kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
+    const std::string object = ChannelObject(config, row.sendChannel, row.object);
     if (row.size < 0) {
       ASSERT_TRUE(platform::SharedMemoryObject::Unlink(object));
     } else {
