@@ -12,7 +12,8 @@ std::string TrackerProcesses::Search() {
   watcher_ = platform::ProcessWatcher::ForHoldersOf(channels_);
   if (!watcher_.SearchedAll() && !warnedOfCutSearch_) {
     warnedOfCutSearch_ = true;
-    Log(kCategory, wxString::Format("(Warning): looked into only %zu of this user's processes for the tracker's",
+    Log(kCategory, wxString::Format("(Warning): looked for the tracker's processes among only %zu of this user's "
+                                    "processes",
                                     platform::ProcessWatcher::kMaxExamined));
   }
   std::string names;
@@ -28,7 +29,7 @@ void TrackerProcesses::Watch(std::vector<platform::ChannelIdentities> channels) 
   watchedNames_ = Search();
   if (watchedNames_.empty()) {
     Log(kCategory,
-        "(Warning): no other process has the tracker's channels open; a tracker that ends without removing them "
+        "(Warning): no other process holds the tracker's channels; a tracker that ends without removing them "
         "is not noticed");
     return;
   }
@@ -47,7 +48,13 @@ bool TrackerProcesses::Gone(std::chrono::steady_clock::time_point now, std::stri
     return true;
   }
   watchedNames_ = found;
-  Log(kCategory, "Watching the tracker's process " + wxString::FromUTF8(found) +
-                     ", which holds its channels now that " + wxString::FromUTF8(ended) + " ended");
+  // A tracker that keeps handing its channels on is said at 1, 2, 4, ... hand-overs.
+  ++handOvers_;
+  if ((handOvers_ & (handOvers_ - 1)) == 0) {
+    wxString line = "Watching the tracker's process " + wxString::FromUTF8(found) +
+                    ", which holds its channels now that " + wxString::FromUTF8(ended) + " ended";
+    if (handOvers_ > 1) line += wxString::Format(" (%llu hand-overs so far)", handOvers_);
+    Log(kCategory, line);
+  }
   return false;
 }

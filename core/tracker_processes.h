@@ -42,5 +42,6 @@ class TrackerProcesses {
   std::string watchedNames_;
   bool searchedAgain_ = false;
   bool warnedOfCutSearch_ = false;
+  unsigned long long handOvers_ = 0;  // searches again that found new holders
   std::chrono::steady_clock::time_point nextSearch_{};
 };
