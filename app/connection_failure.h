@@ -5,10 +5,10 @@
 
 #include <string>
 
-// One line (with its newline) saying why: no tracker is running (naming the
-// channel object that is missing) and that the tracker starts the HUD; or
-// which object of the tracker's was refused, and why. Looks at the objects
-// of `sendChannel`, then `receiveChannel` (base names), in the order the HUD
-// opens them.
-std::string ConnectionFailureLine(const std::string& program, const std::string& sendChannel,
-                                  const std::string& receiveChannel);
+#include "platform/ipc_result.h"
+
+// One line (with its newline) saying why, from the reason the client's open
+// failed (HudIpcClient::OpenError): no tracker is running (naming the channel
+// object that is missing) and that the tracker starts the HUD; or which
+// object of the tracker's was refused, and why, in the words of the log.
+std::string ConnectionFailureLine(const std::string& program, const platform::IpcError& openError);

@@ -97,10 +97,7 @@ void HudWindowMain::OnStart(wxCommandEvent&) {
   if (!opened) {
     Log("HudWindowMain", "Unable to connect to the tracker");
     // Without the tracker there is no log file yet: say it where a person sees it.
-    std::fputs(
-        ConnectionFailureLine(ProgramFileName(), HudIpcClient::SendChannelName(), HudIpcClient::ReceiveChannelName())
-            .c_str(),
-        stderr);
+    std::fputs(ConnectionFailureLine(ProgramFileName(), client->OpenError()).c_str(), stderr);
     g_connection_failed = true;
     connections_->clear();
     client.reset();

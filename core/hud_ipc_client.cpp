@@ -62,14 +62,16 @@ bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string&
   // The log only: the program says in one plain line on standard error
   // why it cannot start (app/connection_failure.h). IpcBuffer::Open has
   // logged the reason already.
-  auto fail = [](const char* message) {
+  auto fail = [this](const IpcBuffer& channel, const char* message) {
+    openError_ = channel.OpenError();
     Log(kCategory, message);
     return false;
   };
+  openError_ = {};
   send_ = std::make_unique<IpcBuffer>();
-  if (!send_->Open(send_base)) return fail("(Error): unable to create send buffer");
+  if (!send_->Open(send_base)) return fail(*send_, "(Error): unable to create send buffer");
   receive_ = std::make_unique<IpcBuffer>();
-  if (!receive_->Open(receive_base)) return fail("(Error): unable to create receive buffer");
+  if (!receive_->Open(receive_base)) return fail(*receive_, "(Error): unable to create receive buffer");
   sender_ = std::make_unique<CommandSender>(*send_);
   if (!sender_->Start()) {
     Log(kCategory, "(Error): unable to start the send thread");
@@ -118,29 +120,11 @@ bool HudIpcClient::TrackerGone() {
     goneReason_ = receiveIntact ? send_->LostReason() : receive_->LostReason();
     return true;
   }
-  if (trackerProcesses_.AllEnded()) {
-    goneReason_ = "its process ended: " + trackerProcessNames_;
-    return true;
-  }
-  return false;
+  return trackerProcesses_.Gone(now, &goneReason_);
 }
 
 void HudIpcClient::WatchTrackerProcesses() {
-  std::vector<platform::FileIdentity> objects = send_->ObjectIdentities();
-  for (const platform::FileIdentity& object : receive_->ObjectIdentities()) objects.push_back(object);
-  trackerProcesses_ = platform::ProcessWatcher::ForUsersOf(objects);
-  if (trackerProcesses_.pids().empty()) {
-    Log(kCategory,
-        "(Warning): no other process has the tracker's channels open; a tracker that ends without removing them "
-        "is not noticed");
-    return;
-  }
-  trackerProcessNames_.clear();
-  for (int pid : trackerProcesses_.pids()) {
-    if (!trackerProcessNames_.empty()) trackerProcessNames_ += ", ";
-    trackerProcessNames_ += std::to_string(pid) + " (" + platform::ProcessName(pid) + ")";
-  }
-  Log(kCategory, "Watching the tracker's process " + wxString::FromUTF8(trackerProcessNames_));
+  trackerProcesses_.Watch({send_->ObjectIdentities(), receive_->ObjectIdentities()});
 }
 
 void HudIpcClient::EndForLostTracker() {

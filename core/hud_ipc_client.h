@@ -8,12 +8,12 @@
 // that sends ever waits on the tracker.
 //
 // The receive thread wakes at least every kHealthCheckInterval and checks
-// both channels' objects and the tracker's process: when the tracker has
-// removed an object or cut one short, or every other process that had the
-// channels open when the thread started has ended (a killed tracker leaves
-// its objects behind), it handles what the tracker wrote before (unless a
-// channel was cut), logs why and emits the stop, as if the tracker had asked
-// for it. A tracker that is stopped or stuck has not ended.
+// both channels' objects and the tracker's processes: when the tracker has
+// removed an object or cut one short, or every other process that holds the
+// channels has ended (a killed tracker leaves its objects behind; see
+// core/tracker_processes.h), it handles what the tracker wrote before (unless
+// a channel was cut), logs why and emits the stop, as if the tracker had
+// asked for it. A tracker that is stopped or stuck has not ended.
 //
 //   GUI thread:  HudIpcClient client;  client.StopSignal().connect(...);
 //                client.OpenChannels();   ...   client.CloseChannels();
@@ -37,7 +37,8 @@
 #include "core/ipc_buffer.h"
 #include "core/receive_buffer.h"
 #include "core/signal.h"
-#include "platform/process_watcher.h"
+#include "core/tracker_processes.h"
+#include "platform/ipc_result.h"
 
 class CommandSender;
 class HudCommand;
@@ -69,6 +70,10 @@ class HudIpcClient {
   bool OpenChannels();
   // The same with explicit base names.
   bool OpenChannels(const std::string& send_base, const std::string& receive_base);
+  // Why the last OpenChannels failed on a channel object: the object and
+  // the reason, as logged (GUI thread). Empty (no object) after a success or
+  // when a thread could not be started.
+  const platform::IpcError& OpenError() const { return openError_; }
   // Stop and join the receive thread, then close both channels (GUI thread).
   void CloseChannels();
 
@@ -114,8 +119,8 @@ class HudIpcClient {
   std::unique_ptr<CommandSender> sender_;
   std::unique_ptr<worker_thread> thread_;
   ReceiveBuffer buffer_;
+  platform::IpcError openError_;                           // GUI thread
   std::chrono::steady_clock::time_point nextHealthCheck_;  // receive thread only
-  platform::ProcessWatcher trackerProcesses_;              // receive thread only
-  std::string trackerProcessNames_;                        // receive thread only: "1234 (name), ..."
+  TrackerProcesses trackerProcesses_;                      // receive thread only
   std::string goneReason_;                                 // receive thread only
 };

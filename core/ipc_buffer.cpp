@@ -24,7 +24,7 @@ bool IpcBuffer::Open(const std::string& base_name) {
   names_ = platform::ChannelNamesFor(base_name);
   const platform::ChannelObjectNames& names = names_;
   auto fail = [&](const platform::IpcError& error) {
-    last_error_ = error.message;
+    last_error_ = error;
     Log(kCategory, "(Error): " + wxString::FromUTF8(error.message));
     Close();
     return false;
@@ -40,9 +40,9 @@ bool IpcBuffer::Open(const std::string& base_name) {
   mapping_ = std::move(mapping.value());
   opener_ = true;
   if (!Attach())
-    return fail(
-        platform::IpcError{platform::IpcError::Kind::kSystem, 0, names.mutex + ": cannot take the mutex to attach"});
-  last_error_.clear();
+    return fail(platform::IpcError{platform::IpcError::Kind::kSystem, 0,
+                                   names.mutex + ": cannot take the mutex to attach", names.mutex});
+  last_error_ = {};
   return true;
 }
 
@@ -67,7 +67,7 @@ bool IpcBuffer::Create(const std::string& base_name, uint32_t size) {
   names_ = platform::ChannelNamesFor(base_name);
   const platform::ChannelObjectNames& names = names_;
   auto fail = [&](const platform::IpcError& error) {
-    last_error_ = error.message;
+    last_error_ = error;
     Close();
     return false;
   };
@@ -80,7 +80,7 @@ bool IpcBuffer::Create(const std::string& base_name, uint32_t size) {
   auto event = platform::FutexEvent::Create(names.event);
   if (!event) return fail(event.error());
   event_ = std::move(event.value());
-  last_error_.clear();
+  last_error_ = {};
   return true;
 }
 
@@ -130,7 +130,7 @@ std::string IpcBuffer::LostReason() const {
   return lost_reason_;
 }
 
-std::vector<platform::FileIdentity> IpcBuffer::ObjectIdentities() const {
+platform::ChannelIdentities IpcBuffer::ObjectIdentities() const {
   return {mapping_.Identity(), mutex_.Identity(), event_.Identity()};
 }
 

@@ -75,7 +75,7 @@ class IpcBuffer {
   // with this base name (never creating or unlinking anything) and attach:
   // set flags bit 0 and the protocol. On failure everything opened is
   // closed again, the reason is logged under "HudIpcClient" and kept in
-  // LastError(), and false is returned.
+  // OpenError(), and false is returned.
   bool Open(const std::string& base_name);
 
   // Tracker side: create the three objects of a channel whose record area
@@ -88,7 +88,10 @@ class IpcBuffer {
   void Close();
 
   bool IsOpen() const { return mapping_.is_open(); }
-  const std::string& LastError() const { return last_error_; }
+  // Why the last Open or Create failed: the object, what was wrong with it
+  // and its text (empty after a success).
+  const platform::IpcError& OpenError() const { return last_error_; }
+  const std::string& LastError() const { return last_error_.message; }
 
   // HUD side: false once one of the channel's objects was removed (its link
   // count fell to 0) or cut shorter than its mapping; the first such finding
@@ -99,7 +102,7 @@ class IpcBuffer {
   bool IsCut() const { return cut_.load(std::memory_order_acquire); }
   std::string LostReason() const;
   // The device and inode of each of the three objects (any side, once open).
-  std::vector<platform::FileIdentity> ObjectIdentities() const;
+  platform::ChannelIdentities ObjectIdentities() const;
 
   // Writing half: append one command. Waits for the mutex (tracker side
   // without a time limit, HUD side at most kLockSlice, a timeout counting as
@@ -170,7 +173,7 @@ class IpcBuffer {
   platform::RobustMutex mutex_;
   platform::ChannelObjectNames names_;
   bool opener_ = false;  // the HUD's end: opened, not created
-  std::string last_error_;
+  platform::IpcError last_error_;
   std::atomic<uint64_t> signals_sent_{0};
   std::atomic<uint32_t> pending_overflow_{0};
   std::atomic<bool> lost_{false};

@@ -12,7 +12,7 @@ static_assert(std::endian::native == std::endian::little);
 IpcResult<ChannelMapping> ChannelMapping::Create(const std::string& name, std::uint32_t size) {
   if (size < kHeaderSize) {
     return IpcError{IpcError::Kind::kTooSmall, 0,
-                    name + ": size " + std::to_string(size) + " leaves no room for the header"};
+                    name + ": size " + std::to_string(size) + " leaves no room for the header", name};
   }
   auto object = SharedMemoryObject::Create(name, size);
   if (!object) return object.error();

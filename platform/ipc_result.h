@@ -23,6 +23,7 @@ struct IpcError {
   Kind kind = Kind::kSystem;
   int code = 0;         // errno of the failed call, 0 when we refused the object ourselves
   std::string message;  // readable text naming the object and the cause
+  std::string object;   // the object's name ("/B_mutex")
 };
 
 template <class T>

@@ -17,75 +17,108 @@ namespace platform {
 
 namespace {
 
-bool Listed(const std::vector<FileIdentity>& objects, unsigned long long device, unsigned long long inode) {
-  return std::find(objects.begin(), objects.end(), FileIdentity{device, inode}) != objects.end();
-}
+// The channels' objects in one list: 3 * channel + 0 the map, + 1 the mutex, + 2 the event.
+class ChannelObjects {
+ public:
+  explicit ChannelObjects(const std::vector<ChannelIdentities>& channels) {
+    for (const ChannelIdentities& channel : channels) {
+      objects_.push_back(channel.map);
+      objects_.push_back(channel.mutex);
+      objects_.push_back(channel.event);
+    }
+  }
+  std::size_t size() const { return objects_.size(); }
+  // The object's place in the list, or -1; an object never opened (inode 0) is nobody's.
+  int IndexOf(unsigned long long device, unsigned long long inode) const {
+    if (inode == 0) return -1;
+    auto found = std::find(objects_.begin(), objects_.end(), FileIdentity{device, inode});
+    return found == objects_.end() ? -1 : int(found - objects_.begin());
+  }
+  static bool IsMap(int index) { return index % 3 == 0; }
 
-// A mapping line: "start-end perms offset major:minor inode path".
-bool MapsOneOf(int pid, const std::vector<FileIdentity>& objects) {
+ private:
+  std::vector<FileIdentity> objects_;
+};
+
+// Marks the objects the process maps; true as soon as one is a channel's
+// map. A mapping line: "start-end perms offset major:minor inode path".
+bool MapsAChannelMap(int pid, const ChannelObjects& objects, std::vector<bool>& has) {
   std::FILE* maps = std::fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(), "re");
   if (maps == nullptr) return false;
-  bool found = false;
+  bool mapsAMap = false;
   char* line = nullptr;
   size_t capacity = 0;
-  while (!found && getline(&line, &capacity, maps) > 0) {
+  while (!mapsAMap && getline(&line, &capacity, maps) > 0) {
     unsigned major = 0, minor = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(line, "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) == 3 && inode != 0)
-      found = Listed(objects, makedev(major, minor), inode);
+    if (std::sscanf(line, "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) != 3) continue;
+    const int index = objects.IndexOf(makedev(major, minor), inode);
+    if (index < 0) continue;
+    has[index] = true;
+    mapsAMap = ChannelObjects::IsMap(index);
   }
   std::free(line);
   std::fclose(maps);
-  return found;
+  return mapsAMap;
 }
 
-bool HoldsOneOpen(int pid, const std::vector<FileIdentity>& objects) {
+// Marks the objects the process holds open.
+void MarkHeldOpen(int pid, const ChannelObjects& objects, std::vector<bool>& has) {
   DIR* fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
-  if (fds == nullptr) return false;
-  bool found = false;
+  if (fds == nullptr) return;
   while (dirent* entry = readdir(fds)) {
     struct stat st {};
     if (entry->d_name[0] == '.' || fstatat(dirfd(fds), entry->d_name, &st, 0) != 0) continue;
-    if (Listed(objects, st.st_dev, st.st_ino)) {
-      found = true;
-      break;
-    }
+    const int index = objects.IndexOf(st.st_dev, st.st_ino);
+    if (index >= 0) has[index] = true;
   }
   closedir(fds);
-  return found;
 }
 
-bool UsesOneOf(int pid, const std::vector<FileIdentity>& objects) {
-  return MapsOneOf(pid, objects) || HoldsOneOpen(pid, objects);
+bool HoldsAChannel(int pid, const ChannelObjects& objects) {
+  std::vector<bool> has(objects.size(), false);
+  if (MapsAChannelMap(pid, objects, has)) return true;
+  MarkHeldOpen(pid, objects, has);
+  for (std::size_t map = 0; map + 2 < has.size(); map += 3)
+    if (has[map] && has[map + 1] && has[map + 2]) return true;
+  return false;
 }
 
 int PidfdOpen(int pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 }  // namespace
 
-ProcessWatcher ProcessWatcher::ForUsersOf(const std::vector<FileIdentity>& objects) {
+ProcessWatcher ProcessWatcher::ForHoldersOf(const std::vector<ChannelIdentities>& channels) {
   ProcessWatcher watcher;
-  if (objects.empty()) return watcher;
+  const ChannelObjects objects(channels);
+  if (objects.size() == 0) return watcher;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return watcher;
   const int self = getpid();
+  std::size_t examined = 0;
   while (dirent* entry = readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || pid <= 0 || pid == self) continue;
     struct stat st {};
     if (fstatat(dirfd(proc), entry->d_name, &st, 0) != 0 || st.st_uid != geteuid()) continue;
-    if (!UsesOneOf(int(pid), objects)) continue;
+    if (examined == kMaxExamined) {
+      watcher.searchedAll_ = false;
+      break;
+    }
+    ++examined;
+    if (!HoldsAChannel(int(pid), objects)) continue;
     const int pidfd = PidfdOpen(int(pid));
     if (pidfd < 0) continue;
     // The id could have passed to a new process between the look and the
     // pidfd: look again through the process the pidfd names.
-    if (!UsesOneOf(int(pid), objects)) {
+    if (!HoldsAChannel(int(pid), objects)) {
       close(pidfd);
       continue;
     }
     watcher.pids_.push_back(int(pid));
     watcher.pidfds_.push_back(pidfd);
+    if (watcher.pids_.size() == kMaxWatched) break;
   }
   closedir(proc);
   return watcher;
@@ -108,7 +141,7 @@ std::string ProcessName(int pid) {
 }
 
 ProcessWatcher::ProcessWatcher(ProcessWatcher&& other) noexcept
-    : pids_(std::move(other.pids_)), pidfds_(std::move(other.pidfds_)) {
+    : pids_(std::move(other.pids_)), pidfds_(std::move(other.pidfds_)), searchedAll_(other.searchedAll_) {
   other.pids_.clear();
   other.pidfds_.clear();
 }
@@ -118,6 +151,7 @@ ProcessWatcher& ProcessWatcher::operator=(ProcessWatcher&& other) noexcept {
     Release();
     pids_ = std::move(other.pids_);
     pidfds_ = std::move(other.pidfds_);
+    searchedAll_ = other.searchedAll_;
     other.pids_.clear();
     other.pidfds_.clear();
   }

@@ -2,12 +2,19 @@
 // The processes at the other end of the tracker's channels and whether they
 // have ended. The tracker says nothing of its process, and one that is killed
 // leaves its channel objects behind, so only the end of the processes that
-// had them open shows that it is gone. They are found once, by what they map
-// or hold open (/proc), and watched through pidfds, which tell an ended
-// process (a zombie too) from one that is stopped or busy.
+// hold the channels shows that it is gone. They are found by what they map or
+// hold open (/proc), and watched through pidfds, which tell an ended process
+// (a zombie too) from one that is stopped or busy.
 //
-// Any thread; one watcher is used by one thread at a time.
+// A process holds a channel when it maps the channel's map, or maps or holds
+// open each of the channel's three objects (map, mutex and event). One that
+// only has a mutex or an event, or a descriptor on one object, cannot use the
+// channel, so it does not keep a killed tracker's HUD alive.
+//
+// Any thread; one watcher is used by one thread at a time. A search reads
+// /proc: the caller decides how often (the HUD's receive thread, rarely).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,13 +27,25 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The three objects of one channel.
+struct ChannelIdentities {
+  FileIdentity map;
+  FileIdentity mutex;
+  FileIdentity event;
+};
+
 class ProcessWatcher {
  public:
+  // One search looks into at most this many of the user's processes and
+  // watches at most this many holders; the rest wait for the next search.
+  static constexpr std::size_t kMaxExamined = 16384;
+  static constexpr std::size_t kMaxWatched = 64;
+
   ProcessWatcher() = default;
-  // Every process of this user but this one that maps or holds open one of
-  // `objects`. A process that cannot be looked into (another user's, or one
-  // that forbids it) is not found.
-  static ProcessWatcher ForUsersOf(const std::vector<FileIdentity>& objects);
+  // Every process of this user but this one that holds one of `channels`.
+  // A process that cannot be looked into (another user's, or one that
+  // forbids it) is not found.
+  static ProcessWatcher ForHoldersOf(const std::vector<ChannelIdentities>& channels);
 
   ProcessWatcher(ProcessWatcher&& other) noexcept;
   ProcessWatcher& operator=(ProcessWatcher&& other) noexcept;
@@ -36,6 +55,8 @@ class ProcessWatcher {
 
   // The watched processes' ids.
   const std::vector<int>& pids() const { return pids_; }
+  // False when the search stopped at kMaxExamined processes of the user.
+  bool SearchedAll() const { return searchedAll_; }
   // True once every watched process has ended; false while one lives (also
   // stopped, or stuck) and when none is watched. Never waits.
   bool AllEnded() const;
@@ -45,6 +66,7 @@ class ProcessWatcher {
 
   std::vector<int> pids_;
   std::vector<int> pidfds_;
+  bool searchedAll_ = true;
 };
 
 // The process's command name ("hud-tracker"), or the empty text.

@@ -28,7 +28,8 @@ IpcResult<RobustMutex> RobustMutex::Create(const std::string& name) {
   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
   int rc = pthread_mutex_init(MutexIn(object.value()), &attr);
   pthread_mutexattr_destroy(&attr);
-  if (rc != 0) return IpcError{IpcError::Kind::kSystem, rc, name + ": cannot initialise mutex: " + std::strerror(rc)};
+  if (rc != 0)
+    return IpcError{IpcError::Kind::kSystem, rc, name + ": cannot initialise mutex: " + std::strerror(rc), name};
   return RobustMutex(std::move(object.value()));
 }
 

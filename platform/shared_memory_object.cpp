@@ -16,11 +16,11 @@ IpcError SystemError(const std::string& name, const char* what, int err) {
   IpcError::Kind kind = err == ENOENT   ? IpcError::Kind::kMissing
                         : err == EEXIST ? IpcError::Kind::kExists
                                         : IpcError::Kind::kSystem;
-  return IpcError{kind, err, name + ": " + what + ": " + std::strerror(err)};
+  return IpcError{kind, err, name + ": " + what + ": " + std::strerror(err), name};
 }
 
 IpcError Refusal(IpcError::Kind kind, const std::string& name, const std::string& why) {
-  return IpcError{kind, 0, name + ": " + why};
+  return IpcError{kind, 0, name + ": " + why, name};
 }
 
 void* MapWhole(int fd, std::size_t length) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/fork_and_leave.h"
 #include "tracker/command_text.h"
 #include "tracker/named_commands.h"
 #include "tracker/tracker_link.h"
@@ -154,6 +155,18 @@ bool ScriptRunner::RunLine(std::string_view line, std::string* error) {
     PollFor(SecondsToDuration(seconds));
     return true;
   }
+  if (verb == "fork") {
+    if (!need_args(0, 0)) return false;
+    out_.flush();
+    const int child = platform::ForkAndLeaveToChild();
+    if (child < 0) {
+      *error = "cannot fork";
+      return false;
+    }
+    out_ << "# forked: the script goes on in process " << child << '\n';
+    out_.flush();
+    return true;
+  }
   if (verb == "status") {
     auto print = [&](const char* which, const std::optional<IpcHeaderSnapshot>& h) {
       if (!h) {
@@ -207,6 +220,8 @@ std::string ScriptRunner::HelpText() {
   wait CODE [SECONDS]   wait until the HUD sends a command with CODE (default 10 s)
   sleep SECONDS         pause (fractions allowed), still printing what the HUD sends
   status                print both channels' headers (used, overflow, flags, size, protocol)
+  fork                  go on in a child process and end this one, leaving it the
+                        channels (a tracker that forks; not with --start)
   echo TEXT             print "# TEXT"
   # ...                 a comment; blank lines are skipped too
 

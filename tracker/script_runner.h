@@ -12,6 +12,7 @@
 //   wait CODE [SECONDS]    wait until the HUD has sent a command with CODE (default 10)
 //   sleep SECONDS          pause, still printing what the HUD sends
 //   status                 print both channels' headers
+//   fork                   go on in a child process; this one ends, leaving it the channels
 //   echo TEXT              print "# TEXT"
 //
 // Output: every command from the HUD as "cmd ..." (the same text form);

@@ -19,6 +19,7 @@
 #include "core/tracker_options.h"
 #include "platform/channel_names.h"
 #include "platform/robust_mutex.h"
+#include "platform/shared_memory_object.h"
 #include "support/temp_tree.h"
 #include "support/wx_start.h"
 #include "tracker/command_builder.h"
@@ -313,6 +314,20 @@ TEST_F(HudIpcClientThreaded, CloseChannelsEndsWhileTheTrackerHoldsBothMutexes) {
   EXPECT_TRUE(closed) << "closing waited on the tracker's mutex";
 }
 
+// A log file of its own, in `logs`, for one case of a table.
+void StartLogIn(const TempTree& logs) {
+  ResetLoggingForTests();
+  SetLoggingEnabled(true);
+  StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+}
+
+// The name of one object ("map", "mutex" or "event") of a channel of `config`.
+std::string ChannelObject(const TrackerLinkConfig& config, bool sendChannel, const std::string& kind) {
+  const platform::ChannelObjectNames names =
+      platform::ChannelNamesFor(sendChannel ? config.send_base : config.receive_base);
+  return kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
+}
+
 // A tracker that removes its channel objects, or cuts one short, is gone:
 // the link says why in the log and stops the HUD, without touching the cut
 // mapping (SIGBUS).
@@ -335,9 +350,7 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
   TempTree logs;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ResetLoggingForTests();
-    SetLoggingEnabled(true);
-    StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
+    StartLogIn(logs);
     TrackerLink tracker;
     TrackerLinkConfig config = TrackerLinkConfig::Unique();
     std::string error;
@@ -347,10 +360,7 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
     Connection stop = client.StopSignal().connect([&](gui_signal_e) { ++stops; });
     ASSERT_TRUE(client.OpenChannels(config.send_base, config.receive_base));
     ASSERT_TRUE(tracker.Ping(1, "up", "", 5s));
-    const platform::ChannelObjectNames names =
-        platform::ChannelNamesFor(row.sendChannel ? config.send_base : config.receive_base);
-    const std::string kind = row.object;
-    const std::string object = kind == "map" ? names.map : kind == "mutex" ? names.mutex : names.event;
+    const std::string object = ChannelObject(config, row.sendChannel, row.object);
     if (row.cut) {
       std::filesystem::resize_file("/dev/shm" + object, 0);
     } else {
@@ -363,6 +373,48 @@ TEST_F(HudIpcClientThreaded, TrackerThatRemovesOrCutsItsChannelsStopsTheHud) {
     const std::string log = logs.Read("hud.log");
     EXPECT_NE(log.find("[HudIpcClient] (Error): the tracker is gone (" + object), std::string::npos) << log;
     EXPECT_NE(log.find(row.reason), std::string::npos) << log;
+  }
+}
+
+// A refused object is logged as "(Error): NAME: REASON" and kept for the
+// program's line on standard error, with what was wrong with it.
+TEST(HudIpcClient, RefusedObjectIsLoggedAndKept) {
+  struct Row {
+    bool sendChannel;
+    const char* object;  // "map", "mutex" or "event"
+    int size;            // -1: removed
+    platform::IpcError::Kind kind;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {true, "mutex", -1, platform::IpcError::Kind::kMissing, "cannot open: No such file or directory"},
+      {true, "mutex", 16, platform::IpcError::Kind::kTooSmall, "too small (16 bytes, need 40)"},
+      {false, "event", 2, platform::IpcError::Kind::kTooSmall, "too small (2 bytes, need 4)"},
+      {false, "map", 10, platform::IpcError::Kind::kTooSmall, "too small (10 bytes, need 20)"},
+  };
+  TempTree logs;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.object) + ": " + row.reason);
+    StartLogIn(logs);
+    TrackerLink tracker;
+    TrackerLinkConfig config = TrackerLinkConfig::Unique();
+    std::string error;
+    ASSERT_TRUE(tracker.Create(config, &error)) << error;
+    const std::string object = ChannelObject(config, row.sendChannel, row.object);
+    if (row.size < 0) {
+      ASSERT_TRUE(platform::SharedMemoryObject::Unlink(object));
+    } else {
+      std::filesystem::resize_file("/dev/shm" + object, row.size);
+    }
+    HudIpcClient client;
+    EXPECT_FALSE(client.OpenChannels(config.send_base, config.receive_base));
+    EXPECT_EQ(client.OpenError().kind, row.kind);
+    EXPECT_EQ(client.OpenError().object, object);
+    EXPECT_EQ(client.OpenError().message, object + ": " + row.reason);
+    client.CloseChannels();
+    ResetLoggingForTests();
+    const std::string log = logs.Read("hud.log");
+    EXPECT_NE(log.find("[HudIpcClient] (Error): " + object + ": " + row.reason + "\r\n"), std::string::npos) << log;
   }
 }
 

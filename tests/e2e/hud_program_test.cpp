@@ -2,6 +2,7 @@
 // that this test creates, driven the way the tracker drives it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,21 +166,40 @@ TEST(HudProgram, MissingChannelsEndTheProgramWithOnePlainLine) {
   EXPECT_EQ(err.find("unable to create"), std::string::npos) << err;
 }
 
-// A tracker's channel that the HUD refuses is named with the reason, not
-// taken for a missing tracker.
+// A tracker's channel object that the HUD refuses is named with the reason,
+// not taken for a missing tracker nor for a failed attach.
 TEST(HudProgram, RefusedChannelIsNamedWithItsReason) {
-  Sandbox sandbox;
-  TestTracker tracker(sandbox.ChannelPrefix(), false);
-  const std::string mutex = "/" + sandbox.ChannelPrefix() + "av4_hud_client_ipc_mutex";
-  ASSERT_EQ(chmod(("/dev/shm" + mutex).c_str(), 0660), 0);
-  HudProcess hud(sandbox, "ArdentviewHud");
-  const std::optional<int> status = hud.WaitForExit(kStartTimeout);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-  EXPECT_NE(hud.Stderr().find("ArdentviewHud: the tracker's channel cannot be used: " + mutex +
-                              ": readable or writable by group or others\n"),
-            std::string::npos)
-      << hud.Stderr();
+  struct Row {
+    const char* object;  // after the prefix
+    int mode;            // 0: the mode is left as it is
+    int size;            // bytes, or -1: the size is left as it is
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"av4_hud_client_ipc_mutex", 0660, -1, "readable or writable by group or others"},
+      {"av4_hud_client_ipc_mutex", 0, 16, "too small (16 bytes, need 40)"},
+      {"av4_hud_client_ipc_event", 0, 2, "too small (2 bytes, need 4)"},
+      {"av4_hud_server_ipc_event", 0, 2, "too small (2 bytes, need 4)"},
+      {"av4_hud_server_ipc_map", 0, 10, "too small (10 bytes, need 20)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.object) + ": " + row.reason);
+    Sandbox sandbox;
+    TestTracker tracker(sandbox.ChannelPrefix(), false);
+    const std::string name = "/" + sandbox.ChannelPrefix() + row.object;
+    if (row.mode != 0) {
+      ASSERT_EQ(chmod(("/dev/shm" + name).c_str(), row.mode), 0);
+    }
+    if (row.size >= 0) fs::resize_file("/dev/shm" + name, row.size);
+    HudProcess hud(sandbox, "ArdentviewHud");
+    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_NE(
+        hud.Stderr().find("ArdentviewHud: the tracker's channel cannot be used: " + name + ": " + row.reason + "\n"),
+        std::string::npos)
+        << hud.Stderr();
+  }
 }
 
 // --help and --version need neither a display nor a tracker.
@@ -386,63 +406,144 @@ TEST(HudProgram, LostTrackerEndsTheHud) {
   }
 }
 
+// The stand-in program as the tracker, in a process of its own that knows
+// nothing of being watched: it names the HUD's log and runs a script.
+struct ScriptedTracker {
+  Sandbox sandbox;
+  fs::path logPath = sandbox.Path("hud.log");
+  fs::path output = sandbox.Path("tracker.out");
+  std::optional<platform::ChildProcess> process;
+  std::unique_ptr<HudProcess> hud;
+
+  // The stand-in, once its channels exist.
+  ::testing::AssertionResult StartTracker(const std::string& script) {
+    const fs::path file = sandbox.Path("tracker.script");
+    std::ofstream(file) << "option Logging s:\"" << logPath.string() << "\" s:\"7.1\"\n" << script;
+    std::string error;
+    process = platform::ChildProcess::Start(
+        HUD_BINARY_DIR "/tracker/hud-tracker",
+        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", file.string()}, {}, &error, output.string());
+    if (!process) return ::testing::AssertionFailure() << error;
+    if (!WaitUntil([&] { return fs::exists(ObjectPath("av4_hud_server_ipc_map")); }, kStartTimeout))
+      return ::testing::AssertionFailure() << "no channels: " << ReadText(output);
+    return ::testing::AssertionSuccess();
+  }
+  void StartHud() { hud = std::make_unique<HudProcess>(sandbox, "ArdentviewHud"); }
+  // The stand-in printed "# remark" (its echo lines).
+  bool Said(const std::string& remark) {
+    return WaitUntil([&] { return ReadText(output).find("# " + remark + "\n") != std::string::npos; }, kStartTimeout);
+  }
+  fs::path ObjectPath(const std::string& name) const { return "/dev/shm/" + sandbox.ChannelPrefix() + name; }
+  // What a killed tracker leaves behind.
+  void RemoveChannels() {
+    for (const char* name : {"av4_hud_server_ipc_map", "av4_hud_server_ipc_mutex", "av4_hud_server_ipc_event",
+                             "av4_hud_client_ipc_map", "av4_hud_client_ipc_mutex", "av4_hud_client_ipc_event"})
+      platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + name);
+  }
+};
+
 // A tracker killed outright leaves its channel objects behind: the HUD sees its
 // process end and stops as on the tracker's stop. One that is only stopped
-// (SIGSTOP) is alive, and the HUD waits for it. The tracker is the stand-in
-// program, in a process of its own, which knows nothing of being watched.
+// (SIGSTOP) is alive, and the HUD waits for it.
 TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
   for (const int sig : {SIGKILL, SIGSTOP}) {
     SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGSTOP");
-    Sandbox sandbox;
-    const fs::path logPath = sandbox.Path("hud.log");
-    const fs::path script = sandbox.Path("tracker.script");
-    const fs::path output = sandbox.Path("tracker.out");
-    {
-      std::ofstream file(script);
-      file << "option Logging s:\"" << logPath.string() << "\" s:\"7.1\"\n"
-           << "ping 1\n"
-           << "echo answered\n"
-           << "sleep 4\n"
-           << "stop\n";
-    }
-    std::string error;
-    auto tracker = platform::ChildProcess::Start(
-        HUD_BINARY_DIR "/tracker/hud-tracker",
-        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", script.string()}, {}, &error, output.string());
-    ASSERT_TRUE(tracker) << error;
-    const std::string receiveMap = "/dev/shm/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(receiveMap); }, kStartTimeout));
-    HudProcess hud(sandbox, "ArdentviewHud");
+    ScriptedTracker run;
+    ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nsleep 4\nstop\n"));
+    run.StartHud();
+    HudProcess& hud = *run.hud;
+    platform::ChildProcess& tracker = *run.process;
     // After the ping's answer: the stand-in's own "# attached" comes as soon as
     // the HUD opens the channels, before the HUD has looked for the tracker.
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(output).find("# answered") != std::string::npos; }, kStartTimeout))
-        << ReadText(output) << hud.Stderr();
+    ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << hud.Stderr();
 
-    ASSERT_EQ(kill(tracker->pid(), sig), 0);
+    ASSERT_EQ(kill(tracker.pid(), sig), 0);
     if (sig == SIGKILL) {
       const auto killed = std::chrono::steady_clock::now();
-      EXPECT_TRUE(tracker->WaitFor(5s).has_value());
-      ExpectNormalExit(hud, logPath,
+      EXPECT_TRUE(tracker.WaitFor(5s).has_value());
+      ExpectNormalExit(hud, run.logPath,
                        "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
-                           std::to_string(tracker->pid()) + " (hud-tracker)); shutting down");
+                           std::to_string(tracker.pid()) + " (hud-tracker)); shutting down");
       std::printf("killed tracker to the HUD's exit: %.0f ms\n", Ms(std::chrono::steady_clock::now() - killed));
-      EXPECT_TRUE(fs::exists(receiveMap)) << "the killed tracker's objects are left behind";
-      platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + "av4_hud_server_ipc_map");
-      for (const char* name : {"av4_hud_server_ipc_mutex", "av4_hud_server_ipc_event", "av4_hud_client_ipc_map",
-                               "av4_hud_client_ipc_mutex", "av4_hud_client_ipc_event"})
-        platform::SharedMemoryObject::Unlink("/" + sandbox.ChannelPrefix() + name);
+      EXPECT_TRUE(fs::exists(run.ObjectPath("av4_hud_server_ipc_map")))
+          << "the killed tracker's objects are left behind";
+      run.RemoveChannels();
     } else {
       // Many looks at the tracker's process while it is stopped.
       EXPECT_FALSE(hud.WaitForExit(2500ms).has_value()) << "a stopped tracker was taken for dead";
-      kill(tracker->pid(), SIGCONT);
+      kill(tracker.pid(), SIGCONT);
       // The stand-in sleeps out its script and sends the stop.
       ExpectNormalExit(
-          hud, logPath,
-          "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker->pid()) + " (hud-tracker)");
-      EXPECT_EQ(FindMessage(LogMessages(logPath), "[HudIpcClient] (Error): the tracker is gone"), std::string::npos);
-      EXPECT_EQ(tracker->WaitFor(kStopTimeout), 0);
+          hud, run.logPath,
+          "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker.pid()) + " (hud-tracker)");
+      EXPECT_EQ(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone"),
+                std::string::npos);
+      EXPECT_EQ(tracker.WaitFor(kStopTimeout), 0);
     }
   }
+}
+
+// A tracker that forks after the attach and leaves its channels to the child
+// is not gone: the HUD watches the child, which keeps the mappings, answers its
+// ping, and ends when the child is killed in turn.
+TEST(HudProgram, TrackerThatForksKeepsItsHudUntilTheChildEnds) {
+  // The child of the fork is an orphan: it comes to this process to be reaped.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  ScriptedTracker run;
+  ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nfork\nsleep 1\nping 1\necho child answered\nsleep 30\n"));
+  run.StartHud();
+  ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << run.hud->Stderr();
+  EXPECT_EQ(run.process->WaitFor(5000ms), 0) << "the first process ends at the fork";
+  const std::string forked = "# forked: the script goes on in process ";
+  ASSERT_TRUE(WaitUntil([&] { return ReadText(run.output).find(forked) != std::string::npos; }, kStartTimeout))
+      << ReadText(run.output);
+  const std::string out = ReadText(run.output);
+  const int child = std::atoi(out.c_str() + out.find(forked) + forked.size());
+  ASSERT_GT(child, 0) << out;
+  const bool answered = run.Said("child answered");
+  if (!answered) kill(child, SIGKILL);
+  ASSERT_TRUE(answered) << ReadText(run.output) << "\nits log:\n" << ReadText(run.logPath);
+  EXPECT_TRUE(run.hud->Running());
+
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  waitpid(child, nullptr, 0);
+  const std::string parent = std::to_string(run.process->pid()) + " (hud-tracker)";
+  const std::string heir = std::to_string(child) + " (hud-tracker)";
+  ExpectNormalExit(*run.hud, run.logPath,
+                   "[HudIpcClient] (Error): the tracker is gone (its process ended: " + heir + "); shutting down");
+  EXPECT_NE(FindMessage(LogMessages(run.logPath), "[HudIpcClient] Watching the tracker's process " + heir +
+                                                      ", which holds its channels now that " + parent + " ended"),
+            std::string::npos)
+      << ReadText(run.logPath);
+  run.RemoveChannels();
+}
+
+// A process that has only part of a channel (a descriptor on one object)
+// cannot use it and keeps no killed tracker's HUD alive.
+TEST(HudProgram, KilledTrackerEndsTheHudThoughOthersHoldPartsOfItsChannels) {
+  ScriptedTracker run;
+  ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nsleep 30\n"));
+  std::vector<platform::ChildProcess> holders;
+  for (const char* object : {"av4_hud_server_ipc_map", "av4_hud_client_ipc_mutex"}) {
+    std::string error;
+    auto holder = platform::ChildProcess::Start("/bin/sh", {"-c", "exec sleep 60 3<" + run.ObjectPath(object).string()},
+                                                {}, &error);
+    ASSERT_TRUE(holder) << error;
+    holders.push_back(std::move(*holder));
+  }
+  // The holders have their descriptors before the HUD looks.
+  for (platform::ChildProcess& holder : holders) {
+    const fs::path comm = "/proc/" + std::to_string(holder.pid()) + "/comm";
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(comm) == "sleep\n"; }, kStartTimeout));
+  }
+  run.StartHud();
+  ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << run.hud->Stderr();
+  ASSERT_EQ(kill(run.process->pid(), SIGKILL), 0);
+  EXPECT_TRUE(run.process->WaitFor(5s).has_value());
+  ExpectNormalExit(*run.hud, run.logPath,
+                   "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
+                       std::to_string(run.process->pid()) + " (hud-tracker)); shutting down");
+  run.RemoveChannels();
 }
 
 // A tracker that stalls holding the mutex of the HUD's send channel holds
