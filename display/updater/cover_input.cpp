@@ -24,8 +24,9 @@ void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
       case kMouseClick: OnClick(record); break;
       case kMouseDoubleClick: OnDoubleClick(record); break;
       case kMouseRightPress: OnRightDown(record); break;
+      case kMouseLeftRelease:
       case kMouseRightRelease:
-        if (drag_.Active()) EndDrag();
+        if (drag_.Active()) EndDrag(wxPoint(record.x, record.y));
         break;
       default: break;
     }
@@ -49,7 +50,6 @@ int CoverInput::HitIndex(wxPoint point, const std::function<bool(const TableItem
 }
 
 void CoverInput::OnClick(const MouseEventRecord& record) {
-  if (drag_.Active()) EndDrag();
   const wxPoint pos(record.x, record.y);
   if (record.control || pos != press_) return;
   WindowCover* cover = updater_.Cover();
@@ -114,7 +114,11 @@ void CoverInput::StartDrag(const MouseEventRecord& record) {
   if (WindowCover* cover = updater_.Cover()) cover->CapturePointer();
 }
 
-void CoverInput::EndDrag() {
+void CoverInput::EndDrag(wxPoint release) {
+  // The server may report the release past the last motion: the item rests
+  // where the button came up.
+  if (WindowCover* cover = updater_.Cover())
+    if (drag_.MoveTo(release, cover->layout())) updater_.RequestRedraw();
   const bool moved = drag_.Moved();
   const ItemRef item = drag_.Finish();
   if (!item) return;

@@ -53,7 +53,9 @@ class CoverInput {
   void OnDoubleClick(const MouseEventRecord& record);
   void OnRightDown(const MouseEventRecord& record);
   void StartDrag(const MouseEventRecord& record);
-  void EndDrag();
+  // Ends the drag with the button's release at `release` and tells the
+  // tracker where the item went, if it went anywhere.
+  void EndDrag(wxPoint release);
   // Ends a drag without telling the tracker (the cover is going away).
   void CancelDrag();
   // Index of the first shown item, front to back, whose rectangle holds the

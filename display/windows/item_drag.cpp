@@ -13,16 +13,18 @@ void ItemDrag::Start(const ItemRef& item, int index, wxPoint point, const wxRect
   item_ = item;
   index_ = index;
   grab_ = point - rect.GetTopLeft();
-  press_ = point;
+  last_ = point;
   moved_ = false;
 }
 
 bool ItemDrag::MoveTo(wxPoint point, const CoverLayout& layout) {
   if (!item_) return false;
-  // A motion reported where the button went down is no move: placing the
-  // item there would only round its position to the pixel, and a click
-  // would then tell the tracker of a layout change that never happened.
-  if (!moved_ && point == press_) return false;
+  // A pointer reported where the item already follows it is no move:
+  // placing the item again would only round its position to the pixel (or
+  // to a size measured since), and a click would then tell the tracker of a
+  // layout change that never happened.
+  if (point == last_) return false;
+  last_ = point;
   moved_ = true;
   const NormalizedPos target = DragTarget(point, grab_, wxSize(item_->GetWidth(), item_->GetHeight()), layout);
   item_->SetPosition(target.x, target.y);

@@ -26,7 +26,7 @@ class ItemDrag {
   // `point` while the item lies at `rect` (cover pixels).
   void Start(const ItemRef& item, int index, wxPoint point, const wxRect& rect);
   // Moves the item to follow the pointer at `point`; false when it did not
-  // move (no drag runs, or the pointer has not left the press point yet).
+  // move (no drag runs, or the pointer has not left where it last was).
   bool MoveTo(wxPoint point, const CoverLayout& layout);
   // Ends the drag and hands back the dragged item (null when none was).
   ItemRef Finish();
@@ -41,6 +41,6 @@ class ItemDrag {
   ItemRef item_;
   int index_ = -1;
   wxPoint grab_;
-  wxPoint press_;
+  wxPoint last_;  // where the pointer last placed the item; the press at first
   bool moved_ = false;
 };

@@ -8,6 +8,9 @@ enum MouseEventKind : int {
   kMouseDoubleClick = 4,
   kMouseRightPress = 5,
   kMouseRightRelease = 6,
+  // Queued at the release itself, before the click it may become: a drag
+  // ends here, not when the click rule has decided.
+  kMouseLeftRelease = 7,
 };
 
 struct MouseEventRecord {

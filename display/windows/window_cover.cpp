@@ -266,10 +266,11 @@ void WindowCover::OnPointer(const platform::PointerEvent& event) {
   }
   if (event.button == 1) {
     if (event.action == Action::Press) {
-      clickRule_.Press(now);
+      clickRule_.Press(event.x, event.y, now);
       QueueMouseEvent({kMouseLeftPress, event.x, event.y, control});
       return;
     }
+    QueueMouseEvent({kMouseLeftRelease, event.x, event.y, control});
     const ClickRule::ReleaseResult result = clickRule_.Release(event.x, event.y, control, now);
     if (window_) {
       if (result.timerStarted)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
 int PixelsOverTable(uint32_t argb) {
   const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
   return int(std::count(pixels.begin(), pixels.end(), argb & 0xFFFFFFu));
+}
+
+// The mean place of the pixels of one colour over the table: a panel moved
+// by whole pixels moves it by as much.
+struct Place {
+  double x = 0, y = 0;
+};
+Place MeanPlaceOverTable(uint32_t argb) {
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
+  double sumX = 0, sumY = 0, count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i)
+    if (pixels[i] == (argb & 0xFFFFFFu)) sumX += double(i % kTableW), sumY += double(i / kTableW), ++count;
+  return count ? Place{sumX / count, sumY / count} : Place{};
 }
 
 class DrawingEndToEnd : public TableHudTest {
@@ -162,6 +176,38 @@ TEST_F(DrawingEndToEnd, TheLayoutStartsLockedAndADragThenNeedsCtrl) {
   // The cover is the 600 x 400 table: 300 and 200 pixels per unit.
   EXPECT_NEAR(moved->GetDoubleArg(2), 60.0 / 300.0, 0.02);
   EXPECT_NEAR(moved->GetDoubleArg(3), 40.0 / 200.0, 0.02);
+}
+
+// A drag let go within 200 ms is a quick release, which waits to learn whether
+// a double click follows; the drag does not wait with it. The panel stays
+// where the button came up, and the tracker hears that place, though the
+// pointer moves on at once.
+TEST_F(DrawingEndToEnd, AQuickDragEndsWhereTheButtonCameUp) {
+  ShowPanel(20, kBlue, 11);
+  Redraw();
+  ASSERT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kBlue) > 100; }, 10000)) << "no panel";
+  const auto at = [](int dx, int dy) { return std::to_string(kCx + dx) + " " + std::to_string(kCy + dy); };
+  const Place before = MeanPlaceOverTable(kBlue);
+  // The pause lets a tick take the press and grab the pointer, as a hand is
+  // slower than xdotool: the moves after the release then reach the cover.
+  ASSERT_TRUE(Xdotool("mousemove --sync " + at(0, 0) + " keydown ctrl mousedown 1 sleep 0.05 mousemove --sync " +
+                      at(60, 40) + " mouseup 1 mousemove --sync " + at(200, 120) + " keyup ctrl"));
+  const auto moved = tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 5s);
+  ASSERT_TRUE(moved) << "no code 11 after the drag";
+  EXPECT_EQ(moved->GetUIntArg(1), 20u);
+  // The cover is the 600 x 400 table: 300 and 200 pixels per unit.
+  EXPECT_NEAR(moved->GetDoubleArg(2), 60.0 / 300.0, 0.02);
+  EXPECT_NEAR(moved->GetDoubleArg(3), 40.0 / 200.0, 0.02);
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 500ms)) << "the drag went on after its release";
+  Place after;
+  EXPECT_TRUE(xtest::PumpUntil(
+      [&] {
+        after = MeanPlaceOverTable(kBlue);
+        return std::abs(after.x - before.x - 60) < 0.01 && std::abs(after.y - before.y - 40) < 0.01;
+      },
+      5000))
+      << "the panel moved by " << after.x - before.x << ", " << after.y - before.y
+      << ", not to where the button came up";
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(WindowUpdaterTest, DraggingAnItemSendsItsNewPosition) {
   Mouse(*u, kMouseLeftPress, p, 1);
   Mouse(*u, kMouseMove, p + wxPoint(80, 60));
   EXPECT_NEAR(item->GetX(), 0.2, 1e-9);  // follows the pointer before any command
-  Mouse(*u, kMouseClick, p + wxPoint(80, 60), 1);
+  Release(*u, kMouseLeftRelease, p + wxPoint(80, 60), 1);
   ASSERT_EQ(sent.item.size(), 1u);
   const HudCommand& c = sent.item[0];
   EXPECT_EQ(c.Code(), HUD_CMD_ITEM_MOVED);
@@ -164,11 +164,16 @@ TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMov
     wxPoint wobble;              // the pointer's way between press and release
     bool motionAtPress = false;  // the server reports a motion that went nowhere
   } cases[] = {
-      {"left click", false, kMouseLeftPress, kMouseClick, {0, 0}},
+      {"left click", false, kMouseLeftPress, kMouseLeftRelease, {0, 0}},
       {"right click", false, kMouseRightPress, kMouseRightRelease, {0, 0}},
       {"right click with a motion where it went down", false, kMouseRightPress, kMouseRightRelease, {0, 0}, true},
-      {"click on the menu icon", true, kMouseLeftPress, kMouseClick, {0, 0}},
-      {"click on the menu icon with a motion where it went down", true, kMouseLeftPress, kMouseClick, {0, 0}, true},
+      {"click on the menu icon", true, kMouseLeftPress, kMouseLeftRelease, {0, 0}},
+      {"click on the menu icon with a motion where it went down",
+       true,
+       kMouseLeftPress,
+       kMouseLeftRelease,
+       {0, 0},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,7 +183,7 @@ TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMov
     Mouse(*u, c.press, p);
     if (c.wobble != wxPoint(0, 0) || c.motionAtPress) Mouse(*u, kMouseMove, p + c.wobble);
     EXPECT_EQ(target.GetX(), x) << "the item twitched";
-    Mouse(*u, c.release, p);
+    Release(*u, c.release, p);
     EXPECT_EQ(target.GetX(), x);
     EXPECT_EQ(target.GetY(), y);
     EXPECT_EQ(u->Input().DragIndex(), -1);
@@ -203,10 +208,10 @@ TEST_F(WindowUpdaterTest, ASmallDragMovesTheItemAndSendsItsPlace) {
     int press, release, control;
     wxPoint way;
   } cases[] = {
-      {"ctrl-drag of 3 px", false, false, kMouseLeftPress, kMouseClick, 1, {3, 0}},
-      {"left drag of 1 px, unlocked", true, false, kMouseLeftPress, kMouseClick, 0, {0, 1}},
+      {"ctrl-drag of 3 px", false, false, kMouseLeftPress, kMouseLeftRelease, 1, {3, 0}},
+      {"left drag of 1 px, unlocked", true, false, kMouseLeftPress, kMouseLeftRelease, 0, {0, 1}},
       {"right drag of 3 px, unlocked", true, false, kMouseRightPress, kMouseRightRelease, 0, {3, -5}},
-      {"ctrl-drag of the menu icon by 2 px", false, true, kMouseLeftPress, kMouseClick, 1, {-2, 0}},
+      {"ctrl-drag of the menu icon by 2 px", false, true, kMouseLeftPress, kMouseLeftRelease, 1, {-2, 0}},
   };
   const CoverLayout& l = u->Cover()->layout();
   for (const Case& c : cases) {
@@ -218,7 +223,7 @@ TEST_F(WindowUpdaterTest, ASmallDragMovesTheItemAndSendsItsPlace) {
     const wxPoint p = Centre(*u, target);
     Mouse(*u, c.press, p, c.control);
     Mouse(*u, kMouseMove, p + c.way);
-    Mouse(*u, c.release, p + c.way, c.control);
+    Release(*u, c.release, p + c.way, c.control);
     // The item's centre went where the pointer took it.
     const wxPoint centre = p + c.way;
     const double x = double(centre.x - l.overlapX) / l.halfWidth - 1;
@@ -252,7 +257,7 @@ TEST_F(WindowUpdaterTest, CtrlDragOfTheMenuIconSendsAction25) {
   const wxPoint p = Centre(*u, *menu);
   Mouse(*u, kMouseLeftPress, p, 1);
   Mouse(*u, kMouseMove, p + wxPoint(-40, 30));
-  Mouse(*u, kMouseClick, p + wxPoint(-40, 30), 1);
+  Release(*u, kMouseLeftRelease, p + wxPoint(-40, 30), 1);
   ASSERT_EQ(sent.item.size(), 1u);
   EXPECT_EQ(sent.item[0].Code(), HUD_CMD_TABLE_ACTION);
   EXPECT_EQ(sent.item[0].GetByteArg(0), TABLE_ACTION_MENU_ICON_MOVED);
@@ -268,11 +273,150 @@ TEST_F(WindowUpdaterTest, ItemRemovedMidDragIsStillTheOneThatMoved) {
   Mouse(*u, kMouseLeftPress, Centre(*u, *dragged), 1);
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, 31u));
   Mouse(*u, kMouseMove, {10, 10});
-  Mouse(*u, kMouseClick, {10, 10}, 1);
+  Release(*u, kMouseLeftRelease, {10, 10}, 1);
   ASSERT_EQ(sent.item.size(), 1u);
   EXPECT_EQ(sent.item[0].GetUIntArg(1), 31u);
   EXPECT_DOUBLE_EQ(neighbour->GetX(), 0.5);
 }
+
+// A left-button story told to the cover window as the X server tells it, with
+// the server's times: a quick release waits for the click timer, and the
+// drag must not wait with it.
+struct PointerStep {
+  enum What { Down, Move, Up, ClickTimerRunsOut } what;
+  uint64_t ms = 0;
+  wxPoint way = wxPoint(0, 0);  // from the item's centre when the story starts
+};
+
+struct ReleaseCase {
+  const char* name;
+  std::vector<PointerStep> steps;
+  wxPoint rest;  // where the item's centre stays, from where it was
+  size_t moves;  // code 11 sent
+  size_t clicks;
+  int doubleClicks;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
+class DragRelease : public WindowUpdaterTest, public testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(DragRelease, TheDragEndsWhereTheButtonCameUp) {
+  const ReleaseCase& c = GetParam();
+  WindowUpdaterHud::Ref u = Ready();
+  u->SetLocked(false);
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  const wxPoint start = Centre(*u, *item);
+  const CoverLayout& l = u->Cover()->layout();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  using Action = platform::PointerEvent::Action;
+  for (const PointerStep& s : c.steps) {
+    if (s.what == PointerStep::ClickTimerRunsOut) {
+      w->FireTimer(WindowCover::kClickTimerId);
+    } else {
+      platform::PointerEvent e;
+      e.action = s.what == PointerStep::Down ? Action::Press
+                 : s.what == PointerStep::Up ? Action::Release
+                                             : Action::Move;
+      e.button = s.what == PointerStep::Move ? 0 : 1;
+      e.x = start.x + s.way.x;
+      e.y = start.y + s.way.y;
+      e.rootX = e.x + l.x;
+      e.rootY = e.y + l.y;
+      e.timeMs = 1000 + s.ms;
+      pointer = wxPoint(e.rootX, e.rootY);
+      w->SendPointer(e);
+    }
+    WindowUpdaterHud::UpdateAll();
+  }
+  const wxPoint centre = start + c.rest;
+  const double x = double(centre.x - l.overlapX) / l.halfWidth - 1;
+  const double y = double(centre.y - l.overlapY) / l.halfHeight - 1;
+  EXPECT_NEAR(item->GetX(), x, 1e-9);
+  EXPECT_NEAR(item->GetY(), y, 1e-9);
+  ASSERT_EQ(sent.item.size(), c.moves);
+  for (const HudCommand& cmd : sent.item) {
+    EXPECT_EQ(cmd.Code(), HUD_CMD_ITEM_MOVED);
+    EXPECT_NEAR(cmd.GetDoubleArg(2), x, 1e-9);
+    EXPECT_NEAR(cmd.GetDoubleArg(3), y, 1e-9);
+  }
+  EXPECT_EQ(item->clicks.size(), c.clicks);
+  EXPECT_EQ(item->doubleClicks, c.doubleClicks);
+  EXPECT_EQ(u->Input().DragIndex(), -1);
+  EXPECT_EQ(windows.grabOwner, 0u);
+  u->SetLocked(true);
+}
+
+using S = PointerStep;
+INSTANTIATE_TEST_SUITE_P(
+    Timings, DragRelease,
+    testing::Values(ReleaseCase{"QuickDragThenTheHandMovesOn",
+                                {{S::Down, 0},
+                                 {S::Move, 20, {60, 40}},
+                                 {S::Up, 50, {60, 40}},
+                                 {S::Move, 60, {150, 100}},
+                                 {S::Move, 100, {-30, 90}},
+                                 {S::ClickTimerRunsOut}},
+                                {60, 40},
+                                1,
+                                0,
+                                0},
+                    ReleaseCase{
+                        "SlowDragThenTheHandMovesOn",
+                        {{S::Down, 0}, {S::Move, 150, {60, 40}}, {S::Up, 300, {60, 40}}, {S::Move, 320, {150, 100}}},
+                        {60, 40},
+                        1,
+                        0,
+                        0},
+                    ReleaseCase{"QuickDragReleasedPastItsLastMotion",
+                                {{S::Down, 0},
+                                 {S::Move, 20, {30, 20}},
+                                 {S::Up, 50, {60, 40}},
+                                 {S::Move, 60, {150, 100}},
+                                 {S::ClickTimerRunsOut}},
+                                {60, 40},
+                                1,
+                                0,
+                                0},
+                    // A drag is no click: it cannot be the first half of a double click.
+                    ReleaseCase{"QuickDragThenAQuickClickOnTheItem",
+                                {{S::Down, 0},
+                                 {S::Move, 20, {60, 40}},
+                                 {S::Up, 50, {60, 40}},
+                                 {S::Down, 100, {60, 40}},
+                                 {S::Up, 150, {60, 40}},
+                                 {S::ClickTimerRunsOut}},
+                                {60, 40},
+                                1,
+                                1,
+                                0},
+                    // The first click's timer runs out while the second press holds the
+                    // item: that drag goes on to its own release.
+                    ReleaseCase{"QuickClickThenADragHeldPastTheTimer",
+                                {{S::Down, 0},
+                                 {S::Up, 50},
+                                 {S::Down, 100},
+                                 {S::ClickTimerRunsOut},
+                                 {S::Move, 300, {60, 40}},
+                                 {S::Up, 400, {60, 40}}},
+                                {60, 40},
+                                1,
+                                1,
+                                0},
+                    ReleaseCase{"TwoQuickClicksInPlaceMakeADoubleClick",
+                                {{S::Down, 0}, {S::Up, 50}, {S::Down, 100}, {S::Up, 150}, {S::ClickTimerRunsOut}},
+                                {0, 0},
+                                0,
+                                0,
+                                1},
+                    ReleaseCase{"AQuickClickInPlaceWaitsForTheTimerAndMovesNothing",
+                                {{S::Down, 0}, {S::Up, 50}, {S::Move, 60, {30, 0}}, {S::ClickTimerRunsOut}},
+                                {0, 0},
+                                0,
+                                1,
+                                0}),
+    [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- hover and tooltip
 

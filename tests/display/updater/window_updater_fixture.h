@@ -126,6 +126,13 @@ class WindowUpdaterTest : public ItemTableTest {
     u.Cover()->QueueMouseEvent({kind, p.x, p.y, control});
     WindowUpdaterHud::UpdateAll();
   }
+  // A button coming up as the cover reports a slow release: the left
+  // button's release is followed by its click.
+  void Release(WindowUpdaterHud& u, int kind, wxPoint p, int control = 0) {
+    u.Cover()->QueueMouseEvent({kind, p.x, p.y, control});
+    if (kind == kMouseLeftRelease) u.Cover()->QueueMouseEvent({kMouseClick, p.x, p.y, control});
+    WindowUpdaterHud::UpdateAll();
+  }
   wxPoint Centre(WindowUpdaterHud& u, const TableItemHud& item) {
     wxRect r = u.ItemRect(item);
     return wxPoint(r.x + r.width / 2, r.y + r.height / 2);

@@ -69,7 +69,8 @@ TEST_F(CoverOnX11, ShowsPixelsPassesTransparentClicksAndRecordsOpaqueOnes) {
   std::vector<MouseEventRecord> buttons;
   for (const auto& e : events)
     if (e.kind != kMouseMove) buttons.push_back(e);
-  EXPECT_EQ(buttons, (std::vector<MouseEventRecord>{{kMouseLeftPress, 30, 50, 0}, {kMouseClick, 30, 50, 0}}));
+  EXPECT_EQ(buttons, (std::vector<MouseEventRecord>{
+                         {kMouseLeftPress, 30, 50, 0}, {kMouseLeftRelease, 30, 50, 0}, {kMouseClick, 30, 50, 0}}));
   table.Drain(200);
   EXPECT_TRUE(table.seen().empty()) << "the opaque click reached the table too";
 }
