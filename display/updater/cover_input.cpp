@@ -9,6 +9,7 @@
 #include "display/items/table_item_hud_menu.h"
 #include "display/updater/cover_child_windows.h"
 #include "display/updater/window_updater_hud.h"
+#include "display/windows/tick_sources.h"
 #include "display/windows/window_cover.h"
 
 void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
@@ -34,12 +35,12 @@ void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
 }
 
 wxPoint CoverInput::ScreenToCover(wxPoint screen) const {
-  if (WindowCover* cover = updater_.Cover()) cover->ScreenToClient(screen.x, screen.y);
+  if (WindowCover* cover = view_.cover.get()) cover->ScreenToClient(screen.x, screen.y);
   return screen;
 }
 
 int CoverInput::HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const {
-  const ItemList& items = updater_.items_;
+  const ItemList& items = view_.items;
   for (size_t i = 0; i < items.size(); ++i) {
     const ItemRef& item = items[i];
     if (!item || !item->IsShown()) continue;
@@ -52,14 +53,14 @@ int CoverInput::HitIndex(wxPoint point, const std::function<bool(const TableItem
 void CoverInput::OnClick(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
   if (record.control || pos != press_) return;
-  WindowCover* cover = updater_.Cover();
+  WindowCover* cover = view_.cover.get();
   if (popupOpen_) {
     if (cover) cover->DestroyAllPopups();
     popupOpen_ = false;
   }
   const int index = HitIndex(pos, nullptr);
   if (index < 0) return;
-  ItemRef item = updater_.items_[static_cast<size_t>(index)];
+  ItemRef item = view_.items[static_cast<size_t>(index)];
   const wxPoint relative = pos - updater_.ItemRect(*item).GetTopLeft();
   // A click may change what the item shows.
   item->MarkChanged();
@@ -78,13 +79,13 @@ void CoverInput::OnClick(const MouseEventRecord& record) {
   }
   wxPoint screen = pos;
   if (cover) cover->ClientToScreen(screen.x, screen.y);
-  updater_.children_->OpenPopup(updater_, screen, rows);
+  view_.children.OpenPopup(updater_, screen, rows);
   popupOpen_ = true;
 }
 
 void CoverInput::OnDoubleClick(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
-  const ItemList items = updater_.items_;
+  const ItemList items = view_.items;
   for (const ItemRef& item : items)
     if (item && item->IsShown() && updater_.ItemRect(*item).Contains(pos)) {
       item->MarkChanged();
@@ -100,7 +101,7 @@ void CoverInput::OnRightDown(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
   const int index = HitIndex(pos, nullptr);
   if (index < 0) return;
-  ItemRef item = updater_.items_[static_cast<size_t>(index)];
+  ItemRef item = view_.items[static_cast<size_t>(index)];
   item->MarkChanged();
   item->OnRightClick(updater_, pos);
 }
@@ -109,24 +110,24 @@ void CoverInput::StartDrag(const MouseEventRecord& record) {
   const wxPoint pos(record.x, record.y);
   const int index = HitIndex(pos, [](const TableItemHud& item) { return item.HasFlag(kItemFlagDraggable); });
   if (index < 0) return;
-  const ItemRef& item = updater_.items_[static_cast<size_t>(index)];
+  const ItemRef& item = view_.items[static_cast<size_t>(index)];
   drag_.Start(item, index, pos, updater_.ItemRect(*item));
-  if (WindowCover* cover = updater_.Cover()) cover->CapturePointer();
+  if (WindowCover* cover = view_.cover.get()) cover->CapturePointer();
 }
 
 void CoverInput::EndDrag(wxPoint release) {
   // The server may report the release past the last motion: the item rests
   // where the button came up.
-  if (WindowCover* cover = updater_.Cover())
+  if (WindowCover* cover = view_.cover.get())
     if (drag_.MoveTo(release, cover->layout())) updater_.RequestRedraw();
   const bool moved = drag_.Moved();
   const ItemRef item = drag_.Finish();
   if (!item) return;
-  if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
+  if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
   // The pointer never left the press point: a click, and no layout changed.
   if (!moved) return;
   ItemTableLock tableLock(ItemTableMutex());
-  if (item.get() == updater_.menuItem_.get()) {
+  if (item.get() == view_.menuItem.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
     cmd.AddDoubleArg(item->GetX());
     cmd.AddDoubleArg(item->GetY());
@@ -141,12 +142,12 @@ void CoverInput::EndDrag(wxPoint release) {
 
 void CoverInput::CancelDrag() {
   if (drag_.Finish())
-    if (WindowCover* cover = updater_.Cover()) cover->ReleasePointer();
+    if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
 }
 
 void CoverInput::CloseChildren() {
   CancelDrag();
-  if (WindowCover* cover = updater_.Cover()) {
+  if (WindowCover* cover = view_.cover.get()) {
     cover->DestroyAllPopups();
     cover->HideTooltip();
   }
@@ -156,16 +157,16 @@ void CoverInput::CloseChildren() {
 }
 
 void CoverInput::OnMouseMove(const MouseEventRecord& record) {
-  WindowCover* cover = updater_.Cover();
+  WindowCover* cover = view_.cover.get();
   if (drag_.Active()) {
     if (cover && drag_.MoveTo(wxPoint(record.x, record.y), cover->layout())) updater_.RequestRedraw();
     return;
   }
-  const wxPoint screen = updater_.PointerScreenPosition();
+  const wxPoint screen = view_.sources.Pointer();
   const wxPoint p = ScreenToCover(screen);
-  const int64_t now = updater_.sources_.NowMs();
+  const int64_t now = view_.sources.NowMs();
   ItemList under;
-  for (const ItemRef& item : updater_.items_) {
+  for (const ItemRef& item : view_.items) {
     if (!item || !item->IsShown()) continue;
     const wxRect r = updater_.ItemRect(*item);
     if (!r.Contains(p)) continue;
@@ -183,22 +184,22 @@ void CoverInput::OnMouseMove(const MouseEventRecord& record) {
 void CoverInput::CheckHoverLeft() {
   if (hover_.Idle()) return;
   ItemTableLock tableLock(ItemTableMutex());
-  if (hover_.Settle([this] { return updater_.PointerScreenPosition(); })) updater_.RequestRedraw();
+  if (hover_.Settle([this] { return view_.sources.Pointer(); })) updater_.RequestRedraw();
 }
 
 void CoverInput::TooltipStep() {
   if (tooltip_.Text().empty()) return;
-  const wxPoint screen = updater_.PointerScreenPosition();
+  const wxPoint screen = view_.sources.Pointer();
   bool overItem = false;
   if (tooltipItem_) {
     ItemTableLock tableLock(ItemTableMutex());
     overItem = updater_.ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
   }
   const wxString text = tooltip_.Text();
-  WindowCover* cover = updater_.Cover();
-  switch (tooltip_.Step(screen, overItem, updater_.sources_.NowMs())) {
+  WindowCover* cover = view_.cover.get();
+  switch (tooltip_.Step(screen, overItem, view_.sources.NowMs())) {
     case TooltipTimeline::Action::Show:
-      if (cover) updater_.children_->ShowTooltip(*cover, screen, text);
+      if (cover) view_.children.ShowTooltip(*cover, screen, text);
       break;
     case TooltipTimeline::Action::Hide:
       tooltipItem_.reset();

@@ -6,28 +6,47 @@
 //
 // GUI thread only, inside the render tick, under the updater's lock (the
 // updater's lock order holds: Dispatch takes the item-table lock inside it,
-// the hover and tooltip steps only around their item reads). It reads the
-// updater's item list, cover, locked flag and tick sources, which the updater
-// keeps.
+// the hover and tooltip steps only around their item reads). It works on the
+// parts of its updater that the updater lends it when it makes it
+// (CoverInputView); the updater keeps them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/gdicmn.h>
 
+#include "core/shared_ptr.h"
 #include "display/items/table_item_hud.h"
 #include "display/windows/group_hover.h"
 #include "display/windows/item_drag.h"
 #include "display/windows/mouse_event.h"
 #include "display/windows/tooltip_timeline.h"
 
+class CoverChildWindows;
+class TableItemHudMenu;
+class WindowCover;
 class WindowUpdaterHud;
+struct TickSources;
+
+// The updater's own parts the pointer on its cover works on, lent by the
+// updater that owns both: each lives as long as the CoverInput, and the item
+// list and the menu icon are read under the updater's lock.
+struct CoverInputView {
+  const ItemList& items;                      // front first; entry 0 is the menu icon
+  const std::unique_ptr<WindowCover>& cover;  // null once the cover is destroyed
+  CoverChildWindows& children;                // opens the popups and the tooltip
+  const TickSources& sources;                 // the pointer and the clock
+  const SharedPtr<TableItemHudMenu>& menuItem;
+};
 
 class CoverInput {
  public:
-  explicit CoverInput(WindowUpdaterHud& updater) : updater_(updater) {}
+  // `updater` is the items' host, and gives its lock, locked flag, key,
+  // item rectangles and redraw flag through its public face.
+  CoverInput(WindowUpdaterHud& updater, const CoverInputView& view) : updater_(updater), view_(view) {}
   CoverInput(const CoverInput&) = delete;
   CoverInput& operator=(const CoverInput&) = delete;
 
@@ -64,6 +83,7 @@ class CoverInput {
   wxPoint ScreenToCover(wxPoint screen) const;
 
   WindowUpdaterHud& updater_;
+  const CoverInputView view_;
   ItemDrag drag_;
   wxPoint press_;
   TooltipTimeline tooltip_;
