@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "core/hud_command.h"
 #include "core/hud_command_handlers.h"
 #include "core/log.h"
+#include "core/process_clock.h"
 #include "core/thread_log.h"
 #include "core/tracker_options.h"
 #include "platform/channel_names.h"
@@ -131,6 +133,26 @@ TEST_F(HudIpcClientThreaded, PingIsAnsweredWithItsArguments) {
       EXPECT_EQ(reply->GetUtf8Arg(3), "bc");
     }
   }
+}
+
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The reply's clock is the tracker's own CLOCK_MONOTONIC, in seconds.
+TEST_F(HudIpcClientThreaded, PingReplyCarriesTheMonotonicClockInSeconds) {
+  InitClock();
+  Open();
+  const double before = MonotonicSeconds();
+  ASSERT_TRUE(tracker_.Send(MakeHudCommand(HUD_CMD_PING, 1.0, "clock", "")));
+  const auto reply = tracker_.WaitForCode(HUD_CMD_PING_REPLY, 5s);
+  const double after = MonotonicSeconds();
+  ResetClockForTests();
+  ASSERT_TRUE(reply);
+  EXPECT_GE(reply->GetDoubleArg(1), before - 1e-6);
+  EXPECT_LE(reply->GetDoubleArg(1), after + 1e-6);
 }
 
 TEST_F(HudIpcClientThreaded, OptionsReachTheSettings) {

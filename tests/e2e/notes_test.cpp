@@ -109,6 +109,23 @@ TEST_P(FirstHostNotes, TypedNoteSavedWithCtrlEnterSendsOneCode14) {
   EXPECT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "dialog stayed";
 }
 
+// As the README tells the player: Enter starts a new line, Ctrl+Enter saves.
+TEST_P(FirstHostNotes, EnterStartsANewLineAndOnlyCtrlEnterSaves) {
+  const std::string dialog = ClickIconForDialog();
+  ASSERT_FALSE(dialog.empty());
+  Keys(dialog, "key ctrl+End key Return type --delay 20 'tilts'");
+  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 500ms)) << "Enter saved the note";
+  EXPECT_FALSE(VisibleWindowIds("Notes for Ann").empty()) << "Enter closed the dialog";
+  Keys(dialog, "key ctrl+Return");
+  const auto saved = tracker_->WaitFor(HUD_CMD_NOTE_SAVED, 5s);
+  ASSERT_TRUE(saved) << "no code 14 after Ctrl+Enter";
+  const std::string note = saved->GetUtf8Arg(3);
+  EXPECT_NE(note.find("<paragraph>\n      <text>old note</text>\n    </paragraph>\n    <paragraph>\n      "
+                      "<text>tilts</text>\n    </paragraph>"),
+            std::string::npos)
+      << note;
+}
+
 TEST_P(FirstHostNotes, EscapeClosesWithoutSending) {
   const std::string dialog = ClickIconForDialog();
   ASSERT_FALSE(dialog.empty());

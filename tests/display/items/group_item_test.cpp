@@ -173,6 +173,8 @@ TEST_F(GroupItem, TooltipsComeFromTheMemberWithItsRectangle) {
   EXPECT_EQ(group.GetTooltip({18, 5}, &area), "member tip");
   EXPECT_EQ(area, wxRect(17, 3, 22, 12));
   EXPECT_EQ(group.GetTooltip({1, 1}, nullptr), "group tip");
+  // Over a member the member decides, also when it has no tooltip of its own.
+  EXPECT_EQ(group.GetTooltip({5, 5}, nullptr), "");
 }
 
 TEST_F(GroupItem, PopupItemsFromTheMemberElseTheGroupRows) {
