@@ -56,6 +56,8 @@ class Server {
     return server;
   }
   const std::string& error() const { return error_; }
+  // The private Xvfb's process (-1 when the outer server is used).
+  pid_t pid() const { return pid_; }
   ~Server() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
