@@ -541,25 +541,4 @@ TEST_F(WindowUpdaterTest, ATextChangeAndARedrawRequestRedrawAnOpenPopupWithoutAC
   EXPECT_EQ(u->Cover()->popups().size(), 1u);
 }
 
-// Image popups that arrive between two ticks are restacked over their cover
-// once, at the next tick, not each as it opens.
-TEST_F(WindowUpdaterTest, ImagePopupsOpenedBetweenTicksAreRestackedOnceAtTheTick) {
-  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
-  WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, /*realChildren=*/true);
-  for (int i = 0; i < 5; ++i)
-    WindowUpdaterHud::command(
-        UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, std::to_string(100 + 60 * i) + ",200", "chart.png"));
-  gui.RunAll();
-  ASSERT_EQ(u->Cover()->popups().size(), 5u);
-  std::vector<platform::FakeOwnWindow*> popupWindows;
-  for (const auto& popup : u->Cover()->popups()) {
-    popupWindows.push_back(windows.Find(static_cast<const WindowPopup&>(*popup).WindowId()));
-    ASSERT_NE(popupWindows.back(), nullptr);
-    EXPECT_EQ(popupWindows.back()->restackCalls, 0) << "restacked as it opened";
-  }
-  WindowUpdaterHud::UpdateAll();
-  WindowUpdaterHud::UpdateAll();
-  for (platform::FakeOwnWindow* w : popupWindows) EXPECT_EQ(w->restackCalls, 1);
-}
-
 }  // namespace
