@@ -90,11 +90,17 @@ bool StartGui() {
   return started;
 }
 
-// A viewer's request with `hands` copies of the tournament hand, kept whole
-// (the table's own budget would keep fewer).
+// Hands of the benchmark's own, kept whole (the table's and the process's
+// budgets would keep fewer).
+HandHistory UnboundedHistory() {
+  static HandRecordPool* pool = new HandRecordPool(size_t{1} << 40);
+  return HandHistory(wxString(), size_t{1} << 40, size_t{1} << 40, *pool);
+}
+
+// A viewer's request with `hands` copies of the tournament hand.
 HandViewerRequest ViewerRequest(int64_t hands) {
   HandViewerRequest request;
-  request.handRecords = HandHistory(wxString(), static_cast<size_t>(hands) + 1, size_t{1} << 40);
+  request.handRecords = UnboundedHistory();
   const wxString record = TournamentHand();
   for (int64_t i = 0; i < hands; ++i) request.handRecords.push_back(record);
   request.tableRect = {0, 0, 800, 600};
@@ -143,7 +149,8 @@ void BM_AddHandToOpenViewer(benchmark::State& state) {
   if (!setUp.ready) return;
   wdShowHand* viewer = ShowHandViewer(setUp.request, setUp.stacking);
   const wxString record = TournamentHand();
-  for (auto _ : state) viewer->AppendHand(record);
+  HandHistory table = UnboundedHistory();
+  for (auto _ : state) viewer->AppendHand(table.push_back(record));
   CloseViewer(viewer);
 }
 BENCHMARK(BM_AddHandToOpenViewer)->Arg(1)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(50);

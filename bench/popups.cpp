@@ -54,8 +54,7 @@ class Scene {
   }
 
   WindowPopup& Open() {
-    auto popup =
-        std::make_unique<WindowPopup>(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(wxPoint(300, 200), pages_));
+    auto popup = WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(wxPoint(300, 200), pages_));
     WindowPopup& ref = *popup;
     cover_->AddPopup(std::move(popup));
     return ref;
@@ -68,17 +67,13 @@ class Scene {
     cover_->FreeClosedPopups();
   }
   // What a stuck tracker's image popup requests do to the cover, followed by
-  // the tick that restacks and frees.
-  enum class Flooding { kOwnPlaces, kOnePlaceTwoImages, kOnePlaceOneImage };
-  void Flood(int requests, Flooding how) {
+  // the tick that restacks and frees: each at a place of its own, or all at
+  // one place (they stack there).
+  void Flood(int requests, bool onePlace) {
     for (int i = 0; i < requests; ++i) {
-      const wxPoint point = how == Flooding::kOwnPlaces ? wxPoint(i % 1000, i / 1000) : wxPoint(300, 200);
-      const std::string image = how == Flooding::kOnePlaceTwoImages && i % 2 ? "b.png" : "a.png";
+      const wxPoint point = onePlace ? wxPoint(300, 200) : wxPoint(i % 1000, i / 1000);
       cover_->OpenPopup(
-          [&] {
-            return std::make_unique<WindowPopup>(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(point, pages_));
-          },
-          PopupPlace{point.x, point.y, image});
+          [&] { return WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(point, pages_)); });
     }
     cover_->FreeClosedPopups();
     cover_->RestackAddedPopups();
@@ -126,26 +121,19 @@ void BM_PopupOpenAndClose(benchmark::State& state) {
 }
 BENCHMARK(BM_PopupOpenAndClose)->Unit(benchmark::kMicrosecond);
 
-// 3,000 image popup requests and the tick after them: each at its own place
-// (the cover keeps its limit and refuses the rest), at one place with two
-// images in turn (each replaces the last), at one place with one image (the
-// open popup stays).
+// 3,000 image popup requests and the tick after them, each at its own place
+// or all at one place: the cover keeps its limit and refuses the rest.
 void BM_ImagePopupFlood(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
-    scene.Flood(3000, Scene::Flooding(state.range(0)));
+    scene.Flood(3000, state.range(0) != 0);
     state.PauseTiming();
     scene.cover().DestroyAllPopups();
     scene.cover().FreeClosedPopups();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ImagePopupFlood)
-    ->ArgName("ownPlaces_twoImages_oneImage")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImagePopupFlood)->ArgName("onePlace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reference: one redraw of an open popup, as the render tick does it.
 void BM_OpenPopupRedraw(benchmark::State& state) {

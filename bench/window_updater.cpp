@@ -33,17 +33,19 @@ namespace {
 constexpr int kTables = 10;
 constexpr int kGroupsPerTable = 10;
 
-// Ten tables with covers, each with ten groups of three statistics texts.
+// Ten tables with covers, each with ten groups of three statistics texts;
+// all 800 x 600, or each of a size of its own.
 class Tables {
  public:
-  Tables() {
+  explicit Tables(bool sizesOfTheirOwn = false) {
     previous_ = SetTableWindowSystem(&windows_);
     InitItemTable();
     for (int t = 0; t < kTables; ++t) {
       const uint32_t table = 0x600000 + t;
       platform::FakeWindowSystem::Table record;
-      record.client = {t * 20, t * 10, 800, 600};
-      record.window = {t * 20 - 5, t * 10 - 30, 810, 635};
+      const int grow = sizesOfTheirOwn ? t : 0;
+      record.client = {t * 20, t * 10, 800 + 16 * grow, 600 + 12 * grow};
+      record.window = {t * 20 - 5, t * 10 - 30, 810 + 16 * grow, 635 + 12 * grow};
       windows_.tables[table] = record;
       auto u = WindowUpdaterHud::Create(t + 1, table, "Default", SharedArray<wxString>(), wxSize(800, 600), 0, 3);
       for (int g = 0; g < kGroupsPerTable; ++g) AddGroup(*u, t * 100 + g * 10, g);
@@ -153,9 +155,11 @@ void BM_TickTenTablesAllTextsChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_TickTenTablesAllTextsChanged)->Unit(benchmark::kMillisecond);
 
-// One player's statistics changed per table (a typical hand's end).
+// One player's statistics changed per table (a typical hand's end), on
+// tables of one size or of ten sizes (the covers' shared picture then takes
+// each cover's shape in turn).
 void BM_TickTenTablesOneGroupChanged(benchmark::State& state) {
-  Tables tables;
+  Tables tables(state.range(0) != 0);
   int step = 0;
   for (auto _ : state) {
     tables.ChangeTexts(1, ++step);
@@ -163,7 +167,7 @@ void BM_TickTenTablesOneGroupChanged(benchmark::State& state) {
     WindowUpdaterHud::UpdateAll();
   }
 }
-BENCHMARK(BM_TickTenTablesOneGroupChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickTenTablesOneGroupChanged)->ArgName("tenSizes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The receive thread's round (find an updater, a sub-command to it, an item
 // command to one of its texts) while the GUI thread redraws ten tables with

@@ -26,9 +26,16 @@ bool X11SharedMemoryOffered(Display* display) {
 
 X11SharedMemory::~X11SharedMemory() { Free(); }
 
+namespace {
+
+// The ring for pushes of up to `bytes`.
+size_t RingBytes(size_t bytes) { return std::bit_ceil(std::max(bytes, kMinimumSegment)); }
+
+}  // namespace
+
 bool X11SharedMemory::Grow(size_t bytes) {
   Free();
-  const size_t capacity = std::bit_ceil(std::max(bytes, kMinimumSegment));
+  const size_t capacity = RingBytes(bytes);
   XShmSegmentInfo segment{};
   segment.shmid = shmget(IPC_PRIVATE, capacity, IPC_CREAT | 0600);
   // Out of segments or over the system's limits: this picture goes by the
@@ -99,6 +106,13 @@ uint8_t* X11SharedMemory::Reserve(Display* display, size_t bytes) {
   // Rows stay word aligned for the server.
   next_ += (bytes + 63) & ~size_t{63};
   return room;
+}
+
+void X11SharedMemory::Trim(size_t largestPicture) {
+  if (capacity_ <= RingBytes(largestPicture)) return;
+  // Nothing may still read the segment that goes.
+  WaitForServerReads();
+  Free();
 }
 
 void X11SharedMemory::MarkRead(Display* display) { lastSegmentRead_ = NextRequest(display) - 1; }

@@ -25,6 +25,8 @@ namespace platform {
 // so its memory follows what is pushed, not the number or size of the
 // windows. Only when the ring wraps does a push wait for the server to have
 // read what the ring held (a whole cover's push, rare, may wait each time).
+// When the largest window goes or its picture shrinks, the ring goes too
+// (Trim) and the next push makes it of the size pushes need then.
 class X11SharedMemory {
  public:
   X11SharedMemory() = default;
@@ -43,6 +45,9 @@ class X11SharedMemory {
   XShmSegmentInfo* segment() { return &segment_; }
   // Bytes of the segment (0 while there is none).
   size_t capacity() const { return capacity_; }
+  // Frees the segment when it is larger than a push of `largestPicture`
+  // bytes (the largest picture of a live window) needs.
+  void Trim(size_t largestPicture);
   // Detaches the segment; the display must still be open.
   void Free();
 

@@ -62,6 +62,8 @@ class X11OwnWindow final : public OwnWindow {
   // or shows it whole; the caller holds an error trap.
   void CutToPicture(bool cut);
   bool hasPicture() const { return hasPicture_; }
+  // Bytes of the last picture pushed (0 before the first).
+  size_t PictureBytes() const { return size_t(pictureWidth_) * size_t(pictureHeight_) * 4; }
 
  private:
   struct TimerContext {
@@ -110,7 +112,13 @@ class X11WindowSystem final : public WindowSystem {
   Window root() const { return root_; }
   bool CompositorRunning();
   X11SharedMemory& sharedMemory() { return sharedMemory_; }
-  void Forget(Window window) { ownWindows_.erase(window); }
+  void Forget(Window window) {
+    ownWindows_.erase(window);
+    PicturesChanged();
+  }
+  // A window's picture changed size or went: the ring follows the largest
+  // picture left.
+  void PicturesChanged();
 
  private:
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
@@ -224,8 +232,10 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
   CutToPicture(!compositor);
   if (trap.Ok()) {
     hasPicture_ = true;
+    const bool resized = width != pictureWidth_ || height != pictureHeight_;
     pictureWidth_ = width;
     pictureHeight_ = height;
+    if (resized) system_.PicturesChanged();
     return true;
   }
   // The next picture starts from a fresh pixmap and is taken whole.
@@ -354,6 +364,12 @@ X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11Wind
   utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
   gdk_window_add_filter(nullptr, &X11WindowSystem::Filter, this);
   WatchCompositor();
+}
+
+void X11WindowSystem::PicturesChanged() {
+  size_t largest = 0;
+  for (const auto& [window, own] : ownWindows_) largest = std::max(largest, own->PictureBytes());
+  sharedMemory_.Trim(largest);
 }
 
 X11WindowSystem::~X11WindowSystem() {

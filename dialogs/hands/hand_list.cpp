@@ -29,7 +29,10 @@ class HandListPopup : public wxVListBox, public wxComboPopup {
     if (list_.GetSelection() != wxNOT_FOUND) ScrollToRow(static_cast<size_t>(list_.GetSelection()));
     Refresh();
   }
-  void OnPopup() override { Sync(); }
+  void OnPopup() override {
+    if (list_.onOpen_) list_.onOpen_();
+    Sync();
+  }
 
   wxSize GetAdjustedSize(int minWidth, int /*prefHeight*/, int maxHeight) override {
     constexpr int kRowsShown = 20;
@@ -81,11 +84,12 @@ class HandListPopup : public wxVListBox, public wxComboPopup {
   int rowHeight_ = 18;
 };
 
-HandList::HandList(wxWindow* parent, RowText rowText, OnChoose onChoose)
+HandList::HandList(wxWindow* parent, RowText rowText, OnChoose onChoose, OnOpen onOpen)
     : wxComboCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxCB_READONLY, wxDefaultValidator,
                   "comboBox"),
       rowText_(std::move(rowText)),
-      onChoose_(std::move(onChoose)) {
+      onChoose_(std::move(onChoose)),
+      onOpen_(std::move(onOpen)) {
   popup_ = new HandListPopup(*this);
   SetPopupControl(popup_);
 }

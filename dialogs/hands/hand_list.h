@@ -17,7 +17,10 @@ class HandList : public wxComboCtrl {
   // Runs when the user picks a row (click, Enter, or an arrow key on the closed list).
   using OnChoose = std::function<void(int row)>;
 
-  HandList(wxWindow* parent, RowText rowText, OnChoose onChoose);
+  // Runs as the drop-down opens, before it counts its rows.
+  using OnOpen = std::function<void()>;
+
+  HandList(wxWindow* parent, RowText rowText, OnChoose onChoose, OnOpen onOpen = {});
 
   int GetCount() const { return count_; }
   // Sets the number of rows; a selection past the end is cleared.
@@ -35,6 +38,7 @@ class HandList : public wxComboCtrl {
 
   RowText rowText_;
   OnChoose onChoose_;
+  OnOpen onOpen_;
   HandListPopup* popup_ = nullptr;
   int count_ = 0;
   int selection_ = wxNOT_FOUND;

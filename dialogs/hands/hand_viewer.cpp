@@ -47,9 +47,11 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
       lifetime_(LifetimeOf(this)) {
   request_.handRecords = HandHistory();
   records_.SetLogName(wxString());  // the table's own history logs its drops
+  records_.Prune();
 
   handList_ = new HandList(
-      this, [this](int row) { return RowEntry(row); }, [this](int row) { ShowListEntry(row); });
+      this, [this](int row) { return RowEntry(row); }, [this](int row) { ShowListEntry(row); },
+      [this] { ForgetDroppedHands(); });
   auto* previous = new wxBitmapButton(this, ID_HV_PREVIOUS, ButtonImage("Icons/direction_prev.png"));
   auto* next = new wxBitmapButton(this, ID_HV_NEXT, ButtonImage("Icons/direction_next.png"));
   previous->SetToolTip("Previous Hand");
@@ -116,7 +118,7 @@ wdShowHand::~wdShowHand() {
   if (!wasClosed && request_.onClosed) request_.onClosed(this);
 }
 
-void wdShowHand::AddHand(const wxString& record) {
+void wdShowHand::AddHand(const SharedHandRecord& record) {
   std::lock_guard<std::mutex> lock(closeLock_);
   if (closed_) {
     Log("HandViewer", "Hand for a closed viewer dropped");
@@ -125,21 +127,31 @@ void wdShowHand::AddHand(const wxString& record) {
   PostGuiCall(std::weak_ptr<wdShowHand>(lifetime_), [record](wdShowHand& viewer) { viewer.AppendHand(record); });
 }
 
-void wdShowHand::AppendHand(const wxString& record) {
+void wdShowHand::AppendHand(const SharedHandRecord& record) {
   {
     std::lock_guard<std::mutex> lock(closeLock_);
     if (closed_) return;
   }
   const size_t kept = records_.size();
   records_.push_back(record);
+  // Dropped already by a budget while it waited for the GUI thread.
+  if (records_.back() != record) {
+    ForgetDroppedHands();
+    return;
+  }
   handList_->InsertFirst();
-  // The oldest hands dropped to keep the budget leave the list's end.
+  // The oldest hands dropped to keep the budgets leave the list's end.
   if (records_.size() <= kept) handList_->SetCount(HandCount());
   if (autoLoad_->GetValue()) {
     // One walk of the record makes the page and the list entry.
-    panel_->SetHandHistory(record);
+    panel_->SetHandHistory(record->Text());
     handList_->SetSelection(0);
   }
+}
+
+void wdShowHand::ForgetDroppedHands() {
+  // Only the oldest hands go: the rows above them keep their numbers.
+  if (records_.Prune() > 0) handList_->SetCount(HandCount());
 }
 
 wxString wdShowHand::RecordOfRow(int row) const {
@@ -153,6 +165,7 @@ wxString wdShowHand::RowEntry(int row) const {
 }
 
 void wdShowHand::ShowListEntry(int entry) {
+  ForgetDroppedHands();
   if (entry < 0 || entry >= HandCount()) return;
   panel_->SetHandHistory(RecordOfRow(entry));
   autoLoad_->SetValue(false);
@@ -190,6 +203,7 @@ void wdShowHand::OnAutoLoad() {
 }
 
 void wdShowHand::OnTag() {
+  ForgetDroppedHands();
   const int selected = handList_->GetSelection();
   if (selected == wxNOT_FOUND) return;
   const TagMenuBuilder& builder = TagMenus();

@@ -1,7 +1,8 @@
 #pragma once
 // wdShowHand: the hand history viewer of one table. A modeless dialog that
-// lists the table's kept hands newest first (new ones within the table's
-// budget too), shows the selected one in a hand formatter panel, follows new
+// lists the table's kept hands newest first, sharing them with the table's
+// history (a hand a budget drops leaves the list at its next use), shows the
+// selected one in a hand formatter panel, follows new
 // hands while Auto Load is checked, steps with Previous and Next, tags a hand
 // and can be made translucent. It stays wholly inside the work area of the
 // table's display. Its size is kept in the configuration file
@@ -52,7 +53,7 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   ~wdShowHand() override;
 
   // HandViewerLink.
-  void AddHand(const wxString& record) override;
+  void AddHand(const SharedHandRecord& record) override;
   void RequestClose() override;
   void PlaceBeside(const platform::ScreenRect& table) override;
   void SelectHand(const wxString& handNumber) override;
@@ -62,7 +63,7 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   // the table's display.
   void PlaceViewer(const platform::ScreenRect& table);
   // The GUI-thread half of AddHand.
-  void AppendHand(const wxString& record);
+  void AppendHand(const SharedHandRecord& record);
 
   // For tests and the benchmark.
   int HandCount() const { return static_cast<int>(records_.size()); }
@@ -77,6 +78,8 @@ class wdShowHand : public wxDialog, public HandViewerLink {
   // A row's list entry: from the walk that made the page when the row is
   // the hand on display, so a shown hand is read once.
   wxString RowEntry(int row) const;
+  // Takes the hands the budgets dropped since off the list's end.
+  void ForgetDroppedHands();
   void ShowListEntry(int entry);
   void OnClose(wxCloseEvent& event);
   void OnPrevious();

@@ -14,8 +14,9 @@
 class HandViewerLink {
  public:
   virtual ~HandViewerLink() = default;
-  // Queue a new hand record for the viewer (any thread).
-  virtual void AddHand(const wxString& handRecord) = 0;
+  // Queue a new hand record for the viewer (any thread); the viewer's list
+  // shares it with the table's history.
+  virtual void AddHand(const SharedHandRecord& handRecord) = 0;
   // Ask the viewer to close; it may refuse (GUI thread).
   virtual void RequestClose() = 0;
   // Size and place the viewer beside the table, then raise it (GUI thread).

@@ -112,12 +112,12 @@ void TableItemHudMenu::BuildLastHandLabel(ItemHost& host, const wxString& handNu
       "handNo: " + handNumber + " board: " + board + " heroCards: " + heroCards + " winner: " + winners);
   recentHands_.push_back(RecentHandEntry{handNumber, BuildHandLabel(heroCards, winners)});
   while (recentHands_.size() > kMaxRecentHands) recentHands_.pop_front();
-  handRecords_.push_back(handRecord);
+  const SharedHandRecord record = handRecords_.push_back(handRecord);
   if (!pendingTag_.empty()) {
     host.TagHand(handNumber, pendingTag_);
     pendingTag_.clear();
   }
-  if (viewer_) viewer_->AddHand(handRecord);
+  if (viewer_) viewer_->AddHand(record);
 }
 
 wxString TableItemHudMenu::GetProfile() const {
@@ -142,7 +142,10 @@ SharedArray<RecentHandEntry> TableItemHudMenu::GetRecentHands() const {
 
 HandHistory TableItemHudMenu::GetHandRecords() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return handRecords_;
+  HandHistory records = handRecords_;
+  // Without the hands other tables' budgets dropped since this table's last hand.
+  records.Prune();
+  return records;
 }
 
 HandViewerLink* TableItemHudMenu::GetViewer() const {

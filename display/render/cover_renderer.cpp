@@ -27,27 +27,11 @@ void Clear(wxGraphicsContext& gc, const std::vector<wxRect>& rects) {
   cairo_restore(cr);
 }
 
-// The picture every cover draws on. It grows to the largest cover drawn
-// and stays; GUI thread only, never freed.
-cairo_surface_t* SharedPicture(wxSize size) {
-  static cairo_surface_t* picture = nullptr;
-  if (picture && cairo_image_surface_get_width(picture) >= size.x && cairo_image_surface_get_height(picture) >= size.y)
-    return picture;
-  const int width = std::max(size.x, picture ? cairo_image_surface_get_width(picture) : 0);
-  const int height = std::max(size.y, picture ? cairo_image_surface_get_height(picture) : 0);
-  cairo_surface_t* grown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(grown) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(grown);
-    return nullptr;
-  }
-  if (picture) cairo_surface_destroy(picture);
-  picture = grown;
-  return picture;
-}
-
 }  // namespace
 
-CoverRenderer::~CoverRenderer() = default;
+CoverRenderer::CoverRenderer(SharedCoverPicture& picture) : picture_(picture) {}
+
+CoverRenderer::~CoverRenderer() { picture_.Release(this); }
 
 bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
   if (window == nullptr) return false;
@@ -66,7 +50,9 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   // layers; the clip to an item's own draw area is the same in both). So
   // that nothing is drawn twice, the damage first takes in the whole
   // rectangle of every item that meets it.
-  cairo_surface_t* surface = SharedPicture(size);
+  picture_.Claim(this, size);
+  bool clear = false;
+  cairo_surface_t* surface = picture_.View(size, &clear);
   if (surface == nullptr) return false;
   size_ = size;
   CoverCanvas canvas(surface);
@@ -104,7 +90,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     region.AddAll();
 
   if (!region.Empty()) {
-    Clear(*gc, region.Rects());
+    if (!clear) Clear(*gc, region.Rects());
     for (size_t i = 0; i < now.items.size(); ++i) {
       if (!region.Intersects(now.items[i].rect)) continue;
       {

@@ -3,7 +3,8 @@
 // server); the renderer keeps a snapshot of what it shows (the items and
 // their places) and draws on one picture shared by every cover, inside the
 // damage only: what lies outside it is never read, and may be another
-// cover's. The covers' picture memory is then one cover's worth.
+// cover's. The covers' picture memory is then one cover's worth
+// (shared_cover_picture.h).
 //
 // Each render measures and places the items (back to front, the item-table
 // lock held per item, with the steps of item_steps.h) into a snapshot of the
@@ -31,11 +32,13 @@
 
 #include "display/render/frame_snapshot.h"
 #include "display/render/render_spec.h"
+#include "display/render/shared_cover_picture.h"
 #include "platform/window_system.h"
 
 class CoverRenderer {
  public:
-  CoverRenderer() = default;
+  // Draws on `picture`, claiming its cover's size there while it lives.
+  explicit CoverRenderer(SharedCoverPicture& picture = SharedCoverPicture::Process());
   ~CoverRenderer();
   CoverRenderer(const CoverRenderer&) = delete;
   CoverRenderer& operator=(const CoverRenderer&) = delete;
@@ -50,6 +53,7 @@ class CoverRenderer {
   const std::vector<wxRect>& LastDamage() const { return lastDamage_; }
 
  private:
+  SharedCoverPicture& picture_;
   wxSize size_;
   ScaleRecord scale_;
   int drawFlags_ = 0;

@@ -27,11 +27,9 @@ class PopupImageExecutor final : public GuiThreadExecutor {
       Log("WindowPopup", "Image popup refused: the table has no cover window");
       return;
     }
-    // A new image at the same point takes the old one's place. The items are
-    // made only when the cover takes the popup: a replaying tracker's
-    // repeats and the popups over the cover's limit cost no parsing.
-    cover->OpenPopup([&] { return std::make_unique<WindowPopup>(*cover, *updater_, updater_->Mutex(), MakePopup()); },
-                     PopupPlace{point_.x, point_.y, image_.utf8_string()});
+    // The items are made only when the cover takes the popup: the popups
+    // over the cover's limit cost no parsing.
+    cover->OpenPopup([&] { return WindowPopup::Open(*cover, *updater_, updater_->Mutex(), MakePopup()); });
   }
 
  private:
@@ -63,8 +61,7 @@ void CoverChildWindows::OpenPopup(WindowUpdaterHud& updater, wxPoint screenPoint
   WindowCover* cover = updater.Cover();
   if (cover == nullptr) return;
   cover->OpenPopup([&] {
-    return std::make_unique<WindowPopup>(*cover, updater, updater.Mutex(),
-                                         MakeItem<TableItemHudPopup>(screenPoint, rows));
+    return WindowPopup::Open(*cover, updater, updater.Mutex(), MakeItem<TableItemHudPopup>(screenPoint, rows));
   });
 }
 

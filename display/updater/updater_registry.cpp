@@ -5,6 +5,7 @@
 
 #include "core/gui_thread_executor.h"
 #include "core/log.h"
+#include "display/render/shared_cover_picture.h"
 #include "display/updater/window_updater_hud.h"
 
 namespace {
@@ -122,6 +123,8 @@ void UpdaterRegistry::UpdateAll() {
   DestroyQueued();
   for (const Ref& updater : updaters)
     if (updater) updater->Update();
+  // A cover gone or shrunk gives the covers' picture memory back.
+  SharedCoverPicture::Process().Trim();
 }
 
 void ClearWindowUpdaters() {

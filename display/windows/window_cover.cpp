@@ -296,24 +296,7 @@ void WindowCover::OnTimer(int timerId) {
   }
 }
 
-bool WindowCover::OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place) {
-  std::erase_if(popupPlaces_, [&](const auto& entry) {
-    return std::none_of(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == entry.first; });
-  });
-  if (place) {
-    const auto same = std::find_if(popupPlaces_.begin(), popupPlaces_.end(),
-                                   [&](const auto& entry) { return entry.second.SamePoint(*place); });
-    if (same != popupPlaces_.end() && same->second.content == place->content) return true;
-    if (same != popupPlaces_.end()) {
-      const auto found =
-          std::find_if(popups_.begin(), popups_.end(), [&](const auto& p) { return p.get() == same->first; });
-      popupPlaces_.erase(same);
-      std::unique_ptr<CoverChildWindow> taken = std::move(*found);
-      popups_.erase(found);
-      taken->Close();
-      closedPopups_.push_back(std::move(taken));
-    }
-  }
+bool WindowCover::OpenPopup(const PopupMaker& make) {
   if (popups_.size() >= kMaxPopups) {
     if (!refusingPopups_) {
       refusingPopups_ = true;
@@ -324,12 +307,27 @@ bool WindowCover::OpenPopup(const PopupMaker& make, std::optional<PopupPlace> pl
   std::unique_ptr<CoverChildWindow> popup = make();
   if (!popup) return false;
   refusingPopups_ = false;
-  if (place) popupPlaces_.emplace_back(popup.get(), *place);
   popups_.push_back(std::move(popup));
   // One opened over a table that is put away shows with the table.
   if (hidden_) popups_.back()->CoverShown(false);
   popupsAdded_ = true;
   return true;
+}
+
+bool WindowCover::PopupPixelsFit(wxSize size, const CoverChildWindow* resized) {
+  int64_t pixels = int64_t{std::max(size.x, 0)} * std::max(size.y, 0);
+  for (const auto& popup : popups_)
+    if (popup && popup.get() != resized) pixels += popup->Pixels();
+  if (pixels <= kMaxPopupPixels) {
+    refusingPixels_ = false;
+    return true;
+  }
+  if (!refusingPixels_) {
+    refusingPixels_ = true;
+    LogFormatted("WindowCover", "Popup refused: %d x %d pixels beside the open popups pass the cover's %lld pixels",
+                 size.x, size.y, static_cast<long long>(kMaxPopupPixels));
+  }
+  return false;
 }
 
 void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {

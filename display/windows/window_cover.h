@@ -13,20 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
+
 #include "display/windows/click_rule.h"
 #include "display/windows/cover_child_window.h"
 #include "display/windows/cover_layout.h"
 #include "display/windows/mouse_event.h"
 #include "platform/window_system.h"
-
-// The screen point a tracker named for an image popup, and what it shows
-// there: a new popup at the point takes the place of the one already open.
-struct PopupPlace {
-  int x = 0;
-  int y = 0;
-  std::string content;
-  bool SamePoint(const PopupPlace& other) const { return x == other.x && y == other.y; }
-};
 
 // What a cover takes from the program's settings when it is built.
 struct CoverSettings {
@@ -92,19 +85,27 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // Most popups a cover keeps open: a tracker replaying image popups must not
   // pile up windows.
   static constexpr size_t kMaxPopups = 32;
+  // Most pixels the open popups of a cover have in all: 32 MiB of pictures,
+  // about twice that in the X server, which keeps a copy of each window of
+  // ours. Each popup is cut to its display, and a flood of display-sized
+  // image popups must still not fill the server; a 4K display's worth fits.
+  static constexpr int64_t kMaxPopupPixels = int64_t{1} << 23;
+  // Makes the popup, or nothing (it shows nothing, or it was refused).
   using PopupMaker = std::function<std::unique_ptr<CoverChildWindow>()>;
 
   // Children: popups in the order they opened, and the one tooltip.
   std::vector<std::unique_ptr<CoverChildWindow>>& popups() { return popups_; }
   // Appends the popup `make` opens, unless the cover keeps kMaxPopups already:
   // then nothing is made, false is returned and the refusal is logged once
-  // until a popup opens again. A popup with a place closes the open one at the
-  // same point first, unless that one shows the same content: then it stays
-  // and nothing is made (a replaying tracker asks for it again and again).
-  // The children are restacked at the next tick, once for every popup added
-  // since, not once per popup.
-  bool OpenPopup(const PopupMaker& make, std::optional<PopupPlace> place = std::nullopt);
+  // until a popup opens again. Popups stack in the order they open, also at
+  // one point. The children are restacked at the next tick, once for every
+  // popup added since, not once per popup.
+  bool OpenPopup(const PopupMaker& make);
   void AddPopup(std::unique_ptr<CoverChildWindow> popup);
+  // Whether a popup window of `size` fits the pixels the open popups leave
+  // (`resized`, an open popup, counts with `size` instead of its own size).
+  // A refusal is logged once per run of refusals. GUI thread.
+  bool PopupPixelsFit(wxSize size, const CoverChildWindow* resized = nullptr);
   // The render tick: the popups added since the last tick go above the cover
   // (a new window shows on top already; this keeps the order).
   void RestackAddedPopups();
@@ -162,10 +163,8 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
 
   std::vector<std::unique_ptr<CoverChildWindow>> popups_;
   std::vector<std::unique_ptr<CoverChildWindow>> closedPopups_;
-  // The places of open popups that have one; entries of popups gone since are
-  // dropped before the next popup opens.
-  std::vector<std::pair<const CoverChildWindow*, PopupPlace>> popupPlaces_;
   bool popupsAdded_ = false;     // restack at the next tick
-  bool refusingPopups_ = false;  // the refusal is logged
+  bool refusingPopups_ = false;  // the refusal for the count is logged
+  bool refusingPixels_ = false;  // the refusal for the pixels is logged
   std::unique_ptr<CoverChildWindow> tooltip_;
 };

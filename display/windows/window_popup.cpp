@@ -38,17 +38,36 @@ TabPalette WindowPopup::ThemeTabPalette() {
   return palette;
 }
 
+std::unique_ptr<WindowPopup> WindowPopup::Open(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
+                                               SharedPtr<TableItemHudPopup> item) {
+  if (!item) return nullptr;
+  wxPoint point;
+  wxSize size;
+  {
+    std::lock_guard<std::recursive_mutex> lock(updaterLock);
+    ItemTableLock tableLock(ItemTableMutex());
+    Log("WindowPopup", "Creating new popup: " + item->GetName());
+    item->SetTabPalette(ThemeTabPalette());
+    MeasureItems({ItemRef(item)}, PopupScale());
+    point = wxPoint(int(std::trunc(item->GetX())), int(std::trunc(item->GetY())));
+    size = FitOnDisplay(point, item->WindowSize());
+  }
+  // X has no window of no size: an image that could not be had (logged
+  // where it was looked for) opens nothing.
+  if (size.x <= 0 || size.y <= 0) return nullptr;
+  if (!cover.PopupPixelsFit(size)) return nullptr;
+  return std::unique_ptr<WindowPopup>(new WindowPopup(cover, host, updaterLock, std::move(item), point, size));
+}
+
 WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
-                         SharedPtr<TableItemHudPopup> item)
-    : cover_(cover), host_(host), updaterLock_(updaterLock), item_(std::move(item)) {
-  if (!item_) return;
+                         SharedPtr<TableItemHudPopup> item, wxPoint point, wxSize size)
+    : cover_(cover),
+      host_(host),
+      updaterLock_(updaterLock),
+      item_(std::move(item)),
+      position_(KeepOnScreen(point, size)),
+      size_(size) {
   std::lock_guard<std::recursive_mutex> lock(updaterLock_);
-  ItemTableLock tableLock(ItemTableMutex());
-  Log("WindowPopup", "Creating new popup: " + item_->GetName());
-  item_->SetTabPalette(ThemeTabPalette());
-  MeasureItems({ItemRef(item_)}, PopupScale());
-  size_ = item_->WindowSize();
-  position_ = KeepOnScreen(wxPoint(int(std::trunc(item_->GetX())), int(std::trunc(item_->GetY()))), size_);
   if (platform::WindowSystem* system = cover_.windowSystem())
     window_ = system->CreateOwnWindow(PopupWindowSpec({position_.x, position_.y, size_.x, size_.y}), this);
   if (!window_) {
@@ -75,9 +94,9 @@ void WindowPopup::Draw() {
   spec.drawFlags = 0;
   spec.logCategory = "WindowPopup";
   // The window takes the selected page's size.
-  spec.fit = [this](const ItemList&) { return item_->WindowSize(); };
+  wxSize size = size_;
+  spec.fit = [&](const ItemList&) { return size = WindowSizeFor(item_->WindowSize()); };
   RenderItems({ItemRef(item_)}, spec, window_.get());
-  const wxSize size = item_->WindowSize();
   if (size != size_) {
     size_ = size;
     position_ = KeepOnScreen(position_, size_);
@@ -85,6 +104,14 @@ void WindowPopup::Draw() {
     window_->MoveResize({position_.x, position_.y, size_.x, size_.y});
   }
 }
+
+wxSize WindowPopup::WindowSizeFor(wxSize itemSize) {
+  const wxSize size = FitOnDisplay(position_, itemSize);
+  if (size == size_ || int64_t{size.x} * size.y <= Pixels() || cover_.PopupPixelsFit(size, this)) return size;
+  return size_;
+}
+
+int64_t WindowPopup::Pixels() const { return window_ && !closed_ ? int64_t{size_.x} * size_.y : 0; }
 
 void WindowPopup::Close() {
   if (closed_) return;

@@ -29,11 +29,16 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   static constexpr int kTooltipTimerId = 0xD000002;
   static constexpr int64_t kTooltipDelayMs = 750;
 
-  // `host` receives the item's clicks; `updaterLock` is the lock of the
-  // cover's updater, taken before the item-table lock around everything the
-  // popup does with its item outside the render tick. Makes, draws and shows
-  // the window; without a window system the popup has no window.
-  WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock, SharedPtr<TableItemHudPopup> item);
+  // Measures the item and opens its popup: makes, draws and shows the window
+  // at the item's point, never larger than the display there (the picture
+  // is cut to it). `host` receives the item's clicks; `updaterLock` is the
+  // lock of the cover's updater, taken before the item-table lock around
+  // everything the popup does with its item outside the render tick. Makes
+  // nothing when the item shows nothing (an image that cannot be had) or
+  // when the cover's open popups leave too few pixels for it (the cover logs
+  // that). Without a window system the popup has no window.
+  static std::unique_ptr<WindowPopup> Open(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
+                                           SharedPtr<TableItemHudPopup> item);
   ~WindowPopup() override;
 
   void Draw() override;
@@ -41,6 +46,7 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   uint32_t RestackAbove(uint32_t sibling) override;
   void CoverShown(bool shown) override;
   void MoveBy(int dx, int dy) override;
+  int64_t Pixels() const override;
 
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }
@@ -60,6 +66,13 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   static TabPalette ThemeTabPalette();
 
  private:
+  // Places the window of `size` at `point`, kept on the screen.
+  WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock, SharedPtr<TableItemHudPopup> item,
+              wxPoint point, wxSize size);
+  // The window's size for the item's size: cut to the display at the
+  // popup's place, and kept as it is when the cover's popups leave too few
+  // pixels for a larger one.
+  wxSize WindowSizeFor(wxSize itemSize);
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
   void ShowTooltip(wxPoint screen);

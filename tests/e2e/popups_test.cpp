@@ -251,9 +251,9 @@ TEST_F(PopupsEndToEnd, AnImageDeclaringHugeSizesIsRefusedByPopupAndMarkup) {
   EXPECT_EQ(Occurrences(log, "Unable to load bitmap"), 0u);
 }
 
-// A stuck tracker replaying image popups: each cover keeps a few dozen, the
-// same image at the same place stays one popup, and a stop sent right after
-// is carried out at once.
+// A stuck tracker replaying image popups: each cover keeps a few dozen,
+// stacked also at one place, and a stop sent right after is carried out at
+// once.
 TEST_F(PopupsEndToEnd, AFloodOfImagePopupsIsBoundedAndAStopStillEndsTheHud) {
   for (int i = 0; i < 1500; ++i) tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "450,320", "Popups/chart.png"));
   for (int i = 0; i < 1500; ++i) {

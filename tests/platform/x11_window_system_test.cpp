@@ -413,6 +413,64 @@ TEST(X11Pushes, WindowsShareOneSegmentSizedToThePushes) {
     EXPECT_EQ(ScreenPixels({i * w, 0, w, h}), ScreenPixels({i * w, h + 10, w, h})) << "window " << i;
 }
 
+// The segment follows the largest picture of a live window: when that window
+// goes or its picture shrinks, the segment goes with it, and the next push
+// makes it of the size that push needs. A smaller window going changes nothing.
+TEST(X11Pushes, TheSegmentShrinksWhenTheLargestPictureGoes) {
+  XTEST_REQUIRE_SERVER();
+  std::string error;
+  auto system = platform::CreateX11WindowSystemWithOptions({.sharedMemory = true}, &error);
+  ASSERT_TRUE(system) << error;
+  ASSERT_TRUE(platform::X11PushesThroughSharedMemory(*system)) << "Xvfb offers MIT-SHM";
+  const int largeW = 1200, largeH = 800, smallW = 200, smallH = 100;
+  const auto large = BlockPicture(largeW, largeH, 1);
+  const auto small = BlockPicture(smallW, smallH, 2);
+  const auto smallAgain = BlockPicture(smallW, smallH, 3);
+  const size_t ringForLarge = 4u << 20;    // 3,840,000 bytes, rounded up
+  const size_t ringForSmall = 256u << 10;  // the least ring
+  enum class Step { kLargeGoes, kLargeShrinks, kSmallGoes };
+  const struct {
+    const char* what;
+    Step step;
+    size_t ring;  // after the step and a push of the small window
+  } cases[] = {
+      {"the largest window goes", Step::kLargeGoes, ringForSmall},
+      {"the largest picture shrinks", Step::kLargeShrinks, ringForSmall},
+      {"a smaller window goes", Step::kSmallGoes, ringForLarge},
+  };
+  PlainTable table({0, 0, 1300, 1000}, 0x2E7D32);
+  RecordingListener listener;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto largeWindow = system->CreateOwnWindow({"l", "c", "", {0, 0, largeW, largeH}}, &listener);
+    auto smallWindow = system->CreateOwnWindow({"s", "c", "", {0, largeH + 10, smallW, smallH}}, &listener);
+    auto otherSmall = system->CreateOwnWindow({"o", "c", "", {smallW + 10, largeH + 10, smallW, smallH}}, &listener);
+    ASSERT_TRUE(largeWindow && smallWindow && otherSmall);
+    ASSERT_TRUE(largeWindow->Push(Bytes(large), largeW, largeH, largeW * 4));
+    ASSERT_TRUE(smallWindow->Push(Bytes(small), smallW, smallH, smallW * 4));
+    ASSERT_TRUE(otherSmall->Push(Bytes(small), smallW, smallH, smallW * 4));
+    smallWindow->Show();
+    ASSERT_EQ(platform::X11SharedPictureBytes(*system), ringForLarge);
+    if (c.step == Step::kLargeGoes) largeWindow.reset();
+    if (c.step == Step::kLargeShrinks) {
+      ASSERT_TRUE(largeWindow->Push(Bytes(small), smallW, smallH, smallW * 4));
+    }
+    if (c.step == Step::kSmallGoes) otherSmall.reset();
+    ASSERT_TRUE(smallWindow->Push(Bytes(smallAgain), smallW, smallH, smallW * 4));
+    EXPECT_EQ(platform::X11SharedPictureBytes(*system), c.ring);
+    // The picture arrived whole, as it does for a window given it by the connection.
+    auto plain = platform::CreateX11WindowSystemWithOptions({.sharedMemory = false}, &error);
+    ASSERT_TRUE(plain) << error;
+    auto reference = plain->CreateOwnWindow({"r", "c", "", {2 * smallW + 20, largeH + 10, smallW, smallH}}, &listener);
+    ASSERT_TRUE(reference && reference->Push(Bytes(smallAgain), smallW, smallH, smallW * 4));
+    reference->Show();
+    xtest::Pump(100);
+    EXPECT_TRUE(platform::X11PushesThroughSharedMemory(*system));
+    EXPECT_EQ(ScreenPixels({0, largeH + 10, smallW, smallH}),
+              ScreenPixels({2 * smallW + 20, largeH + 10, smallW, smallH}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {
   return std::string(info.param ? "SharedMemory" : "PutImage");
 });

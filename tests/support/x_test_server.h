@@ -37,6 +37,8 @@ class Server {
     return server;
   }
   const std::string& error() const { return error_; }
+  // The private Xvfb's process (-1 when the outer server is used).
+  pid_t pid() const { return xvfb_ ? xvfb_->pid() : -1; }
 
  private:
   Server() {
@@ -45,11 +47,12 @@ class Server {
       return;
     }
     // Use the private server; keep the outer one when Xvfb is missing.
-    if (!xvfb_.display().empty()) setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    xvfb_.emplace("1280x1024x24", true);
+    if (!xvfb_->display().empty()) setenv("DISPLAY", xvfb_->display().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) error_ = "GTK cannot open the display";
   }
 
-  XvfbProcess xvfb_{"1280x1024x24", true};
+  std::optional<XvfbProcess> xvfb_;
   std::string error_;
 };
 

@@ -67,6 +67,8 @@ class XvfbProcess {
 
   // ":N", or empty when the server did not start.
   const std::string& display() const { return display_; }
+  // The server's process; -1 when it is not running.
+  pid_t pid() const { return pid_; }
   // Ends the server (its clients lose their display).
   void Kill() {
     if (pid_ <= 0) return;

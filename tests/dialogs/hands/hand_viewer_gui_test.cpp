@@ -46,6 +46,9 @@ wxString Hand(int number, const char* cards, const char* table = "Corvina II") {
       number, table, cards, number);
 }
 
+// A hand record as a table's history hands it to its viewer.
+SharedHandRecord Shared(const wxString& record) { return HandHistory().push_back(record); }
+
 class HandViewerGui : public GuiHandTest {
  protected:
   void TearDown() override {
@@ -137,7 +140,7 @@ TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   EXPECT_FALSE(viewer_->AutoLoad()->GetValue());
 
   // Auto Load off: a new hand is listed on top, the panel keeps its hand.
-  std::thread([&] { viewer_->AddHand(Hand(3, "2c 3c")); }).join();
+  std::thread([&] { viewer_->AddHand(Shared(Hand(3, "2c 3c"))); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 3; }, 2000));
   EXPECT_EQ(viewer_->Hands()->GetString(0), "[2c 3c] $3 Me");
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(1, "Ah Kd"));
@@ -147,7 +150,7 @@ TEST_F(HandViewerGui, StepsThroughHandsAndFollowsNewOnes) {
   Click(ID_HV_AUTO_LOAD);
   EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
   EXPECT_TRUE(viewer_->AutoLoad()->GetValue());
-  std::thread([&] { viewer_->AddHand(Hand(4, "4d 5d")); }).join();
+  std::thread([&] { viewer_->AddHand(Shared(Hand(4, "4d 5d"))); }).join();
   ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == 4; }, 2000));
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(4, "4d 5d"));
   EXPECT_EQ(viewer_->Hands()->GetSelection(), 0);
@@ -172,7 +175,7 @@ TEST_F(HandViewerGui, ANewHandIsListedAlikeWhateverItsPageShows) {
   Open({Hand(1, "Ah Kd")});
   for (bool siteText : {false, true}) {
     SetHandSetting(hand_setting::kDisplayHandHistory, siteText);
-    std::thread([&] { viewer_->AddHand(Fixture("cash_6max_showdown.xml")); }).join();
+    std::thread([&] { viewer_->AddHand(Shared(Fixture("cash_6max_showdown.xml"))); }).join();
     ASSERT_TRUE(PumpGui([&] { return viewer_->HandCount() == (siteText ? 3 : 2); }, 2000));
     EXPECT_EQ(viewer_->Hands()->GetString(0), "[Qs Qd] $33.25 Cal") << siteText;
     EXPECT_EQ(viewer_->Panel()->SummaryOnDisplay() != nullptr, !siteText);
@@ -252,11 +255,11 @@ TEST_F(HandViewerGui, ANewHandBeyondTheBudgetDropsTheOldestRow) {
   for (int i = 1; i <= 3; ++i) history.push_back(Hand(i, "Ah Kd"));
   Open(history);
   Click(ID_HV_PREVIOUS);  // hand 2
-  viewer_->AppendHand(Hand(4, "Qs Jc"));
+  viewer_->AppendHand(Shared(Hand(4, "Qs Jc")));
   EXPECT_EQ(Entries(),
             wxArrayString(3, std::array<wxString, 3>{"[Qs Jc] $4 Me", "[Ah Kd] $3 Me", "[Ah Kd] $2 Me"}.data()));
   EXPECT_EQ(viewer_->Hands()->GetSelection(), 2);  // still hand 2
-  viewer_->AppendHand(Hand(5, "Qs Jc"));
+  viewer_->AppendHand(Shared(Hand(5, "Qs Jc")));
   EXPECT_EQ(viewer_->HandCount(), 3);
   EXPECT_EQ(viewer_->Hands()->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(2, "Ah Kd"));
@@ -266,15 +269,41 @@ TEST_F(HandViewerGui, ANewHandBeyondTheBudgetDropsTheOldestRow) {
   EXPECT_EQ(viewer_->Panel()->RecordOnDisplay(), Hand(5, "Qs Jc"));
 }
 
+// Hands another table's new hands push out of the process's budget leave an
+// open viewer's list as well: at the next hand of its own table, and when
+// the list drops down. Its bytes are gone at once.
+TEST_F(HandViewerGui, HandsDroppedForOtherTablesLeaveTheList) {
+  // Hands of one size: numbers of two digits.
+  const size_t charge = Hand(11, "Ah Kd").utf8_string().size() + HandRecordPool::kRecordOverhead;
+  HandRecordPool pool(5 * charge);
+  HandHistory table(wxString(), 100, size_t{1} << 20, pool), other(wxString(), 100, size_t{1} << 20, pool);
+  for (int i = 11; i <= 13; ++i) table.push_back(Hand(i, "Ah Kd"));
+  Open(table);
+  ASSERT_EQ(viewer_->HandCount(), 3);
+  for (int i = 21; i <= 23; ++i) other.push_back(Hand(i, "2c 3c"));  // hand 11 goes
+  viewer_->AppendHand(table.push_back(Hand(14, "Qs Jc")));           // hand 12 goes
+  EXPECT_EQ(Entries(), wxArrayString(2, std::array<wxString, 2>{"[Qs Jc] $14 Me", "[Ah Kd] $13 Me"}.data()));
+  EXPECT_EQ(pool.Bytes(), 5 * charge);
+
+  other.push_back(Hand(24, "2c 3c"));  // hand 13 goes
+  viewer_->Hands()->Popup();
+  ASSERT_TRUE(PumpGui([&] { return viewer_->Hands()->IsPopupShown(); }, 3000));
+  EXPECT_EQ(Entries(), wxArrayString(1, std::array<wxString, 1>{"[Qs Jc] $14 Me"}.data()));
+  viewer_->Hands()->Dismiss();
+  // The viewer's hands go before their pool.
+  viewer_->Destroy();
+  PumpGuiFor(20);
+}
+
 TEST_F(HandViewerGui, ClosingStoresTheSizeTellsTheOwnerAndDropsQueuedHands) {
   wdShowHand* viewer = Open({Hand(1, "Ah Kd")});
   viewer->SetSize(640, 480);
-  viewer->AddHand(Hand(2, "Qs Jc"));  // queued for the GUI thread, not yet run
+  viewer->AddHand(Shared(Hand(2, "Qs Jc")));  // queued for the GUI thread, not yet run
   viewer->RequestClose();
   EXPECT_EQ(closedCalls_, 1);
   EXPECT_EQ(ReadConfigString(kHandViewerSection, "Size", ""), "640,480");
-  viewer->AddHand(Hand(3, "2c 3c"));  // after the close: dropped at once
-  PumpGuiFor(100);                    // the queued hand runs against a destroyed viewer
+  viewer->AddHand(Shared(Hand(3, "2c 3c")));  // after the close: dropped at once
+  PumpGuiFor(100);                            // the queued hand runs against a destroyed viewer
   EXPECT_EQ(closedCalls_, 1);
   EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
 }

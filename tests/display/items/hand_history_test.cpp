@@ -1,6 +1,9 @@
 #include "display/items/hand_history.h"
 
+#include <array>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "display/item_test_support.h"
 #include "display/items/fake_item_host.h"
@@ -43,17 +46,25 @@ TEST(HandHistory, KeepsTheNewestHandsWithinTheCountAndTheByteBudget) {
   }
 }
 
-TEST(HandHistory, StoresUtf8AndCopiesAreSnapshotsThatShareTheRecords) {
+// A copy (the viewer's) shares the records: it keeps what the history keeps,
+// and a record the history drops is gone from the copy too (its text empty
+// until the copy forgets it), so no copy holds a dropped hand's bytes.
+TEST(HandHistory, StoresUtf8AndCopiesShareTheRecordsAndTheirDrops) {
   HandHistory history("Table 7", 2, 1000);
   const wxString record = wxString::FromUTF8("<h1 n=\"Zoë €\"/>");
   history.push_back(record);
   EXPECT_EQ(history[0], record);
   EXPECT_EQ(history.Bytes(), record.utf8_string().size());  // not four bytes a character
-  const HandHistory copy = history;
-  history.push_back(Record(2));
+  HandHistory copy = history;
+  copy.push_back(history.push_back(Record(2)));
+  EXPECT_EQ(Held(copy), record + "<h2/>");
   history.push_back(Record(3));
-  EXPECT_EQ(Held(copy), record);
   EXPECT_EQ(Held(history), "<h2/><h3/>");
+  ASSERT_EQ(copy.size(), 2u) << "the entry stays until the copy forgets it";
+  EXPECT_EQ(copy[0], "");
+  EXPECT_EQ(copy.Prune(), 1u);
+  EXPECT_EQ(Held(copy), "<h2/>");
+  EXPECT_EQ(copy.Bytes(), 5u);
 }
 
 TEST(HandHistory, LogsOnceWhenDroppingStarts) {
@@ -66,7 +77,74 @@ TEST(HandHistory, LogsOnceWhenDroppingStarts) {
   EXPECT_EQ(log.Count("[HandHistory]"), 1);
 }
 
+// Every table's records share one budget of the process besides each
+// table's own: the oldest record of any table goes first, after what a
+// table's own budget drops, and a table may lose every hand.
+TEST(HandRecordPool, OneBudgetOverEveryTableDropsTheOldestOfAnyTableFirst) {
+  constexpr size_t kCharge = 100 + HandRecordPool::kRecordOverhead;  // records of 100 bytes
+  const struct {
+    const char* what;
+    size_t room;                      // records the pool's budget holds
+    size_t maxHands;                  // each table's own count
+    const char* pushes;               // the table of each record, numbered from 1
+    std::array<const char*, 3> held;  // record numbers each table keeps
+  } cases[] = {
+      {"within the budget", 6, 10, "abcab", {"1 4", "2 5", "3"}},
+      {"the oldest of any table goes", 4, 10, "aabbb", {"2", "3 4 5", ""}},
+      {"a table may lose every hand", 3, 10, "abbb", {"", "2 3 4", ""}},
+      {"a table's own budget goes first", 3, 2, "baaa", {"3 4", "1", ""}},
+      {"oldest first across three tables", 4, 10, "abcabc", {"4", "5", "3 6"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandRecordPool pool(c.room * kCharge);
+    std::vector<HandHistory> tables(3, HandHistory(wxString(), c.maxHands, 1 << 20, pool));
+    for (size_t i = 0; c.pushes[i]; ++i) tables[size_t(c.pushes[i] - 'a')].push_back(Record(int(i + 1), 100));
+    size_t kept = 0;
+    for (size_t t = 0; t < tables.size(); ++t) {
+      tables[t].Prune();
+      wxString held;
+      for (size_t i = 0; i < tables[t].size(); ++i)
+        held += (held.empty() ? "" : " ") + tables[t][i].Mid(2).BeforeFirst('/');
+      EXPECT_EQ(held, c.held[t]) << "table " << char('a' + t);
+      kept += tables[t].size();
+    }
+    EXPECT_EQ(pool.Bytes(), kept * kCharge);
+    tables.clear();
+    EXPECT_EQ(pool.Bytes(), 0u) << "records let go of are no longer counted";
+  }
+}
+
+TEST(HandRecordPool, LogsOnceWhenDroppingStarts) {
+  items_test::LogCapture log;
+  HandRecordPool pool(3 * (10 + HandRecordPool::kRecordOverhead));
+  HandHistory a(wxString(), 100, 1 << 20, pool), b(wxString(), 100, 1 << 20, pool);
+  for (int i = 1; i <= 6; ++i) (i % 2 ? a : b).push_back(Record(i, 10));
+  EXPECT_EQ(log.Count("[HandHistory] All tables: keeping the newest hands within 0 KB in all"), 1);
+}
+
 class HandHistoryOfTheMenuItem : public items_test::ItemTableTest {};
+
+// 40 tables of 4 MiB of hands each: the process keeps its one budget in
+// all, the oldest tables' hands going first, the newest table keeping its own.
+TEST_F(HandHistoryOfTheMenuItem, ManyTablesKeepTheProcessBudgetInAll) {
+  constexpr int kTables = 40, kHands = 64;
+  const wxString big = Record(0, 64 * 1024);
+  std::vector<std::shared_ptr<TableItemHudMenu>> menus;
+  FakeItemHost host;
+  for (int t = 0; t < kTables; ++t) {
+    menus.push_back(MakeItem<TableItemHudMenu>("", SharedArray<wxString>(), wxString::Format("Table %d", t)));
+    for (int i = 1; i <= kHands; ++i)
+      menus.back()->BuildLastHandLabel(host, wxString::Format("%d", i), "", "", "", big);
+  }
+  EXPECT_LE(HandRecordPool::Process().Bytes(), HandRecordPool::kMaxBytes);
+  EXPECT_TRUE(menus.front()->GetHandRecords().empty()) << "the oldest table's hands went first";
+  EXPECT_EQ(menus.back()->GetHandRecords().size(), size_t(kHands));
+  size_t kept = 0;
+  for (const auto& menu : menus) kept += menu->GetHandRecords().Bytes();
+  EXPECT_GT(kept, HandRecordPool::kMaxBytes / 2);
+  EXPECT_LE(kept, HandRecordPool::kMaxBytes);
+}
 
 // 20,000 hands of 8 KB: the table keeps its budget, not 160 MB of records.
 TEST_F(HandHistoryOfTheMenuItem, KeepsABoundedHistory) {

@@ -108,7 +108,7 @@ TEST_F(MenuItemTest, PendingTagGoesToExactlyTheNextHand) {
 
 class ViewerProbe : public HandViewerLink {
  public:
-  void AddHand(const wxString& hand) override { hands.push_back(hand); }
+  void AddHand(const SharedHandRecord& hand) override { hands.push_back(hand->Text()); }
   void RequestClose() override { ++closeRequests; }
   void PlaceBeside(const platform::ScreenRect&) override {}
   void SelectHand(const wxString&) override {}

@@ -19,7 +19,7 @@ constexpr uint32_t kKey = 5;
 
 class FakeViewer : public HandViewerLink {
  public:
-  void AddHand(const wxString&) override {}
+  void AddHand(const SharedHandRecord&) override {}
   void RequestClose() override {}
   void PlaceBeside(const platform::ScreenRect&) override { calls.push_back("place"); }
   void SelectHand(const wxString& hand) override { calls.push_back("select " + hand.utf8_string()); }

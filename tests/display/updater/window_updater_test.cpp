@@ -18,6 +18,7 @@
 #include "display/items/table_item_hud_text.h"
 #include "display/menus/hud_tag_manager.h"
 #include "display/paint/recording_painter.h"
+#include "display/render/shared_cover_picture.h"
 #include "display/updater/display_command_handlers.h"
 #include "display/windows/window_cover.h"
 #include "display/windows/window_popup.h"
@@ -179,6 +180,32 @@ TEST_F(WindowUpdaterTest, QueuedUpdaterIsGoneAtOnceAndItsCoverAtTheNextTick) {
   // A second destroy of the key finds nothing.
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
   EXPECT_EQ(UpdaterRegistry::QueuedForDestroy(), 0u);
+}
+
+// The covers' one picture follows the largest live cover: a huge table's
+// cover, gone with its updater, gives its memory back at the tick.
+TEST_F(WindowUpdaterTest, AGoneCoverGivesTheCoversPictureBackAtTheTick) {
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
+  constexpr uint32_t kHugeTable = 0x500002;
+  platform::FakeWindowSystem::Table huge;
+  huge.client = huge.window = {0, 0, 4000, 3000};
+  windows.tables[kHugeTable] = huge;
+  WindowUpdaterHud::Ref u = Ready();
+  WindowUpdaterHud::command(CreateUpdater{.key = 8,
+                                          .tableWindow = kHugeTable,
+                                          .baseWidth = 4000,
+                                          .baseHeight = 3000,
+                                          .flags = kCoverFitWidth | kCoverFitHeight});
+  gui.RunAll();
+  WindowUpdaterHud::UpdateAll();
+  const SharedCoverPicture& picture = SharedCoverPicture::Process();
+  EXPECT_EQ(picture.Bytes(), 4000u * 3000 * 4);
+  WindowUpdaterHud::command(UpdaterCommand(8, HCMD_WUP_DESTROY));
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(picture.Bytes(), 0u);
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(picture.Bytes(), 800u * 600 * 4) << "the covers left draw on a picture of their size";
 }
 
 TEST_F(WindowUpdaterTest, SecondCreateForAKeyRetiresTheFirstCover) {
@@ -539,27 +566,6 @@ TEST_F(WindowUpdaterTest, ATextChangeAndARedrawRequestRedrawAnOpenPopupWithoutAC
   WindowUpdaterHud::UpdateAll();
   EXPECT_NE(window->pixels(), before) << "the open popup still shows the old text";
   EXPECT_EQ(u->Cover()->popups().size(), 1u);
-}
-
-// Image popups that arrive between two ticks are restacked over their cover
-// once, at the next tick, not each as it opens.
-TEST_F(WindowUpdaterTest, ImagePopupsOpenedBetweenTicksAreRestackedOnceAtTheTick) {
-  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
-  WindowUpdaterHud::Ref u = Ready(kCoverFitWidth | kCoverFitHeight, /*realChildren=*/true);
-  for (int i = 0; i < 5; ++i)
-    WindowUpdaterHud::command(
-        UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, std::to_string(100 + 60 * i) + ",200", "chart.png"));
-  gui.RunAll();
-  ASSERT_EQ(u->Cover()->popups().size(), 5u);
-  std::vector<platform::FakeOwnWindow*> popupWindows;
-  for (const auto& popup : u->Cover()->popups()) {
-    popupWindows.push_back(windows.Find(static_cast<const WindowPopup&>(*popup).WindowId()));
-    ASSERT_NE(popupWindows.back(), nullptr);
-    EXPECT_EQ(popupWindows.back()->restackCalls, 0) << "restacked as it opened";
-  }
-  WindowUpdaterHud::UpdateAll();
-  WindowUpdaterHud::UpdateAll();
-  for (platform::FakeOwnWindow* w : popupWindows) EXPECT_EQ(w->restackCalls, 1);
 }
 
 }  // namespace

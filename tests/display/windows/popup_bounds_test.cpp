@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "display/item_test_support.h"
@@ -41,8 +40,8 @@ class PopupBounds : public testing::Test {
   }
   ~PopupBounds() override { cover.reset(); }
 
-  bool Open(std::optional<PopupPlace> place) {
-    return cover->OpenPopup([&] { return std::make_unique<Child>(++made, &closed, &restacks); }, place);
+  bool Open() {
+    return cover->OpenPopup([&] { return std::make_unique<Child>(++made, &closed, &restacks); });
   }
   std::vector<int> OpenIds() const {
     std::vector<int> ids;
@@ -57,56 +56,29 @@ class PopupBounds : public testing::Test {
   std::unique_ptr<WindowCover> cover;
 };
 
-TEST_F(PopupBounds, ANewImagePopupAtTheSamePlaceReplacesTheOldOne) {
-  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(Open(PopupPlace{300, 200, "image" + std::to_string(i % 2)}));
-  ASSERT_TRUE(Open(PopupPlace{301, 200, "image1"}));
-  ASSERT_TRUE(Open(std::nullopt));  // a click popup has no place: it replaces nothing
-  ASSERT_TRUE(Open(std::nullopt));
-  EXPECT_EQ(OpenIds(), (std::vector<int>{3000, 3001, 3002, 3003}));
-  EXPECT_EQ(closed.size(), 2999u);
-  EXPECT_EQ(closed.back(), 2999);
-  EXPECT_EQ(cover->ClosedPopupsWaiting(), 2999u);
-  cover->FreeClosedPopups();
-  // A place stays known while its popup is open, and only then.
-  ASSERT_TRUE(Open(PopupPlace{301, 200, "image0"}));
-  EXPECT_EQ(OpenIds(), (std::vector<int>{3000, 3002, 3003, 3004}));
-}
-
-// A replaying tracker asks for the very same popup again and again: the open
-// one stays, and nothing new is made.
-TEST_F(PopupBounds, TheSameImageAtTheSamePlaceKeepsTheOpenPopup) {
-  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(Open(PopupPlace{300, 200, "Popups/a.png"}));
-  EXPECT_EQ(made, 1);
-  EXPECT_EQ(OpenIds(), (std::vector<int>{1}));
-  EXPECT_TRUE(closed.empty());
-}
-
 TEST_F(PopupBounds, ACoverKeepsAtMostAFewDozenAndRefusesMoreBeforeMakingThem) {
   items_test::LogCapture lines;
-  for (int i = 0; i < 3000; ++i) Open(PopupPlace{i, 0, "a"});
+  for (int i = 0; i < 3000; ++i) Open();
   EXPECT_EQ(cover->popups().size(), WindowCover::kMaxPopups);
   EXPECT_EQ(made, int(WindowCover::kMaxPopups)) << "a refused popup is never made";
   EXPECT_EQ(lines.Count("[WindowCover] Popup refused: the cover keeps 32 popups already"), 1);
-  // At the limit, a popup at an open popup's place still replaces it.
-  EXPECT_TRUE(Open(PopupPlace{5, 0, "b"}));
-  EXPECT_EQ(cover->popups().size(), WindowCover::kMaxPopups);
   // Once there is room again, popups open; a new run of refusals is logged again.
   cover->RemovePopup(cover->popups().back().get());
-  EXPECT_TRUE(Open(std::nullopt));
-  EXPECT_FALSE(Open(std::nullopt));
+  EXPECT_TRUE(Open());
+  EXPECT_FALSE(Open());
   EXPECT_EQ(lines.Count("Popup refused"), 2);
 }
 
 TEST_F(PopupBounds, PopupsAreRestackedOncePerTickNotOncePerPopup) {
-  for (int i = 0; i < 20; ++i) Open(PopupPlace{i, 0, "a"});
+  for (int i = 0; i < 20; ++i) Open();
   EXPECT_EQ(restacks, 0);
   cover->RestackAddedPopups();
   EXPECT_EQ(restacks, 20) << "each popup once";
   cover->RestackAddedPopups();
   EXPECT_EQ(restacks, 20) << "nothing new, no restack";
-  Open(PopupPlace{0, 0, "b"});
+  Open();
   cover->RestackAddedPopups();
-  EXPECT_EQ(restacks, 40);
+  EXPECT_EQ(restacks, 41) << "the 21 open popups once more";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include <wx/image.h>
 
@@ -104,11 +105,21 @@ class WindowsOnFakeScreen : public ItemTableTest {
     ResetTrackerOptions();
     ItemTableTest::TearDown();
   }
+  // The popup the cover opened, or nullptr when it refused it.
+  WindowPopup* TryOpen(const ItemList& pages, wxPoint at) {
+    WindowPopup* made = nullptr;
+    cover->OpenPopup([&] {
+      std::unique_ptr<WindowPopup> popup =
+          WindowPopup::Open(*cover, host, lock, MakeItem<TableItemHudPopup>(at, pages));
+      made = popup.get();
+      return popup;
+    });
+    return made;
+  }
   WindowPopup& Open(const ItemList& pages, wxPoint at) {
-    auto popup = std::make_unique<WindowPopup>(*cover, host, lock, MakeItem<TableItemHudPopup>(at, pages));
-    WindowPopup& ref = *popup;
-    cover->AddPopup(std::move(popup));
-    return ref;
+    WindowPopup* popup = TryOpen(pages, at);
+    if (popup == nullptr) throw std::runtime_error("the popup did not open");
+    return *popup;
   }
   FakeOwnWindow* WindowOf(uint32_t id) { return system.Find(id); }
 
@@ -150,6 +161,66 @@ TEST_F(WindowsOnFakeScreen, APopupNearTheEdgeIsKeptOnTheDisplay) {
   WindowPopup& popup = Open({MakeItem<Page>("Only", 200, 120)}, wxPoint(1550, 990));
   EXPECT_EQ(popup.Rect(), wxRect(1600 - 2 - 200, 1000 - 2 - 120, 200, 120));
   EXPECT_EQ(WindowOf(popup.WindowId())->rect(), (ScreenRect{1398, 878, 200, 120}));
+}
+
+// However large its picture, a popup window is never larger than the display
+// it opens on (its picture is cut there), so the X server never holds more
+// than a display's worth for it.
+TEST_F(WindowsOnFakeScreen, APopupIsCutToTheDisplayItOpensOn) {
+  SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1280, 1024)}; });
+  const struct {
+    int w, h;
+    wxPoint at;
+    ScreenRect window;
+  } cases[] = {
+      {4000, 6000, {20, 20}, {0, 0, 1600, 1000}},   {200, 3000, {300, 200}, {300, 0, 200, 1000}},
+      {3000, 100, {300, 950}, {0, 898, 1600, 100}}, {4000, 6000, {1700, 50}, {1600, 0, 1280, 1024}},
+      {200, 120, {300, 200}, {300, 200, 200, 120}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.at.x << "," << c.at.y);
+    WindowPopup& popup = Open({MakeItem<Page>("Only", c.w, c.h)}, c.at);
+    const FakeOwnWindow* window = WindowOf(popup.WindowId());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->rect(), c.window);
+    EXPECT_EQ(popup.Rect(), wxRect(c.window.x, c.window.y, c.window.width, c.window.height));
+    EXPECT_EQ(window->pixels().size(), size_t(c.window.width) * size_t(c.window.height)) << "the picture pushed";
+    EXPECT_EQ(window->PixelAt(c.window.width - 1, c.window.height - 1), 0xFF3366CCu) << "the page fills it";
+    cover->DestroyAllPopups();
+    cover->FreeClosedPopups();
+  }
+}
+
+// The open popups of a cover share one budget of pixels: a flood of
+// display-sized image popups stops there, with one line per run of refusals;
+// a popup that fits still opens, and a closed one makes room.
+TEST_F(WindowsOnFakeScreen, TheOpenPopupsOfACoverShareOnePixelBudget) {
+  LogCapture log;
+  const auto page = [](int w, int h) { return ItemList{MakeItem<Page>("Only", w, h)}; };
+  // Five of 1600 x 1000 fit in the cover's 8,388,608 pixels, the sixth not.
+  for (int i = 0; i < 5; ++i) ASSERT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr) << i;
+  const size_t windows = system.windows().size();
+  EXPECT_EQ(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr);
+  EXPECT_EQ(TryOpen(page(700, 700), wxPoint(0, 0)), nullptr);
+  EXPECT_EQ(system.windows().size(), windows) << "a refused popup makes no window";
+  EXPECT_EQ(log.Count("[WindowCover] Popup refused: 1600 x 1000 pixels"), 1);
+  EXPECT_EQ(log.Count("Popup refused"), 1) << "one line for the run";
+  EXPECT_NE(TryOpen(page(300, 200), wxPoint(0, 0)), nullptr) << "what fits still opens";
+  EXPECT_EQ(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr);
+  EXPECT_EQ(log.Count("Popup refused"), 2) << "a new run";
+  cover->RemovePopup(cover->popups()[3].get());
+  EXPECT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr) << "a closed popup made room";
+  EXPECT_EQ(cover->popups().size(), 6u);
+
+  // A page turned to a larger page keeps the window's size when the room is gone.
+  WindowPopup& tabs = Open({MakeItem<Page>("Small", 600, 300), MakeItem<Page>("Large", 1600, 990)}, wxPoint(0, 0));
+  const wxRect before = tabs.Rect();
+  const wxRect tab = tabs.Item()->GetTabRects()[1];
+  tabs.OnLeftUp(wxPoint(tab.x + 3, tab.y + 3));
+  EXPECT_EQ(tabs.Item()->GetSelectedPage(), 1);
+  EXPECT_EQ(tabs.Rect(), before);
+  EXPECT_EQ(WindowOf(tabs.WindowId())->rect().width, before.width);
+  EXPECT_EQ(log.Count("Popup refused"), 3);
 }
 
 TEST_F(WindowsOnFakeScreen, DragsMoveThePopupWithoutAClick) {

@@ -1,0 +1,68 @@
+// The one picture every cover draws on (cover_renderer.h says why one is
+// enough). Its memory is as large as the largest live cover's area, and each
+// render views it in its own cover's shape, so a wide cover and a tall one
+// cost the larger of their areas, not the largest width times the largest
+// height. Each renderer claims its cover's size; when the largest cover goes
+// or shrinks, the tick gives the memory beyond the largest claim back.
+//
+// The pixels are the GUI thread's; claims may be made and dropped on any
+// thread (a renderer may be dropped on any thread) and take a lock of their
+// own, the innermost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <wx/gdicmn.h>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+class SharedCoverPicture {
+ public:
+  SharedCoverPicture() = default;
+  ~SharedCoverPicture();
+  SharedCoverPicture(const SharedCoverPicture&) = delete;
+  SharedCoverPicture& operator=(const SharedCoverPicture&) = delete;
+
+  // The picture the covers of this process draw on.
+  static SharedCoverPicture& Process();
+
+  // `owner`'s cover is `size` now; Release when it has none (any thread).
+  void Claim(const void* owner, wxSize size);
+  void Release(const void* owner);
+
+  // An ARGB32 picture of `size` (claimed before) over the shared pixels,
+  // whose content is whatever the last cover left there; null when the
+  // memory cannot be had. `clear` says whether every pixel is transparent
+  // still (the memory was just made and no cover drew yet): a render need
+  // not clear them, and the pages it does not draw on are never touched.
+  // Valid until the next View or Trim. GUI thread.
+  cairo_surface_t* View(wxSize size, bool* clear = nullptr);
+  // Gives back the memory beyond what the largest claim needs, once it is
+  // more than a quarter of that (a table resized by a few pixels reuses
+  // it). GUI thread: the render tick.
+  void Trim();
+
+  // Bytes of the shared pixels (GUI thread).
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  // Bytes of an ARGB32 picture of the largest claim.
+  size_t BytesClaimed() const;
+  void DropView();
+
+  mutable std::mutex claimsLock_;
+  std::map<const void*, wxSize> claims_;
+
+  struct Free {
+    void operator()(uint8_t* pixels) const;
+  };
+  std::unique_ptr<uint8_t, Free> pixels_;
+  size_t bytes_ = 0;
+  bool clear_ = false;  // no cover drew on the pixels since they were made
+  cairo_surface_t* view_ = nullptr;
+  wxSize viewSize_;
+};
