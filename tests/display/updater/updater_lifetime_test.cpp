@@ -3,9 +3,14 @@
 // popups, which only the user's clicks and the updater's end close.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
+
+#include "core/bitmap_manager.h"
 #include "core/hud_ipc_client.h"
 #include "core/tracker_options.h"
 #include "display/windows/window_popup.h"
+#include "support/data_images.h"
+#include "support/temp_tree.h"
 #include "window_updater_fixture.h"
 // Last: Xlib defines names the code above uses.
 #include "support/gui_test.h"
@@ -18,6 +23,7 @@ class UpdaterLifetime : public WindowUpdaterTest {
  protected:
   void TearDown() override {
     WindowUpdaterTest::TearDown();
+    BitmapManager::Instance().Clear();
     ResetTrackerOptions();
   }
   // The table's client area {100, 50, 800, 600} grown by `overlap` on each side.
@@ -39,10 +45,16 @@ class UpdaterLifetime : public WindowUpdaterTest {
       window->SendPointer(event);
     }
   }
+  // An image popup of a real image (one that cannot be had opens nothing).
   void OpenImagePopup(const char* place = "300,200") {
-    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, place, "chart.png"));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    WriteSolidImage(data_.Path("Images/Popups/chart.png"), 40, 30, 0x11AA77);
+    SetDataDirectory(wxString::FromUTF8(data_.root()));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, place, "Popups/chart.png"));
     gui.RunAll();
   }
+
+  TempTree data_;
 };
 
 TEST_F(UpdaterLifetime, CoverOverlapIsReadWhenTheUpdaterIsCreated) {
