@@ -122,7 +122,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (region.Empty()) return true;
   // A refused push leaves the window behind what the snapshot says it shows:
   // the next render sends the whole picture.
-  valid_ = region.IsWhole() ? PushSurface(window, surface, spec.logCategory, size_)
-                            : PushSurfaceDamage(window, surface, region.Rects(), spec.logCategory, size_);
+  valid_ = region.IsWhole() ? PushSurface(window, surface, refusals_, size_)
+                            : PushSurfaceDamage(window, surface, region.Rects(), refusals_, size_);
   return valid_;
 }

@@ -60,4 +60,5 @@ class CoverRenderer {
   bool valid_ = false;
   FrameSnapshot shown_;  // what the window shows
   std::vector<wxRect> lastDamage_;
+  PictureRefusals refusals_;
 };

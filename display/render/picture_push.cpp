@@ -6,12 +6,6 @@
 
 namespace {
 
-bool Pushed(bool accepted, const char* logCategory) {
-  // X reports no error number for a refused picture.
-  if (!accepted) LogFormatted(logCategory, "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
-  return accepted;
-}
-
 // The flushed part of the surface the window is to show: its top-left
 // `size`, or all of it. Nothing without a window, for a surface that is no
 // ARGB32 image, or for a part that is empty or larger than the surface.
@@ -28,22 +22,27 @@ std::optional<wxSize> FlushedPart(platform::OwnWindow* window, cairo_surface_t* 
 
 }  // namespace
 
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory,
+bool PictureRefusals::Note(bool accepted) {
+  // X reports no error number for a refused picture.
+  if (!accepted && !refusing_) LogFormatted(logCategory_, "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
+  refusing_ = !accepted;
+  return accepted;
+}
+
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, PictureRefusals& refusals,
                  std::optional<wxSize> size) {
   const std::optional<wxSize> part = FlushedPart(window, surface, size);
-  return part && Pushed(window->Push(cairo_image_surface_get_data(surface), part->x, part->y,
-                                     cairo_image_surface_get_stride(surface)),
-                        logCategory);
+  return part && refusals.Note(window->Push(cairo_image_surface_get_data(surface), part->x, part->y,
+                                            cairo_image_surface_get_stride(surface)));
 }
 
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       const char* logCategory, std::optional<wxSize> size) {
+                       PictureRefusals& refusals, std::optional<wxSize> size) {
   const std::optional<wxSize> part = FlushedPart(window, surface, size);
   if (!part) return false;
   std::vector<platform::ScreenRect> rects;
   rects.reserve(damage.size());
   for (const wxRect& r : damage) rects.push_back({r.x, r.y, r.width, r.height});
-  return Pushed(window->PushDamage(cairo_image_surface_get_data(surface), part->x, part->y,
-                                   cairo_image_surface_get_stride(surface), rects),
-                logCategory);
+  return refusals.Note(window->PushDamage(cairo_image_surface_get_data(surface), part->x, part->y,
+                                          cairo_image_surface_get_stride(surface), rects));
 }

@@ -1,7 +1,8 @@
 // Hands a finished cairo picture to its window: the whole of it, or only
 // its damaged rectangles. Only an ARGB32 image surface carries the alpha the
 // input shape needs; any other surface is refused, as are a missing window
-// or surface. A picture the window refuses is logged here, once per push.
+// or surface. A picture the window refuses is logged here, once per run of
+// refusals of that window.
 //
 // GUI thread only.
 #pragma once
@@ -19,12 +20,26 @@ typedef struct _cairo_surface cairo_surface_t;
 // by default, "WindowPopup" or "WindowTooltip" for those windows.
 inline constexpr const char* kCoverLogCategory = "WindowUpdateServer";
 
+// The refused pictures of one window. A server short of memory refuses every
+// tick, so only the first refusal of a run is logged; the run ends when the
+// window takes a picture again. Kept by whatever owns the window's renders.
+class PictureRefusals {
+ public:
+  explicit PictureRefusals(const char* logCategory = kCoverLogCategory) : logCategory_(logCategory) {}
+  // Notes one push's outcome and returns it.
+  bool Note(bool accepted);
+
+ private:
+  const char* logCategory_;
+  bool refusing_ = false;
+};
+
 // Flushes and pushes the picture: the whole surface, or only its top-left
 // `size` when given (a picture shared with larger windows).
-bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, const char* logCategory = kCoverLogCategory,
+bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, PictureRefusals& refusals,
                  std::optional<wxSize> size = std::nullopt);
 
 // Flushes the picture and pushes only `damage`, which lies inside it (or
 // inside its top-left `size`, the window's picture).
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
-                       const char* logCategory = kCoverLogCategory, std::optional<wxSize> size = std::nullopt);
+                       PictureRefusals& refusals, std::optional<wxSize> size = std::nullopt);

@@ -33,7 +33,8 @@ void MeasureItems(const ItemList& items, const ScaleRecord& scale) {
   painter.ResetFont();
 }
 
-bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
+bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window,
+                 PictureRefusals& refusals) {
   if (window == nullptr) return false;
   const wxSize size = PictureSize(items, spec);
   CoverCanvas canvas(size.x, size.y);
@@ -49,5 +50,5 @@ bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWin
     // The wx pens, brushes and fonts go before the context they were set on.
     ResetPainterState(painter);
   }
-  return PushSurface(window, canvas.Finish(), spec.logCategory);
+  return PushSurface(window, canvas.Finish(), refusals);
 }

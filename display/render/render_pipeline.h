@@ -30,9 +30,10 @@
 #include "platform/window_system.h"
 
 // Measures, places and draws `items` (front first) and pushes the picture to
-// `window`. False without a window, when no canvas could be made, or when the
-// window refused the picture.
-bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window);
+// `window`, noting a refusal in the window's `refusals`. False without a
+// window, when no canvas could be made, or when the window refused the
+// picture.
+bool RenderItems(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window, PictureRefusals& refusals);
 
 // Measures `items` (back to front) on a scratch canvas, for their sizes
 // before any window exists; nothing when no canvas could be made.

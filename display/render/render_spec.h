@@ -23,6 +23,4 @@ struct RenderSpec {
   std::function<void(ItemPainter& painter, wxSize size)> background;
   ScaleRecord scale;
   int drawFlags = kDrawFromCover;
-  // The log category of a refused picture: the window's own.
-  const char* logCategory = kCoverLogCategory;
 };

@@ -206,24 +206,6 @@ void WindowCover::RestackChildren() {
   if (tooltip_) tooltip_->RestackAbove(below);
 }
 
-bool WindowCover::UpdateLayered(const uint8_t* pixels, int width, int height, int stride) {
-  if (!window_) return false;
-  if (window_->Push(pixels, width, height, stride)) {
-    pushFailed_ = false;
-    return true;
-  }
-  // The cover keeps its last picture. Said once per run of refusals: a
-  // server short of memory refuses every tick.
-  if (!pushFailed_) {
-    // X reports no error number for a refused picture.
-    LogFormatted("WindowUpdateServer", "(Error) Unable to UpdateLayeredWindow (GLE: %d)", 0);
-    LogFormatted("WindowUpdateServer", "Picture of %dx%d refused for cover 0x%08X; keeping the last one", width, height,
-                 WindowId());
-  }
-  pushFailed_ = true;
-  return false;
-}
-
 void WindowCover::QueueMouseEvent(const MouseEventRecord& record) {
   std::lock_guard<std::mutex> lock(queueLock_);
   // With no tick to take them, moves would pile up without end; clicks and

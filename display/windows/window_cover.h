@@ -65,10 +65,6 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // applies it itself. Set before the window is made.
   using TableChangedHandler = std::function<void(const std::optional<platform::TableState>& state)>;
   void SetTableChangedHandler(TableChangedHandler handler) { tableChanged_ = std::move(handler); }
-  // Shows a premultiplied ARGB32 picture of the cover's size. Nothing happens
-  // without a cover window. Rendered items reach the window through the
-  // renders of display/render/ (picture_push.h) instead.
-  bool UpdateLayered(const uint8_t* pixels, int width, int height, int stride);
   // Moves every queued record into `target`, in queue order.
   void TakeMouseEvents(std::vector<MouseEventRecord>& target);
   // Appends one record to the queue (any thread).
@@ -155,7 +151,6 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   TableChangedHandler tableChanged_;
   CoverLayout layout_;
   bool hidden_ = true;
-  bool pushFailed_ = false;  // the last picture was refused (logged once)
   ClickRule clickRule_;
 
   std::mutex queueLock_;  // the event-queue lock; innermost of all

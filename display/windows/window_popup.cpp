@@ -92,11 +92,10 @@ void WindowPopup::Draw() {
   RenderSpec spec;
   spec.scale = PopupScale();
   spec.drawFlags = 0;
-  spec.logCategory = "WindowPopup";
   // The window takes the selected page's size.
   wxSize size = size_;
   spec.fit = [&](const ItemList&) { return size = WindowSizeFor(item_->WindowSize()); };
-  RenderItems({ItemRef(item_)}, spec, window_.get());
+  RenderItems({ItemRef(item_)}, spec, window_.get(), refusals_);
   if (size != size_) {
     size_ = size;
     position_ = KeepOnScreen(position_, size_);

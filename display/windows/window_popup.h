@@ -17,6 +17,7 @@
 #include "core/shared_ptr.h"
 #include "display/items/table_item_hud_popup.h"
 #include "display/paint/scale_record.h"
+#include "display/render/picture_push.h"
 #include "display/windows/cover_child_window.h"
 #include "platform/window_system.h"
 
@@ -86,6 +87,7 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   std::recursive_mutex& updaterLock_;
   SharedPtr<TableItemHudPopup> item_;
   std::unique_ptr<platform::OwnWindow> window_;
+  PictureRefusals refusals_{"WindowPopup"};
   std::unique_ptr<WindowTooltip> tooltip_;
   wxPoint position_;
   wxSize size_;

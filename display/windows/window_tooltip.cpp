@@ -61,8 +61,7 @@ void WindowTooltip::Draw() {
   RenderSpec spec;
   spec.size = box_->GetSize();
   spec.drawFlags = 0;
-  spec.logCategory = "WindowTooltip";
-  RenderItems({ItemRef(box_)}, spec, window_.get());
+  RenderItems({ItemRef(box_)}, spec, window_.get(), refusals_);
 }
 
 void WindowTooltip::Close() { window_.reset(); }

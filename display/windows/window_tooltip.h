@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "core/shared_ptr.h"
+#include "display/render/picture_push.h"
 #include "display/windows/cover_child_window.h"
 #include "display/windows/tooltip_layout.h"
 #include "platform/window_system.h"
@@ -43,4 +44,5 @@ class WindowTooltip final : public CoverChildWindow, private platform::OwnWindow
   SharedPtr<TooltipBox> box_;
   wxPoint position_;
   std::unique_ptr<platform::OwnWindow> window_;
+  PictureRefusals refusals_{"WindowTooltip"};
 };

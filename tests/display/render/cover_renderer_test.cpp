@@ -54,7 +54,8 @@ class CoverRendererTest : public ItemTableTest {
   // Renders with the kept picture and from scratch; the windows must agree.
   void ExpectSamePixels(const ItemList& list, const std::string& round) {
     ASSERT_TRUE(renderer_.Render(list, spec_, kept_)) << round;
-    ASSERT_TRUE(RenderItems(list, spec_, full_)) << round;
+    PictureRefusals refusals;
+    ASSERT_TRUE(RenderItems(list, spec_, full_, refusals)) << round;
     ASSERT_EQ(kept_->pixels().size(), full_->pixels().size()) << round;
     size_t differing = 0;
     for (size_t i = 0; i < full_->pixels().size(); ++i) differing += kept_->pixels()[i] != full_->pixels()[i];
@@ -175,7 +176,8 @@ TEST_F(CoverRendererTest, CoversDrawingInTurnSeeNoneOfEachOthersPixels) {
     TableItemHud::command(ItemCommand(40 + changed, ITEM_CMD_TEXT, "3B " + std::to_string(round * 3 % 100)));
     ExpectSamePixels(mine, "mine, round " + std::to_string(round));
     ASSERT_TRUE(otherRenderer.Render(theirs, otherSpec, other));
-    ASSERT_TRUE(RenderItems(theirs, otherSpec, otherFull));
+    PictureRefusals refusals;
+    ASSERT_TRUE(RenderItems(theirs, otherSpec, otherFull, refusals));
     EXPECT_EQ(other->pixels(), otherFull->pixels()) << "theirs, round " << round;
   }
   EXPECT_GT(kept_->damagePushCalls, 5) << "the rounds pushed damage, not whole pictures";

@@ -44,6 +44,7 @@ class PicturePush : public ::testing::Test {
   std::unique_ptr<platform::OwnWindow> window_;
   cairo_surface_t* argb_ = nullptr;
   cairo_surface_t* rgb_ = nullptr;
+  PictureRefusals refusals_;
 };
 
 // Only an ARGB32 image carries the alpha the input shape needs; what is not
@@ -64,8 +65,8 @@ TEST_F(PicturePush, OnlyAnArgbImageReachesAWindow) {
   };
   for (const Case& c : cases) {
     const int before = window().pushCalls;
-    EXPECT_EQ(PushSurface(c.window, c.surface), c.pushed) << c.name;
-    EXPECT_EQ(PushSurfaceDamage(c.window, c.surface, damage), c.pushed) << c.name;
+    EXPECT_EQ(PushSurface(c.window, c.surface, refusals_), c.pushed) << c.name;
+    EXPECT_EQ(PushSurfaceDamage(c.window, c.surface, damage, refusals_), c.pushed) << c.name;
     EXPECT_EQ(window().pushCalls - before, c.pushed ? 2 : 0) << c.name;
   }
 }
@@ -73,9 +74,9 @@ TEST_F(PicturePush, OnlyAnArgbImageReachesAWindow) {
 // The window keeps what it showed outside the damage.
 TEST_F(PicturePush, ADamagePushSendsOnlyItsRectangles) {
   cairo_surface_t* clear = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  ASSERT_TRUE(PushSurface(window_.get(), clear));
+  ASSERT_TRUE(PushSurface(window_.get(), clear, refusals_));
   cairo_surface_destroy(clear);
-  ASSERT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(2, 3, 4, 5), wxRect(10, 10, 2, 2)}));
+  ASSERT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(2, 3, 4, 5), wxRect(10, 10, 2, 2)}, refusals_));
   EXPECT_EQ(window().damagePushCalls, 1);
   EXPECT_EQ(window().lastDamage, (std::vector<platform::ScreenRect>{{2, 3, 4, 5}, {10, 10, 2, 2}}));
   EXPECT_EQ(window().PixelAt(3, 4), 0xFFFF0000u);
@@ -83,15 +84,30 @@ TEST_F(PicturePush, ADamagePushSendsOnlyItsRectangles) {
   EXPECT_EQ(window().PixelAt(8, 8), 0u);
 }
 
-TEST_F(PicturePush, ARefusedPictureIsLoggedForEachPush) {
+// A server that refuses pictures (no memory for the pixmap) refuses every
+// tick: one log line per run of refusals of a window, not one per push. The
+// window takes the next picture the server accepts, and a later refusal
+// starts a new run; another window's runs are its own.
+TEST_F(PicturePush, RefusedPicturesAreLoggedOncePerRunOfAWindow) {
   LogCapture log;
+  PictureRefusals refusals;
   system_.refusePictures = true;
-  EXPECT_FALSE(PushSurface(window_.get(), argb_));
-  EXPECT_FALSE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}));
-  EXPECT_EQ(log.Count(kRefused), 2);
+  for (int tick = 0; tick < 5; ++tick) {
+    EXPECT_FALSE(PushSurface(window_.get(), argb_, refusals));
+    EXPECT_FALSE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals));
+  }
+  EXPECT_EQ(log.Count(kRefused), 1);
+
+  PictureRefusals otherWindows;
+  EXPECT_FALSE(PushSurface(window_.get(), argb_, otherWindows));
+  EXPECT_EQ(log.Count(kRefused), 2) << "a run of its own";
+
   system_.refusePictures = false;
-  EXPECT_TRUE(PushSurface(window_.get(), argb_));
-  EXPECT_EQ(log.Count(kRefused), 2);
+  EXPECT_TRUE(PushSurface(window_.get(), argb_, refusals));
+  EXPECT_EQ(window().PixelAt(0, 0), 0xFFFF0000u);
+  system_.refusePictures = true;
+  EXPECT_FALSE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals));
+  EXPECT_EQ(log.Count(kRefused), 3) << "a new run after a picture was taken";
 }
 
 }  // namespace

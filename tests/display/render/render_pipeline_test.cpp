@@ -71,7 +71,8 @@ TEST_F(RenderPipeline, DrawsBackToFrontAtEachPlaceAndPushesThePictureOnce) {
   spec.size = wxSize(60, 40);
   spec.place = PixelPlace;
   spec.scale.fontScale = 1.5;
-  ASSERT_TRUE(RenderItems({front, back}, spec, window_.get()));
+  PictureRefusals refusals;
+  ASSERT_TRUE(RenderItems({front, back}, spec, window_.get(), refusals));
   EXPECT_EQ(window().pushCalls, 1);
   EXPECT_EQ(window().rect().width, 60);
   EXPECT_EQ(window().rect().height, 40);
@@ -93,7 +94,8 @@ TEST_F(RenderPipeline, FittedPictureTakesItsSizeFromTheMeasuredItemsAndPaintsThe
     painter.DrawRectangle(0, 0, size.x, size.y);
   };
   spec.drawFlags = 0;
-  ASSERT_TRUE(RenderItems({row}, spec, window_.get()));
+  PictureRefusals refusals;
+  ASSERT_TRUE(RenderItems({row}, spec, window_.get(), refusals));
   EXPECT_EQ(window().rect().width, 36);
   EXPECT_EQ(window().rect().height, 18);
   EXPECT_EQ(window().PixelAt(1, 1), kGrey);
@@ -105,7 +107,8 @@ TEST_F(RenderPipeline, WithoutAWindowNothingIsMeasuredOrDrawn) {
   auto block = At(0, 0, 5, 5, kRed);
   RenderSpec spec;
   spec.size = wxSize(10, 10);
-  EXPECT_FALSE(RenderItems({block}, spec, nullptr));
+  PictureRefusals refusals;
+  EXPECT_FALSE(RenderItems({block}, spec, nullptr, refusals));
   EXPECT_EQ(block->flags, -1);
   EXPECT_EQ(block->GetWidth(), 0);
 }

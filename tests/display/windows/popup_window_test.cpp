@@ -432,7 +432,8 @@ TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparent
     auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
     RenderSpec spec;
     spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
-    ASSERT_TRUE(RenderItems({item}, spec, window.get()));
+    PictureRefusals refusals;
+    ASSERT_TRUE(RenderItems({item}, spec, window.get(), refusals));
     auto* fake = static_cast<FakeOwnWindow*>(window.get());
     if (item.get() == cards.get()) {
       ASSERT_EQ(cards->GetSize(), wxSize(2 * 8 + 10, 6 + 30));
@@ -469,7 +470,8 @@ TEST_F(WindowsOnFakeScreen, FacesOfMoreCardsThanThePanelWasMadeForEndAtItsEdge) 
   RenderSpec spec;
   // Room to the right of the panel, where the faces would go on.
   spec.fit = [](const ItemList& items) { return items[0]->GetSize() + wxSize(60, 0); };
-  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get()));
+  PictureRefusals refusals;
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
   const auto* fake = static_cast<FakeOwnWindow*>(window.get());
   ASSERT_EQ(cards->GetSize(), wxSize(8 + 10, 6 + 30)) << "the panel made for one card";
   EXPECT_EQ(fake->PixelAt(5 + 8 + 3, 5 + 2), CellColour(11, 1)) << "the second face, up to the edge";
@@ -486,7 +488,8 @@ TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
   auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
   RenderSpec spec;
   spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
-  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get()));
+  PictureRefusals refusals;
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
   const auto* fake = static_cast<FakeOwnWindow*>(window.get());
   // The wide panel: 2 x 40 + 50 by 56 + 30, the lines from x = 90.
   ASSERT_EQ(cards->GetSize(), wxSize(130, 86));

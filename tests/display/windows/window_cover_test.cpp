@@ -122,8 +122,7 @@ TEST_F(WindowCoverTest, WithoutTableOrWindowSystemThereIsNoWindowAndNothingHappe
   EXPECT_FALSE(cover->Create());
   EXPECT_FALSE(cover->HasWindow());
   EXPECT_FALSE(cover->TrackTable());
-  const uint32_t pixel = 0xFFFFFFFF;
-  EXPECT_FALSE(cover->UpdateLayered(reinterpret_cast<const uint8_t*>(&pixel), 1, 1, 4));
+  EXPECT_EQ(cover->window(), nullptr) << "no window to show a picture";
   EXPECT_FALSE(cover->CapturePointer());
   EXPECT_TRUE(system.windows().empty());
 }
@@ -439,7 +438,8 @@ TEST_F(WindowCoverTest, PushesACairoSurfaceAndShapesInputByAlpha) {
   cairo_rectangle(cr, 10, 20, 30, 40);
   cairo_fill(cr);
   cairo_destroy(cr);
-  EXPECT_TRUE(PushSurface(cover->window(), surface));
+  PictureRefusals refusals;
+  EXPECT_TRUE(PushSurface(cover->window(), surface, refusals));
   cairo_surface_destroy(surface);
 
   FakeOwnWindow* window = Window(*cover);
@@ -448,7 +448,7 @@ TEST_F(WindowCoverTest, PushesACairoSurfaceAndShapesInputByAlpha) {
   EXPECT_EQ(window->inputShape(), (std::vector<ScreenRect>{{10, 20, 30, 40}}));
 
   cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  EXPECT_FALSE(PushSurface(cover->window(), rgb)) << "only ARGB32 pictures carry the alpha the shape needs";
+  EXPECT_FALSE(PushSurface(cover->window(), rgb, refusals)) << "only ARGB32 pictures carry the alpha the shape needs";
   cairo_surface_destroy(rgb);
 }
 
@@ -529,31 +529,6 @@ TEST_F(WindowCoverTest, LogsItsCreationAndTheTablesEndOnce) {
   EXPECT_EQ(CountLogLines(log, closed), 1);
   EXPECT_EQ(CountLogLines(log, "[WindowCover] DestroyWindow"), 1) << "the window goes once";
   EXPECT_EQ(CountLogLines(log, "[WindowCover] gui_destroy()"), 1);
-}
-
-// A server that refuses pictures (no memory for the pixmap) costs one log
-// line per run of refusals, not one per tick; the cover keeps its last
-// picture and takes the next one the server accepts.
-TEST_F(WindowCoverTest, RefusedPicturesAreLoggedOncePerRun) {
-  TempTree tree;
-  ResetLoggingForTests();
-  SetLoggingEnabled(true);
-  StartLogging(tree.Path("hud.log"), "");
-  auto cover = MakeCover();
-  ASSERT_TRUE(cover->Create());
-  const uint32_t pixel = 0xFF102030;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
-  system.refusePictures = true;
-  for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(cover->UpdateLayered(bytes, 1, 1, 4));
-  system.refusePictures = false;
-  EXPECT_TRUE(cover->UpdateLayered(bytes, 1, 1, 4));
-  EXPECT_EQ(Window(*cover)->PixelAt(0, 0), pixel);
-  system.refusePictures = true;
-  EXPECT_FALSE(cover->UpdateLayered(bytes, 1, 1, 4));
-  cover->gui_destroy();
-  ResetLoggingForTests();
-  EXPECT_EQ(CountLogLines(tree.Path("hud.log"), "[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)"),
-            2);
 }
 
 TEST(CoverSettings, TakeOverlapAndDpiFromTheProgramsState) {

@@ -34,7 +34,8 @@ void PushBlock(WindowCover& cover, int x, int y, int w, int h, double r, double 
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
   cairo_destroy(cr);
-  EXPECT_TRUE(PushSurface(cover.window(), surface));
+  PictureRefusals refusals;
+  EXPECT_TRUE(PushSurface(cover.window(), surface, refusals));
   cairo_surface_destroy(surface);
 }
 
@@ -160,7 +161,8 @@ TEST_F(CoverOnX11, BlendsTranslucentPixelsUnderACompositingManager) {
   cairo_rectangle(cr, 0, 0, 100, 100);
   cairo_fill(cr);
   cairo_destroy(cr);
-  ASSERT_TRUE(PushSurface(cover.window(), surface));
+  PictureRefusals refusals;
+  ASSERT_TRUE(PushSurface(cover.window(), surface, refusals));
   cairo_surface_destroy(surface);
 
   // The compositing manager paints on its own schedule: wait for each picture.
