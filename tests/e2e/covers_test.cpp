@@ -184,12 +184,7 @@ TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
       ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
     }
     CreateHud();
-    tracker_->Send(CreateText{.id = 10, .pointSize = 12, .text = "VPIP 23 / PFR 18 / 3B 7"});
-    tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF000000 | kPanel, .members = {10}});
-    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+    ShowTextPanel(kKey, CreateText{.id = 10, .pointSize = 12, .text = "VPIP 23 / PFR 18 / 3B 7"}, 20, kPanel, 0.0, 0.0);
     // The same extent twice: the panel is wholly drawn.
     std::optional<Area> panel, before;
     ASSERT_TRUE(xtest::PumpUntil(

@@ -174,12 +174,7 @@ TEST_F(MenusEndToEnd, HideHudOnThisTableSendsAction23AndLeavesTheItemsToTheTrack
     const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY + 200, kTableW, kTableH - 200);
     return std::count(pixels.begin(), pixels.end(), kPanel);
   };
-  tracker_->Send(CreateText{.id = 10, .pointSize = 20, .text = "VPIP 23"});
-  tracker_->Send(CreateGroup{.id = 20, .backgroundColour = 0xFF000000 | kPanel, .members = {10}});
-  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.5));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  ShowTextPanel(kKey, CreateText{.id = 10, .pointSize = 20, .text = "VPIP 23"}, 20, kPanel, 0.0, 0.5);
   ASSERT_TRUE(xtest::PumpUntil([&] { return panelPixels() > 100; }, 10000)) << "no panel";
 
   OpenMenuAt(kIconX + 6, kIconY);

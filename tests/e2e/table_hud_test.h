@@ -69,6 +69,17 @@ class TableHudTestOn : public Base {
         .key = key, .tableWindow = table_->id(), .baseWidth = kTableW, .baseHeight = kTableH, .flags = flags});
   }
 
+  // A panel of the updater `key`: the text in a group of one colour at the
+  // group's place, added, shown and drawn.
+  void ShowTextPanel(uint32_t key, const CreateText& text, uint32_t groupId, uint32_t rgb, double x, double y) {
+    tracker_->Send(text);
+    tracker_->Send(CreateGroup{.id = groupId, .backgroundColour = 0xFF000000 | rgb, .members = {text.id}});
+    tracker_->Send(ItemCommand(groupId, ITEM_CMD_POSITION, x, y));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_ADDITEM, groupId));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_SHOWITEM, groupId));
+    tracker_->Send(UpdaterCommand(key, HCMD_WUP_REDRAW));
+  }
+
   // Set in the fixture's constructor.
   bool secondHost_ = false;       // the second host mode's program and channels
   bool withConfigFile_ = false;   // the sandbox's hud.ini named to the HUD
