@@ -36,6 +36,10 @@ std::size_t EstimatedBytes(std::size_t utf8Bytes) {
   return kLayoutRecords + utf8Bytes * (1 + sizeof(PangoGlyphInfo) + sizeof(int));
 }
 
+std::size_t KeyBytes(const ShapeKey& key) {
+  return 2 * (sizeof(ShapeKey) + key.font.face.length() * sizeof(wxChar) + key.text.capacity());
+}
+
 std::shared_ptr<const ShapedText> Find(const ShapeKey& key) {
   State& state = TheState();
   if (auto* found = state.cache.Find(key)) {
@@ -47,7 +51,7 @@ std::shared_ptr<const ShapedText> Find(const ShapeKey& key) {
 }
 
 void Keep(const ShapeKey& key, std::shared_ptr<const ShapedText> text) {
-  TheState().cache.Put(key, std::move(text), EstimatedBytes(key.text.size()));
+  TheState().cache.Put(key, std::move(text), EstimatedBytes(key.text.size()) + KeyBytes(key));
 }
 
 std::size_t Count() { return TheState().cache.Size(); }

@@ -72,6 +72,9 @@ inline constexpr std::size_t kMaxBytes = std::size_t(4) << 20;
 // item and attribute records with the cache's own (about 2 KB measured on
 // short texts), and per byte at most one glyph with its cluster index.
 std::size_t EstimatedBytes(std::size_t utf8Bytes);
+// What the cache keeps of a key: its record, face and text, twice (the
+// cache's index and its order each hold one).
+std::size_t KeyBytes(const ShapeKey& key);
 
 // The shaped text under `key`, now the most recently used; null if none.
 std::shared_ptr<const ShapedText> Find(const ShapeKey& key);

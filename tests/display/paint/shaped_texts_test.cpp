@@ -17,6 +17,7 @@
 
 #include "display/paint/cover_canvas.h"
 #include "display/paint/gc_painter.h"
+#include "support/heap_bytes.h"
 #include "support/wx_start.h"
 
 namespace {
@@ -112,6 +113,28 @@ TEST(ShapedTexts, StaysWithinItsBudgetAndHeldTextsStillDraw) {
     painter.DrawTextLayout(*first, 0xFFFFFFFF, 3.5, 4.25);
   }
   EXPECT_EQ(Pixels(canvas), fresh) << "a text an item holds draws after the cache dropped it";
+}
+
+// A key is counted with its face: a face name of 60,000 characters costs
+// its bytes in the budget, so such keys do not pile up beyond it.
+TEST(ShapedTexts, KeysCountInTheBudgetWhateverTheirFace) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  shaped_texts::Clear();
+  FontSpec font = kFont;
+  font.face = wxString('A', 60000);
+  CoverCanvas canvas(kW, kH);
+  {
+    GcPainter painter(canvas.Context());
+    painter.MakeTextLayout(font, "VPIP", TextHint::AntiAlias, true);  // the font itself, made once
+    const auto before = static_cast<long long>(heaptest::LiveHeapBytes());
+    for (int i = 0; i < 300; ++i)
+      painter.MakeTextLayout(font, wxString::Format("VPIP %d", i), TextHint::AntiAlias, true);
+    const auto grown = static_cast<long long>(heaptest::LiveHeapBytes()) - before;
+    EXPECT_LE(shaped_texts::Bytes(), shaped_texts::kMaxBytes);
+    EXPECT_LT(grown, static_cast<long long>(2 * shaped_texts::kMaxBytes)) << "bytes held after 300 texts";
+  }
+  canvas.Finish();
+  shaped_texts::Clear();
 }
 
 }  // namespace
