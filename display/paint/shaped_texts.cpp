@@ -4,21 +4,114 @@
 #include <pango/pango.h>
 
 #include <cassert>
+#include <functional>
+#include <list>
+#include <unordered_map>
+#include <utility>
 
 #include <wx/thread.h>
 
 #include "core/lru_cache.h"
 
+namespace {
+
+std::uint32_t NextShaperId() {
+  static std::uint32_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+TextShaper::TextShaper(PangoContext* context, const ShapeState& state, bool underlined)
+    : context_(context), state_(state), underlined_(underlined), id_(NextShaperId()) {}
+
+TextShaper::~TextShaper() { g_object_unref(context_); }
+
+PangoLayout* TextShaper::NewLayout(std::string_view text) const {
+  PangoLayout* layout = pango_layout_new(context_);
+  if (underlined_) {
+    // From the text's start to its end, whatever text is set later.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  pango_layout_set_text(layout, text.data(), int(text.size()));
+  return layout;
+}
+
+ShapedText::ShapedText(const TextShaper& shaper, std::string_view text)
+    : layout_(shaper.NewLayout(text)), shaperId_(shaper.id()), text_(text) {
+  Measure();
+}
+
 ShapedText::~ShapedText() { g_object_unref(layout_); }
+
+void ShapedText::Reshape(std::string_view text) {
+  text_.assign(text);
+  pango_layout_set_text(layout_, text.data(), int(text.size()));
+  Measure();
+}
+
+void ShapedText::Measure() { pango_layout_get_pixel_size(layout_, &width_, &height_); }
 
 namespace shaped_texts {
 
 namespace {
 
+// A kept text; its key is its shaper's id and its text, both its shaped
+// text's own.
+struct Entry {
+  std::shared_ptr<ShapedText> shaped;
+  std::size_t bytes;
+};
+
+struct KeyView {
+  std::uint32_t shaper;
+  std::string_view text;
+  bool operator==(const KeyView&) const = default;
+};
+
+KeyView KeyOf(const ShapedText& shaped) { return {shaped.shaperId(), shaped.text()}; }
+
+struct KeyHash {
+  std::size_t operator()(const KeyView& k) const {
+    return std::hash<std::string_view>()(k.text) ^ (std::size_t(k.shaper) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 struct State {
-  LruCache<ShapeKey, std::shared_ptr<const ShapedText>> cache{kMaxTexts, kMaxBytes};
+  // Most recently used first; the index's keys view the entries' shaped
+  // texts, which keep their text while they are kept.
+  std::list<Entry> order;
+  std::unordered_map<KeyView, std::list<Entry>::iterator, KeyHash> index;
+  std::size_t bytes = 0;
+  LruCache<std::pair<FontSpec, ShapeState>, std::shared_ptr<const TextShaper>> shapers{kMaxShapers};
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
+  std::uint64_t shapings = 0;
+  bool keeping = true;
+
+  bool Full(std::size_t adding) const { return order.size() >= kMaxTexts || bytes + adding > kMaxBytes; }
+
+  // Lets go of a kept text; its shaped text is handed back.
+  std::shared_ptr<ShapedText> Drop(std::list<Entry>::iterator entry) {
+    index.erase(KeyOf(*entry->shaped));
+    bytes -= entry->bytes;
+    std::shared_ptr<ShapedText> shaped = std::move(entry->shaped);
+    order.erase(entry);
+    return shaped;
+  }
+
+  // `former` taken out of the cache when the cache holds it and nothing else
+  // does; null otherwise.
+  std::shared_ptr<ShapedText> TakeBack(std::shared_ptr<ShapedText>& former) {
+    if (former.use_count() != 2) return nullptr;
+    const auto found = index.find(KeyOf(*former));
+    if (found == index.end() || found->second->shaped != former) return nullptr;
+    Drop(found->second);
+    return std::move(former);
+  }
 };
 
 // Never destroyed: the layouts inside must not outlive pango at exit.
@@ -36,28 +129,76 @@ std::size_t EstimatedBytes(std::size_t utf8Bytes) {
   return kLayoutRecords + utf8Bytes * (1 + sizeof(PangoGlyphInfo) + sizeof(int));
 }
 
-std::size_t KeyBytes(const ShapeKey& key) {
-  return 2 * (sizeof(ShapeKey) + key.font.face.length() * sizeof(wxChar) + key.text.capacity());
+std::size_t KeyBytes(std::string_view text) {
+  // The entry with its list links, its index node and the text beyond the
+  // string's own room.
+  constexpr std::size_t kInPlace = sizeof(std::string) - 1;
+  return sizeof(Entry) + 2 * sizeof(void*) + sizeof(KeyView) + 4 * sizeof(void*) +
+         (text.size() > kInPlace ? text.size() + 1 : 0);
 }
 
-std::shared_ptr<const ShapedText> Find(const ShapeKey& key) {
-  State& state = TheState();
-  if (auto* found = state.cache.Find(key)) {
-    ++state.hits;
-    return *found;
+std::shared_ptr<const TextShaper> FindShaper(const FontSpec& font, const ShapeState& state) {
+  State& s = TheState();
+  const auto* found = s.shapers.Find({font, state});
+  return found ? *found : nullptr;
+}
+
+void KeepShaper(const FontSpec& font, const ShapeState& state, std::shared_ptr<const TextShaper> shaper) {
+  TheState().shapers.Put({font, state}, std::move(shaper));
+}
+
+std::shared_ptr<ShapedText> Shape(const TextShaper& shaper, std::string_view text, std::shared_ptr<ShapedText> former) {
+  State& s = TheState();
+  if (s.keeping) {
+    if (auto found = s.index.find(KeyView{shaper.id(), text}); found != s.index.end()) {
+      ++s.hits;
+      s.order.splice(s.order.begin(), s.order, found->second);
+      return found->second->shaped;
+    }
+    ++s.misses;
   }
-  ++state.misses;
-  return nullptr;
+  if (former && former->shaperId() != shaper.id()) former.reset();
+  const std::size_t bytes = EstimatedBytes(text.size()) + KeyBytes(text);
+  const bool kept = s.keeping && bytes <= kMaxBytes;
+  // A layout nothing else shows is shaped anew: the caller's own, or, when
+  // something has to go to make room, its own taken back from the cache
+  // before the least recently used.
+  std::shared_ptr<ShapedText> shaped;
+  if (former && former.use_count() == 1)
+    shaped = std::move(former);
+  else if (former && kept && s.Full(bytes))
+    shaped = s.TakeBack(former);
+  while (kept && !s.order.empty() && s.Full(bytes)) {
+    std::shared_ptr<ShapedText> dropped = s.Drop(std::prev(s.order.end()));
+    if (!shaped && dropped.use_count() == 1 && dropped->shaperId() == shaper.id()) shaped = std::move(dropped);
+  }
+  ++s.shapings;
+  if (shaped)
+    shaped->Reshape(text);
+  else
+    shaped = std::make_shared<ShapedText>(shaper, text);
+  if (kept) {
+    s.order.push_front(Entry{shaped, bytes});
+    s.index.emplace(KeyOf(*shaped), s.order.begin());
+    s.bytes += bytes;
+  }
+  return shaped;
 }
 
-void Keep(const ShapeKey& key, std::shared_ptr<const ShapedText> text) {
-  TheState().cache.Put(key, std::move(text), EstimatedBytes(key.text.size()) + KeyBytes(key));
-}
-
-std::size_t Count() { return TheState().cache.Size(); }
-std::size_t Bytes() { return TheState().cache.Bytes(); }
+std::size_t Count() { return TheState().order.size(); }
+std::size_t Bytes() { return TheState().bytes; }
 std::uint64_t Hits() { return TheState().hits; }
 std::uint64_t Misses() { return TheState().misses; }
-void Clear() { TheState().cache.Clear(); }
+std::uint64_t Shapings() { return TheState().shapings; }
+
+void Clear() {
+  State& s = TheState();
+  s.index.clear();
+  s.order.clear();
+  s.bytes = 0;
+  s.shapers.Clear();
+}
+
+void SetKeeping(bool keep) { TheState().keeping = keep; }
 
 }  // namespace shaped_texts

@@ -1,6 +1,7 @@
-// Texts shaped once and shared: a text found kept draws exactly what a fresh
-// shaping draws, the keeping stays within its budget, and a text an item
-// still holds draws after the cache let go of it.
+// Texts shaped once and shared: a text found kept, or shaped anew on a
+// layout that held another, draws exactly what a fresh shaping draws, the
+// keeping stays within its budget, and a text an item still holds draws
+// after the cache let go of it.
 // Needs an X display for the GUI library (ctest runs under xvfb-run);
 // skipped without.
 
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
+#include <wx/graphics.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "display/paint/cover_canvas.h"
@@ -113,6 +118,83 @@ TEST(ShapedTexts, StaysWithinItsBudgetAndHeldTextsStillDraw) {
     painter.DrawTextLayout(*first, 0xFFFFFFFF, 3.5, 4.25);
   }
   EXPECT_EQ(Pixels(canvas), fresh) << "a text an item holds draws after the cache dropped it";
+}
+
+// A shaper of DejaVu Sans 9 on a canvas's context, as the painter makes one.
+std::shared_ptr<TextShaper> MakeShaper(CoverCanvas& canvas, bool underlined) {
+  auto* cr = static_cast<cairo_t*>(canvas.Context()->GetNativeContext());
+  PangoContext* context = pango_cairo_create_context(cr);
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 9");
+  pango_context_set_font_description(context, font);
+  pango_font_description_free(font);
+  return std::make_shared<TextShaper>(context, ShapeState{}, underlined);
+}
+
+// The pixels of `layout` drawn at a fractional place on an opaque ground.
+std::vector<std::uint32_t> DrawnLayout(PangoLayout* layout) {
+  CoverCanvas canvas(kW, kH);
+  auto* cr = static_cast<cairo_t*>(canvas.Context()->GetNativeContext());
+  cairo_set_source_rgb(cr, 0.125, 0.19, 0.25);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, 3.5, 4.25);
+  pango_cairo_show_layout(cr, layout);
+  return Pixels(canvas);
+}
+
+// A layout nothing else shows is shaped anew in place instead of a layout
+// being made and another freed: the caller's own (without the cache, or taken
+// back from a full cache), else one the full cache lets go of. Whichever
+// it is, it draws exactly what a fresh shaping draws, an underline included.
+TEST(ShapedTexts, ALayoutShapedAnewDrawsWhatAFreshShapingDraws) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  enum class Reused { Own, Oldest, None };
+  struct Case {
+    const char* name;
+    bool keeping, fillCache, shareFormer, underlined;
+    Reused reused;
+  };
+  const Case cases[] = {
+      {"no cache: its own", false, false, false, false, Reused::Own},
+      {"no cache, underlined: its own", false, false, false, true, Reused::Own},
+      {"cache with room: a new one, the old text stays kept", true, false, false, false, Reused::None},
+      {"full cache: its own, taken back", true, true, false, false, Reused::Own},
+      {"full cache, its own still shown elsewhere: one it lets go of", true, true, true, false, Reused::Oldest},
+  };
+  const std::string text = "VPIP 23 / PFR 18 / 3B 7.5";
+  CoverCanvas canvas(kW, kH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shaped_texts::Clear();
+    shaped_texts::SetKeeping(c.keeping);
+    const auto shaper = MakeShaper(canvas, c.underlined);
+    // Filled with texts as long as the one to come, until keeping one more
+    // drops one: then the text to come needs room.
+    std::set<PangoLayout*> fillers;
+    for (std::size_t before = 0; c.fillCache && shaped_texts::Count() >= before;) {
+      before = shaped_texts::Count() + 1;
+      std::string filler = "filler " + std::to_string(fillers.size());
+      filler.resize(text.size(), '.');
+      fillers.insert(shaped_texts::Shape(*shaper, filler)->layout());
+    }
+    std::shared_ptr<ShapedText> former = shaped_texts::Shape(*shaper, "PFR 9");
+    PangoLayout* own = former->layout();
+    const std::shared_ptr<ShapedText> elsewhere = c.shareFormer ? former : nullptr;
+    const std::shared_ptr<ShapedText> now = shaped_texts::Shape(*shaper, text, std::move(former));
+    EXPECT_EQ(now->text(), text);
+    EXPECT_EQ(now->layout() == own, c.reused == Reused::Own);
+    EXPECT_EQ(now->layout() != own && fillers.count(now->layout()) == 1, c.reused == Reused::Oldest);
+    const ShapedText fresh(*shaper, text);
+    EXPECT_EQ(now->width(), fresh.width());
+    EXPECT_EQ(now->height(), fresh.height());
+    EXPECT_EQ(DrawnLayout(now->layout()), DrawnLayout(fresh.layout()));
+    if (elsewhere) {
+      EXPECT_EQ(elsewhere->text(), "PFR 9") << "a text shown elsewhere was changed";
+    }
+  }
+  shaped_texts::SetKeeping(true);
+  shaped_texts::Clear();
+  canvas.Finish();
 }
 
 // A key is counted with its face: a face name of 60,000 characters costs
