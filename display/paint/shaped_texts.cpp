@@ -3,6 +3,7 @@
 #include <glib-object.h>
 #include <pango/pango.h>
 
+#include <array>
 #include <cassert>
 #include <functional>
 #include <list>
@@ -92,6 +93,18 @@ struct State {
   std::uint64_t shapings = 0;
   bool keeping = true;
 
+  // Texts missed lately, by a fingerprint of their key in a slot of their
+  // hash: a text is kept from its second sighting on, so texts that never
+  // come back (a number that only grows) cost no keeping.
+  std::array<std::uint32_t, 8192> missed{};
+  bool MissedBefore(std::size_t hash) {
+    std::uint32_t& slot = missed[hash % missed.size()];
+    const std::uint32_t fingerprint = std::uint32_t(hash >> 32) | 1;
+    if (slot == fingerprint) return true;
+    slot = fingerprint;
+    return false;
+  }
+
   bool Full(std::size_t adding) const { return order.size() >= kMaxTexts || bytes + adding > kMaxBytes; }
 
   // Lets go of a kept text; its shaped text is handed back.
@@ -103,14 +116,31 @@ struct State {
     return shaped;
   }
 
-  // `former` taken out of the cache when the cache holds it and nothing else
-  // does; null otherwise.
-  std::shared_ptr<ShapedText> TakeBack(std::shared_ptr<ShapedText>& former) {
-    if (former.use_count() != 2) return nullptr;
-    const auto found = index.find(KeyOf(*former));
-    if (found == index.end() || found->second->shaped != former) return nullptr;
-    Drop(found->second);
-    return std::move(former);
+  // Shapes `text` on a kept entry's layout, which nothing else holds, and
+  // keeps it as the most recently used under its new key: the entry's list
+  // and index nodes serve again, so nothing is allocated or freed.
+  std::shared_ptr<ShapedText> Rekey(std::list<Entry>::iterator entry, std::string_view text, std::size_t size) {
+    auto node = index.extract(KeyOf(*entry->shaped));
+    bytes -= entry->bytes;
+    entry->shaped->Reshape(text);
+    entry->bytes = size;
+    bytes += size;
+    order.splice(order.begin(), order, entry);
+    node.key() = KeyOf(*entry->shaped);
+    index.insert(std::move(node));
+    return entry->shaped;
+  }
+
+  // Keeps a new entry as the most recently used.
+  void Add(std::shared_ptr<ShapedText> shaped, std::size_t size) {
+    order.push_front(Entry{std::move(shaped), size});
+    index.emplace(KeyOf(*order.front().shaped), order.begin());
+    bytes += size;
+  }
+
+  // Drops the least recently used beyond the budget, never the newest.
+  void Trim() {
+    while (order.size() > 1 && (order.size() > kMaxTexts || bytes > kMaxBytes)) Drop(std::prev(order.end()));
   }
 };
 
@@ -158,30 +188,46 @@ std::shared_ptr<ShapedText> Shape(const TextShaper& shaper, std::string_view tex
     ++s.misses;
   }
   if (former && former->shaperId() != shaper.id()) former.reset();
-  const std::size_t bytes = EstimatedBytes(text.size()) + KeyBytes(text);
-  const bool kept = s.keeping && bytes <= kMaxBytes;
-  // A layout nothing else shows is shaped anew: the caller's own, or, when
-  // something has to go to make room, its own taken back from the cache
-  // before the least recently used.
-  std::shared_ptr<ShapedText> shaped;
-  if (former && former.use_count() == 1)
-    shaped = std::move(former);
-  else if (former && kept && s.Full(bytes))
-    shaped = s.TakeBack(former);
-  while (kept && !s.order.empty() && s.Full(bytes)) {
-    std::shared_ptr<ShapedText> dropped = s.Drop(std::prev(s.order.end()));
-    if (!shaped && dropped.use_count() == 1 && dropped->shaperId() == shaper.id()) shaped = std::move(dropped);
-  }
   ++s.shapings;
-  if (shaped)
-    shaped->Reshape(text);
-  else
-    shaped = std::make_shared<ShapedText>(shaper, text);
-  if (kept) {
-    s.order.push_front(Entry{shaped, bytes});
-    s.index.emplace(KeyOf(*shaped), s.order.begin());
-    s.bytes += bytes;
+  const std::size_t size = EstimatedBytes(text.size()) + KeyBytes(text);
+  if (!s.keeping || size > kMaxBytes || !s.MissedBefore(KeyHash()(KeyView{shaper.id(), text}))) {
+    if (former && former.use_count() == 1) {
+      former->Reshape(text);
+      return former;
+    }
+    return std::make_shared<ShapedText>(shaper, text);
   }
+  // A layout nothing else shows is shaped anew: the caller's own; when
+  // something has to go to make room, its own taken back from the cache
+  // before the least recently used ones.
+  if (former && former.use_count() == 1) {
+    former->Reshape(text);
+    s.Add(former, size);
+    s.Trim();
+    return former;
+  }
+  if (s.Full(size)) {
+    if (former && former.use_count() == 2) {
+      const auto found = s.index.find(KeyOf(*former));
+      if (found != s.index.end() && found->second->shaped == former) {
+        former.reset();
+        auto shaped = s.Rekey(found->second, text, size);
+        s.Trim();
+        return shaped;
+      }
+    }
+    while (!s.order.empty() && s.Full(size)) {
+      const auto oldest = std::prev(s.order.end());
+      if (oldest->shaped.use_count() == 1 && oldest->shaped->shaperId() == shaper.id()) {
+        auto shaped = s.Rekey(oldest, text, size);
+        s.Trim();
+        return shaped;
+      }
+      s.Drop(oldest);
+    }
+  }
+  auto shaped = std::make_shared<ShapedText>(shaper, text);
+  s.Add(shaped, size);
   return shaped;
 }
 
@@ -197,6 +243,7 @@ void Clear() {
   s.order.clear();
   s.bytes = 0;
   s.shapers.Clear();
+  s.missed.fill(0);
 }
 
 void SetKeeping(bool keep) { TheState().keeping = keep; }

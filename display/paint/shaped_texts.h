@@ -11,7 +11,9 @@
 // the pango context of a font and state is made once (`TextShaper`), a new
 // text is set on a layout that nothing else holds (the item's former one, or
 // one the cache lets go of) instead of a layout being made and another freed,
-// and a look-up is one hash of the text and a small shaper id.
+// and a look-up is one hash of the text and a small shaper id. A text is
+// kept from the second time it is asked for: texts that never come back
+// cost no more than shaping them.
 //
 // GUI thread only, as the painters that use it.
 
@@ -116,9 +118,10 @@ std::shared_ptr<const TextShaper> FindShaper(const FontSpec& font, const ShapeSt
 void KeepShaper(const FontSpec& font, const ShapeState& state, std::shared_ptr<const TextShaper> shaper);
 
 // `text` (UTF-8) shaped by `shaper`: the kept one, now the most recently
-// used, or a new one, kept. `former` is the shaped text its caller lets go
-// of: when nothing else holds it (but the cache, when the cache is full and
-// something has to go), it is shaped anew for `text`.
+// used, or a new one, kept when the text was asked for lately already (a
+// text seen once costs no keeping). `former` is the shaped text its caller
+// lets go of: when nothing else holds it (but the cache, when the cache is
+// full and something has to go), it is shaped anew for `text`.
 std::shared_ptr<ShapedText> Shape(const TextShaper& shaper, std::string_view text,
                                   std::shared_ptr<ShapedText> former = nullptr);
 

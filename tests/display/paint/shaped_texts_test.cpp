@@ -67,6 +67,8 @@ TEST(ShapedTexts, AKeptTextDrawsWhatAFreshShapingDraws) {
       SCOPED_TRACE(text);
       shaped_texts::Clear();
       const auto fresh = Drawn(hint, [&](ItemPainter& p) { return p.MakeTextLayout(kFont, text, hint, true); });
+      // Kept from its second sighting on.
+      Drawn(hint, [&](ItemPainter& p) { return p.MakeTextLayout(kFont, text, hint, true); });
       const std::uint64_t made = GcPainter::LayoutsMade();
       const auto kept = Drawn(hint, [&](ItemPainter& p) { return p.MakeTextLayout(kFont, text, hint, true); });
       EXPECT_EQ(GcPainter::LayoutsMade(), made) << "shaped again instead of found kept";
@@ -85,11 +87,18 @@ TEST(ShapedTexts, AnotherHintOrFontIsShapedOnItsOwn) {
   shaped_texts::Clear();
   CoverCanvas canvas(kW, kH);
   GcPainter painter(canvas.Context());
-  auto grey = painter.MakeTextLayout(kFont, "3B 7", TextHint::AntiAlias, true);
+  const auto make = [&painter](const FontSpec& font, TextHint hint) {
+    return painter.MakeTextLayout(font, "3B 7", hint, true);
+  };
+  make(kFont, TextHint::AntiAlias);
   const std::uint64_t made = GcPainter::LayoutsMade();
-  auto subpixel = painter.MakeTextLayout(kFont, "3B 7", TextHint::ClearType, true);
-  auto bold = painter.MakeTextLayout(Font(kFontWeightBold), "3B 7", TextHint::AntiAlias, true);
+  make(kFont, TextHint::ClearType);
+  make(Font(kFontWeightBold), TextHint::AntiAlias);
   EXPECT_EQ(GcPainter::LayoutsMade(), made + 2);
+  EXPECT_EQ(shaped_texts::Count(), 0u) << "a text asked for once is not kept";
+  // Each kept once asked for again.
+  const auto kept = {make(kFont, TextHint::AntiAlias), make(kFont, TextHint::ClearType),
+                     make(Font(kFontWeightBold), TextHint::AntiAlias)};
   EXPECT_EQ(shaped_texts::Count(), 3u);
 }
 
@@ -111,7 +120,7 @@ TEST(ShapedTexts, StaysWithinItsBudgetAndHeldTextsStillDraw) {
     // the count and the byte budget are tried.
     for (std::size_t i = 0; i < shaped_texts::kMaxTexts + 500; ++i) {
       const wxString text = i % 8 == 0 ? wxString::Format("%zu %s", i, wxString('x', 600)) : wxString::Format("%zu", i);
-      painter.MakeTextLayout(kFont, text, TextHint::AntiAlias, true);
+      for (int sighting = 0; sighting < 2; ++sighting) painter.MakeTextLayout(kFont, text, TextHint::AntiAlias, true);
       ASSERT_LE(shaped_texts::Count(), shaped_texts::kMaxTexts);
       ASSERT_LE(shaped_texts::Bytes(), shaped_texts::kMaxBytes);
     }
@@ -128,6 +137,12 @@ std::shared_ptr<TextShaper> MakeShaper(CoverCanvas& canvas, bool underlined) {
   pango_context_set_font_description(context, font);
   pango_font_description_free(font);
   return std::make_shared<TextShaper>(context, ShapeState{}, underlined);
+}
+
+// `text` shaped and kept: asked for a second time.
+std::shared_ptr<ShapedText> KeptShape(const TextShaper& shaper, const std::string& text) {
+  shaped_texts::Shape(shaper, text);
+  return shaped_texts::Shape(shaper, text);
 }
 
 // The pixels of `layout` drawn at a fractional place on an opaque ground.
@@ -175,9 +190,10 @@ TEST(ShapedTexts, ALayoutShapedAnewDrawsWhatAFreshShapingDraws) {
       before = shaped_texts::Count() + 1;
       std::string filler = "filler " + std::to_string(fillers.size());
       filler.resize(text.size(), '.');
-      fillers.insert(shaped_texts::Shape(*shaper, filler)->layout());
+      fillers.insert(KeptShape(*shaper, filler)->layout());
     }
-    std::shared_ptr<ShapedText> former = shaped_texts::Shape(*shaper, "PFR 9");
+    std::shared_ptr<ShapedText> former = KeptShape(*shaper, "PFR 9");
+    shaped_texts::Shape(*shaper, text);  // seen once: kept when asked for again
     PangoLayout* own = former->layout();
     const std::shared_ptr<ShapedText> elsewhere = c.shareFormer ? former : nullptr;
     const std::shared_ptr<ShapedText> now = shaped_texts::Shape(*shaper, text, std::move(former));
@@ -209,8 +225,8 @@ TEST(ShapedTexts, KeysCountInTheBudgetWhateverTheirFace) {
     GcPainter painter(canvas.Context());
     painter.MakeTextLayout(font, "VPIP", TextHint::AntiAlias, true);  // the font itself, made once
     const auto before = static_cast<long long>(heaptest::LiveHeapBytes());
-    for (int i = 0; i < 300; ++i)
-      painter.MakeTextLayout(font, wxString::Format("VPIP %d", i), TextHint::AntiAlias, true);
+    for (int i = 0; i < 600; ++i)  // each text twice, to be kept
+      painter.MakeTextLayout(font, wxString::Format("VPIP %d", i / 2), TextHint::AntiAlias, true);
     const auto grown = static_cast<long long>(heaptest::LiveHeapBytes()) - before;
     EXPECT_LE(shaped_texts::Bytes(), shaped_texts::kMaxBytes);
     EXPECT_LT(grown, static_cast<long long>(2 * shaped_texts::kMaxBytes)) << "bytes held after 300 texts";
