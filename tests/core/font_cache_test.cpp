@@ -76,17 +76,8 @@ TEST_F(FontCacheTest, ManyRequestsKeepABoundedNumberOfFonts) {
 // a known one reaches them as the installed family it is drawn in.
 TEST_F(FontCacheTest, FaceIsTheFamilyFontconfigResolvesItTo) {
   if (fctest::FcMatchFamily("DejaVu Sans").empty()) GTEST_SKIP() << "no fc-match";
-  struct Case {
-    const char* face;
-    bool known;
-  };
-  const Case cases[] = {
-      {"DejaVu Sans", true}, {"dejavusans", true},     {"DEJAVU SANS MONO", true}, {"Sans", true},
-      {"Monospace", true},   {"Arial", true},          {"No Such Face", false},    {"DejaVu Sans X", false},
-      {"DejaVu", false},     {"Dej\xc3\xa0vu", false}, {"../../etc/x", false},
-  };
   const wxFont standard = Get(12, wxFONTFAMILY_SWISS, "");
-  for (const Case& c : cases) {
+  for (const fctest::FaceCase& c : fctest::kFaceCases) {
     SCOPED_TRACE(c.face);
     const wxString face = wxString::FromUTF8(c.face);
     const wxFont font =

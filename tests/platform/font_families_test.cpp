@@ -12,16 +12,7 @@ namespace {
 
 TEST(FontFamilies, AFaceIsMatchedAsFontconfigMatchesIt) {
   if (fctest::FcMatchFamily("DejaVu Sans").empty()) GTEST_SKIP() << "no fc-match";
-  struct Case {
-    const char* face;
-    bool known;
-  };
-  const Case cases[] = {
-      {"DejaVu Sans", true}, {"dejavusans", true},     {"DEJAVU SANS MONO", true}, {"Sans", true},
-      {"Monospace", true},   {"Arial", true},          {"Times New Roman", true},  {"No Such Face", false},
-      {"DejaVu", false},     {"DejaVu Sans X", false}, {"Dej\xc3\xa0vu", false},   {"../../etc/x", false},
-  };
-  for (const Case& c : cases) {
+  for (const fctest::FaceCase& c : fctest::kFaceCases) {
     SCOPED_TRACE(c.face);
     const platform::FontFaceMatch match = platform::MatchFontFace(c.face);
     EXPECT_EQ(match.known, c.known);

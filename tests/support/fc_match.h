@@ -25,4 +25,17 @@ inline std::string FcMatchFamily(const std::string& face) { return FcMatch("%{fa
 // All family names of that font, separated by commas.
 inline std::string FcMatchFamilies(const std::string& face) { return FcMatch("%{family}", face); }
 
+// Face names and whether fontconfig knows them (an installed family, without
+// case or blanks, or a name its configuration gives families of its own),
+// for the tests of every layer that resolves faces.
+struct FaceCase {
+  const char* face;
+  bool known;
+};
+inline constexpr FaceCase kFaceCases[] = {
+    {"DejaVu Sans", true}, {"dejavusans", true},     {"DEJAVU SANS MONO", true}, {"Sans", true},
+    {"Monospace", true},   {"Arial", true},          {"Times New Roman", true},  {"No Such Face", false},
+    {"DejaVu", false},     {"DejaVu Sans X", false}, {"Dej\xc3\xa0vu", false},   {"../../etc/x", false},
+};
+
 }  // namespace fctest
