@@ -1,5 +1,6 @@
 // Resident memory of the HUD program with ten populated tables (the scene of
-// the performance figures, every cover drawn), beside a minimal wxWidgets
+// the performance figures, every cover drawn, then 80 frames of every text
+// changed to statistics drawn at random), beside a minimal wxWidgets
 // program for GTK started the same way on the same X server in the same run.
 // The minimal program is measured twice: as the toolkit starts by default,
 // and with GTK's OpenGL support switched off as the HUD switches it off (on a
@@ -33,6 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+constexpr long kFrames = 80;
 using namespace std::chrono_literals;
 
 using bench::Resident;
@@ -117,11 +119,11 @@ int main() {
     bench::SendAll(link, perf::SceneCommands(t, static_cast<uint32_t>(tables[t])));
   for (auto until = Clock::now() + 20s; Clock::now() < until && bench::CoverWindows(display).size() < perf::kTables;)
     std::this_thread::sleep_for(50ms);
-  // A few rounds of every text changed, so the covers' pictures and the
-  // text caches reach the size they keep.
-  for (long tick = 1; tick <= 20; ++tick) {
+  // Use: 80 frames of every text changed to statistics drawn at random, so
+  // the covers' pictures and the text caches reach the size they keep.
+  for (long tick = 1; tick <= kFrames; ++tick) {
     std::vector<HudCommand> batch;
-    for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(batch, t, tick);
+    for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(batch, t, tick, perf::RealisticStatText);
     bench::SendAll(link, batch);
     std::this_thread::sleep_for(50ms);
   }
@@ -143,9 +145,9 @@ int main() {
   std::printf("HUD, no table yet: %.1f MB (ratio %.2f to the minimal program)\n", MiB(empty.total),
               static_cast<double>(empty.total) / static_cast<double>(reference));
   std::printf(
-      "HUD, 10 populated tables: %.1f MB, of it shared memory %.1f MB; GL libraries %s (reference, minimal wx "
-      "program: %.1f MB, ratio %.2f)\n",
-      MiB(populated.total), MiB(populated.shmem), hudGl ? "loaded" : "not loaded", MiB(reference),
+      "HUD, 10 populated tables after %ld frames of random statistics: %.1f MB, of it shared memory %.1f MB; GL "
+      "libraries %s (reference, minimal wx program: %.1f MB, ratio %.2f)\n",
+      kFrames, MiB(populated.total), MiB(populated.shmem), hudGl ? "loaded" : "not loaded", MiB(reference),
       static_cast<double>(populated.total) / static_cast<double>(reference));
   if (status != 0) std::fprintf(stderr, "the HUD ended with status %d\n", status.value_or(-1));
   return status == 0 && covers == perf::kTables ? 0 : 1;

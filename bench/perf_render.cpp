@@ -1,20 +1,29 @@
 // The render figures of the HUD's real classes on a real X server, each
 // beside a reference measured in the same run:
 //
-//   full redraw    ten tables x ten groups x fifteen texts, every text
-//                  changed (the tracker's own commands, applied as the receive
-//                  thread applies them), one render tick plus the server's
-//                  work; beside the same drawing done directly with pango and
-//                  cairo (one PangoLayout per text) and one whole XPutImage
-//                  per cover
-//                  The same with random realistic values (percentages and
-//                  factors, bench/perf_scene.h), and the hand end on one
-//                  table (its texts changed) beside that table drawn directly.
+//   full frame     ten tables x ten groups x fifteen texts, every text given a
+//                  new value (the tracker's own commands, applied as the
+//                  receive thread applies them), one render tick plus the
+//                  server's work; for texts that repeat exactly, statistics
+//                  drawn uniformly at random, statistics drifting by small
+//                  steps and texts never seen before (bench/perf_scene.h);
+//                  the HUD as it is and without its shaped-text cache, beside
+//                  the lean reference (bench/lean_drawing.h: a kept layout
+//                  per text slot, set only on change, the changed panels
+//                  pushed through MIT-SHM)
+//   hand end       the same for one table's texts given random values
 //   idle tick      the render tick of the same ten tables with nothing
 //                  changed; beside ten bare X round trips (XSync)
 //
+// The HUD and the reference take turns, repetition by repetition, each with
+// its windows on top, so a busy machine slows both alike.
+//
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_perf_render [FRAMES]
-// FRAMES: redraws measured per repetition (default 10; three repetitions).
+// FRAMES: redraws measured per repetition (default 10; five repetitions).
+
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -23,7 +32,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/fake_gui_executor.h"
@@ -33,6 +46,7 @@
 #include "display/updater/display_command_handlers.h"
 #include "display/updater/window_updater_hud.h"
 #include "display/windows/table_window_classes.h"
+#include "lean_drawing.h"
 #include "perf_scene.h"
 #include "platform/x11_window_system.h"
 #include "support/wx_start.h"
@@ -49,25 +63,87 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The median time of `body` in milliseconds: `repetitions` medians of
-// `runs` runs each, after a warm-up, and the median of those.
-double MedianMs(int repetitions, int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
-  for (int i = 0; i < 2; ++i) {
-    prepare();
-    body();
+// A way of drawing a frame: `prepare` (not timed) gives the texts their new
+// values, `body` (timed) draws and pushes them; `front` brings its windows
+// to the top before its turn.
+struct Contender {
+  std::function<void()> front;
+  std::function<void()> prepare;
+  std::function<void()> body;
+};
+
+// The X server's processor time so far, read from /proc for the process at
+// the other end of the display connection; nothing where that cannot be had.
+class ServerClock {
+ public:
+  explicit ServerClock(Display* display) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+      stat_ = "/proc/" + std::to_string(peer.pid) + "/stat";
   }
-  std::vector<double> medians;
-  for (int r = 0; r < repetitions; ++r) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-      prepare();
-      const auto start = Clock::now();
-      body();
-      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  bool Known() const { return Ms() >= 0; }
+  // User and system time in milliseconds, or -1.
+  double Ms() const {
+    std::ifstream in(stat_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (stat_.empty() || close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+      if (i >= 14) ticks += std::atol(field.c_str());
+    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  std::string stat_;
+};
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A contender's figures: the median frame time, and the processor time per
+// frame of the drawing thread and of the X server.
+struct Timing {
+  double wallMs = 0;
+  double clientCpuMs = 0;
+  double serverCpuMs = 0;
+};
+
+// The contenders take turns, `repetitions` times `runs` frames each after a
+// warm-up; each one's median frame time is the median of its medians.
+std::vector<Timing> Measure(int repetitions, int runs, const std::vector<Contender>& contenders,
+                            const ServerClock& server) {
+  std::vector<std::vector<double>> medians(contenders.size());
+  std::vector<Timing> timings(contenders.size());
+  for (int r = -1; r < repetitions; ++r) {
+    for (size_t c = 0; c < contenders.size(); ++c) {
+      contenders[c].front();
+      std::vector<double> times;
+      for (int i = 0; i < (r < 0 ? 2 : runs); ++i) {
+        contenders[c].prepare();
+        const double serverBefore = server.Ms(), clientBefore = ThreadCpuMs();
+        const auto start = Clock::now();
+        contenders[c].body();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (r < 0) continue;
+        timings[c].clientCpuMs += ThreadCpuMs() - clientBefore;
+        timings[c].serverCpuMs += server.Ms() - serverBefore;
+      }
+      if (r >= 0) medians[c].push_back(Median(times));
     }
-    medians.push_back(Median(times));
   }
-  return Median(medians);
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    timings[c].wallMs = Median(medians[c]);
+    timings[c].clientCpuMs /= repetitions * runs;
+    timings[c].serverCpuMs /= repetitions * runs;
+  }
+  return timings;
 }
 
 void Figure(const char* what, double value, const char* unit, const char* reference, double referenceValue) {
@@ -93,96 +169,6 @@ Window MakeWindow(Display* display, int index, unsigned long colour) {
   XMapWindow(display, w);
   return w;
 }
-
-// The reference drawing: what a cover shows, drawn straight with cairo and
-// pango and pushed whole, with none of the HUD's own machinery.
-class DirectDrawing {
- public:
-  DirectDrawing(Display* display) : display_(display) {
-    font_ = pango_font_description_from_string("DejaVu Sans 9");
-    for (int t = 0; t < perf::kTables; ++t) {
-      windows_.push_back(MakeWindow(display, t, 0x2E7D32));
-      surfaces_.push_back(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, perf::kTableWidth, perf::kTableHeight));
-    }
-    gc_ = XCreateGC(display, windows_[0], 0, nullptr);
-    XSync(display, False);
-  }
-  ~DirectDrawing() {
-    for (cairo_surface_t* s : surfaces_) cairo_surface_destroy(s);
-    for (Window w : windows_) XDestroyWindow(display_, w);
-    XFreeGC(display_, gc_);
-    XSync(display_, False);
-    pango_font_description_free(font_);
-  }
-
-  void Frame(long tick, perf::StatTextFn textOf, int tables = perf::kTables) {
-    for (int t = 0; t < tables; ++t) {
-      cairo_t* cr = cairo_create(surfaces_[t]);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_paint(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      for (int g = 0; g < perf::kGroups; ++g) {
-        const double left = (perf::GroupX(g) + 1) * perf::kTableWidth / 2 - 165;
-        const double top = (perf::GroupY(g) + 1) * perf::kTableHeight / 2 - 24;
-        cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
-        cairo_rectangle(cr, left, top, 330, 3 * 16);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        for (int r = 0; r < perf::kRows; ++r) {
-          double x = left + 2;
-          for (int i = 0; i < perf::kTextsPerRow; ++i) {
-            if (i > 0) x += Text(cr, " | ", x, top + 16 * r);
-            x += Text(cr, textOf(t, g, r * perf::kTextsPerRow + i, tick).c_str(), x, top + 16 * r);
-          }
-        }
-      }
-      cairo_destroy(cr);
-      Push(t);
-    }
-    XSync(display_, False);
-  }
-
- private:
-  // One layout per text, as a plain program draws it; its width.
-  double Text(cairo_t* cr, const char* text, double x, double y) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_layout_set_font_description(layout, font_);
-    pango_layout_set_text(layout, text, -1);
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-    return width;
-  }
-
-  void Push(int t) {
-    cairo_surface_flush(surfaces_[t]);
-    XImage image{};
-    image.width = perf::kTableWidth;
-    image.height = perf::kTableHeight;
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(surfaces_[t]));
-    image.byte_order = LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = DefaultDepth(display_, DefaultScreen(display_));
-    image.bytes_per_line = cairo_image_surface_get_stride(surfaces_[t]);
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    XInitImage(&image);
-    XPutImage(display_, windows_[t], gc_, &image, 0, 0, 0, 0, perf::kTableWidth, perf::kTableHeight);
-  }
-
-  Display* display_;
-  PangoFontDescription* font_;
-  GC gc_;
-  std::vector<Window> windows_;
-  std::vector<cairo_surface_t*> surfaces_;
-};
 
 }  // namespace
 
@@ -221,61 +207,90 @@ int main(int argc, char** argv) {
 
   long tick = 0;
   std::vector<HudCommand> changes;
-  // One render tick after every text of the first `tables` tables changed.
-  auto redrawOf = [&](perf::StatTextFn textOf, int tables) {
-    return MedianMs(
-        3, frames,
-        [&, textOf, tables] {
-          changes.clear();
-          ++tick;
-          for (int t = 0; t < tables; ++t) perf::AppendChanges(changes, t, tick, textOf);
-          Apply(changes);
-          PumpEvents();
-        },
-        [&] {
-          WindowUpdaterHud::UpdateAll();
-          gdk_display_sync(gdk_display_get_default());
-        });
+  perf::LeanDrawing lean(display);
+  const auto hudFront = [&] {
+    lean.SetShown(false);
+    PumpEvents();
   };
-  const uint64_t hitsBefore = shaped_texts::Hits(), missesBefore = shaped_texts::Misses();
-  const double redraw = redrawOf(perf::FixedStatText, perf::kTables);
-  const double realistic = redrawOf(perf::RealisticStatText, perf::kTables);
-  const uint64_t hits = shaped_texts::Hits() - hitsBefore, misses = shaped_texts::Misses() - missesBefore;
-  const double handEnd = redrawOf(perf::RealisticStatText, 1);
-  const double idle = MedianMs(5, 50, PumpEvents, [] { WindowUpdaterHud::UpdateAll(); });
+  // A frame of the HUD: every text of the first `tables` tables given its
+  // text for the next tick (not timed), then one render tick (timed).
+  const auto hud = [&](perf::StatTextFn textOf, int tables, bool keepShapes) {
+    return Contender{hudFront,
+                     [&, textOf, tables, keepShapes] {
+                       shaped_texts::SetKeeping(keepShapes);
+                       changes.clear();
+                       ++tick;
+                       for (int t = 0; t < tables; ++t) perf::AppendChanges(changes, t, tick, textOf);
+                       Apply(changes);
+                       PumpEvents();
+                     },
+                     [] {
+                       WindowUpdaterHud::UpdateAll();
+                       gdk_display_sync(gdk_display_get_default());
+                     }};
+  };
+  const auto reference = [&](perf::StatTextFn textOf, int tables) {
+    return Contender{[&] { lean.SetShown(true); }, [&] { ++tick; },
+                     [&, textOf, tables] { lean.Frame(tick, textOf, tables); }};
+  };
 
-  double direct = 0, directRealistic = 0, directHandEnd = 0, roundTrips = 0;
-  {
-    DirectDrawing reference(display);
-    direct = MedianMs(
-        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::FixedStatText); });
-    directRealistic = MedianMs(
-        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::RealisticStatText); });
-    directHandEnd = MedianMs(
-        3, frames, [&] { ++tick; }, [&] { reference.Frame(tick, perf::RealisticStatText, 1); });
-    roundTrips = MedianMs(
-        5, 50, [] {},
-        [&] {
-          for (int t = 0; t < perf::kTables; ++t) XSync(display, False);
-        });
+  struct Stream {
+    const char* name;
+    perf::StatTextFn textOf;
+    int tables;
+  };
+  const Stream streams[] = {
+      {"full frame, texts that repeat exactly (a fixed set)", perf::FixedStatText, perf::kTables},
+      {"full frame, statistics drawn uniformly at random", perf::RealisticStatText, perf::kTables},
+      {"full frame, statistics drifting by small steps", perf::DriftingStatText, perf::kTables},
+      {"full frame, texts never seen before", perf::NeverSeenStatText, perf::kTables},
+      {"one table's hand end, statistics drawn at random", perf::RealisticStatText, 1},
+  };
+  const ServerClock server(display);
+  std::vector<std::vector<Timing>> rows;
+  std::vector<double> found;
+  for (const Stream& stream : streams) {
+    const uint64_t hitsBefore = shaped_texts::Hits(), missesBefore = shaped_texts::Misses();
+    rows.push_back(Measure(5, frames,
+                           {hud(stream.textOf, stream.tables, true), hud(stream.textOf, stream.tables, false),
+                            reference(stream.textOf, stream.tables)},
+                           server));
+    const double hits = static_cast<double>(shaped_texts::Hits() - hitsBefore);
+    const double misses = static_cast<double>(shaped_texts::Misses() - missesBefore);
+    found.push_back(hits + misses > 0 ? 100.0 * hits / (hits + misses) : 0.0);
   }
+  shaped_texts::SetKeeping(true);
+  hudFront();
+  const double idle = Measure(5, 50, {{[] {}, PumpEvents, [] { WindowUpdaterHud::UpdateAll(); }}}, server)[0].wallMs;
+  const double roundTrips = Measure(5, 50,
+                                    {{[] {}, [] {},
+                                      [&] {
+                                        for (int t = 0; t < perf::kTables; ++t) XSync(display, False);
+                                      }}},
+                                    server)[0]
+                                .wallMs;
 
   std::printf("\n== render figures of the HUD's classes on this X server (%d tables x %d groups x %d texts) ==\n",
               perf::kTables, perf::kGroups, perf::kTexts);
-  Figure("full redraw, all texts changed (fixed text set), per frame", redraw, "ms",
-         "direct pango/cairo, a layout per text, one XPutImage per cover", direct);
-  Figure("full redraw, all texts changed to random realistic values, per frame", realistic, "ms",
-         "direct pango/cairo with the same values", directRealistic);
-  Figure("hand end on one table (its 150 texts changed to random realistic values)", handEnd, "ms",
-         "direct pango/cairo of that table", directHandEnd);
-  Figure("idle tick, 10 tables", idle, "ms", "10 bare X round trips (XSync)", roundTrips);
   std::printf(
-      "shaped texts found kept during the full redraws: %.1f %% of %llu look-ups; kept now: %zu texts, %.2f MB "
-      "estimated (budget %zu texts, %.1f MB)\n",
-      hits + misses ? 100.0 * static_cast<double>(hits) / static_cast<double>(hits + misses) : 0.0,
-      static_cast<unsigned long long>(hits + misses), shaped_texts::Count(),
-      static_cast<double>(shaped_texts::Bytes()) / 1048576.0, shaped_texts::kMaxTexts,
-      static_cast<double>(shaped_texts::kMaxBytes) / 1048576.0);
+      "frame times are medians of 5 repetitions of %d frames, ratios to the lean reference of the same run; "
+      "processor time per frame of the drawing thread and of the X server%s\n",
+      frames, server.Known() ? "" : " (X server's not readable here)");
+  const auto show = [](const char* who, const Timing& t, const Timing& lean) {
+    std::printf("  %-38s %6.2f ms (ratio %.2f); processor: drawing %5.2f ms, X server %5.2f ms\n", who, t.wallMs,
+                t.wallMs / lean.wallMs, t.clientCpuMs, t.serverCpuMs);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<Timing>& r = rows[i];
+    std::printf("%s (texts found kept: %.1f %%)\n", streams[i].name, found[i]);
+    show("HUD", r[0], r[2]);
+    show("HUD without its shaped-text cache", r[1], r[2]);
+    show("lean reference", r[2], r[2]);
+  }
+  Figure("idle tick, 10 tables", idle, "ms", "10 bare X round trips (XSync)", roundTrips);
+  std::printf("shaped texts kept now: %zu texts, %.2f MB estimated (budget %zu texts, %.1f MB)\n",
+              shaped_texts::Count(), static_cast<double>(shaped_texts::Bytes()) / 1048576.0, shaped_texts::kMaxTexts,
+              static_cast<double>(shaped_texts::kMaxBytes) / 1048576.0);
 
   ClearWindowUpdaters();
   WindowUpdaterHud::UpdateAll();

@@ -1,10 +1,13 @@
 #pragma once
 // The scene of the performance figures, as the tracker builds it: ten tables,
 // each with ten statistics groups of three rows of five texts (fifteen texts
-// with separators between them), and the batch of text changes that changes every text of
-// every table. bench_perf_render applies these commands in-process, and
+// with separators between them), the batch of text changes that changes every
+// text of every table, and the streams of texts that move like real
+// statistics. bench_perf_render applies these commands in-process, and
 // bench_perf_hud sends them to the HUD program, so both draw the same thing.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,22 +51,60 @@ inline std::string StatText(int text, long tick) {
   return buffer;
 }
 
-// A statistic's text for a tick as a real HUD shows it: a percentage from 0
-// to 100 for the frequencies, a factor with one decimal for aggression, drawn
-// at random (the same for a text and tick in every run and every caller).
-inline std::string RealisticStatText(int table, int group, int text, long tick) {
-  static const char* const labels[kTextsPerRow] = {"VPIP", "PFR", "3B", "AF", "WTSD"};
+// A number drawn at random for a place of the scene and a tick, the same in
+// every run and every caller.
+inline uint64_t Mix(int table, int group, int text, long tick) {
   const auto place = static_cast<uint64_t>((table * kGroups + group) * kTexts + text);
   uint64_t x = static_cast<uint64_t>(tick) * 0x9E3779B97F4A7C15ull + (place + 1) * 0xBF58476D1CE4E5B9ull;
   x ^= x >> 31;
   x *= 0x94D049BB133111EBull;
   x ^= x >> 29;
+  return x;
+}
+
+inline const char* StatLabel(int text) {
+  static const char* const labels[kTextsPerRow] = {"VPIP", "PFR", "3B", "AF", "WTSD"};
+  return labels[text % kTextsPerRow];
+}
+
+// A statistic's text as a real HUD shows it, from a value of 0 to 1,000: a
+// percentage from 0 to 100 for the frequencies, a factor with one decimal
+// (0.0 to 5.9) for aggression.
+inline std::string StatValueText(int text, int value) {
   char buffer[48];
   if (text % kTextsPerRow == 3)
-    std::snprintf(buffer, sizeof buffer, "%s %d.%d", labels[3], static_cast<int>(x % 60) / 10,
-                  static_cast<int>(x % 10));
+    std::snprintf(buffer, sizeof buffer, "%s %d.%d", StatLabel(text), value * 6 / 1000, value * 60 / 1000 % 10);
   else
-    std::snprintf(buffer, sizeof buffer, "%s %d", labels[text % kTextsPerRow], static_cast<int>(x % 101));
+    std::snprintf(buffer, sizeof buffer, "%s %d", StatLabel(text), value / 10);
+  return buffer;
+}
+
+// The statistics drawn uniformly at random at every tick.
+inline std::string RealisticStatText(int table, int group, int text, long tick) {
+  const uint64_t x = Mix(table, group, text, tick);
+  if (text % kTextsPerRow == 3)
+    return StatValueText(text, static_cast<int>(x % 60) * 1000 / 60 + 8);  // 0.0 to 5.9, each as likely
+  return StatValueText(text, static_cast<int>(x % 101) * 10);
+}
+
+// The statistics drifting by small steps, as a player's numbers move from
+// hand to hand: each wanders around its own level, and most ticks move it by
+// a step or two of its shown precision, or not at all.
+inline std::string DriftingStatText(int table, int group, int text, long tick) {
+  const uint64_t level = Mix(table, group, text, -1);
+  const double phase = static_cast<double>(level % 628) / 100.0;
+  const double period = 40.0 + static_cast<double>(level % 40);
+  const double wave = 50.0 * std::sin(6.283185 * static_cast<double>(tick) / period + phase);
+  const int noise = static_cast<int>(Mix(table, group, text, tick) % 21) - 10;
+  const int value = std::clamp(static_cast<int>(level % 800) + 100 + static_cast<int>(wave) + noise, 0, 1000);
+  return StatValueText(text, value);
+}
+
+// Texts never seen before: every place shows a value of its own at every tick.
+inline std::string NeverSeenStatText(int table, int group, int text, long tick) {
+  const long place = (table * kGroups + group) * kTexts + text;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%s %ld", StatLabel(text), tick * kTables * kGroups * kTexts + place);
   return buffer;
 }
 

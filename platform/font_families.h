@@ -1,20 +1,23 @@
 #pragma once
-// The font families installed for this process's font library (fontconfig,
-// as pango sees it), with pango's generic names ("Sans", "Serif",
-// "Monospace"). Needs no display. Call it on the GUI thread: pango's default
-// font map belongs to the thread that uses it.
+// How fontconfig, the font library under pango, resolves a face name. Needs
+// no display. Any thread: fontconfig guards its own configuration, and a call
+// asks it afresh (callers keep what they need).
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-// At most `limit` family names, UTF-8, in the library's order.
-std::vector<std::string> InstalledFontFamilies(std::size_t limit);
+// The family fontconfig draws a face name in, and whether it knows the name:
+// an installed family (compared as fontconfig compares, without case or
+// blanks), or a name its configuration gives families of its own ("Arial" is
+// drawn in a metric-compatible family where one is installed, "Sans" in the
+// default sans-serif). A name it does not know is drawn in its default family.
+struct FontFaceMatch {
+  std::string family;  // UTF-8; the installed family's own spelling
+  bool known = false;
+};
 
-// The form in which the font library compares family names: ASCII letters
-// in lower case, blanks left out ("DejaVu Sans" and "dejavusans" are one).
-std::string FontFamilyKey(const std::string& name);
+// `face` is UTF-8; an empty face is fontconfig's default.
+FontFaceMatch MatchFontFace(const std::string& face);
 
 }  // namespace platform

@@ -19,8 +19,22 @@ uint32_t Alpha(const uint8_t* row, int x) {
   return pixel >> 24;
 }
 
-// Four pixels from x on: any of them visible, all of them visible. A cover
-// is mostly long stretches of either, which this crosses four at a time.
+// Eight pixels from x on, read as four words of two: none of them visible,
+// all of them opaque. A cover is mostly long stretches of transparent
+// pixels and of opaque panels, which this crosses eight at a time.
+constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+void Load8(const uint8_t* row, int x, uint64_t (&w)[4]) { std::memcpy(w, row + static_cast<size_t>(x) * 4, 32); }
+bool NoneVisible8(const uint8_t* row, int x) {
+  uint64_t w[4];
+  Load8(row, x, w);
+  return ((w[0] | w[1] | w[2] | w[3]) & kAlphas) == 0;
+}
+bool AllOpaque8(const uint8_t* row, int x) {
+  uint64_t w[4];
+  Load8(row, x, w);
+  return (w[0] & w[1] & w[2] & w[3] & kAlphas) == kAlphas;
+}
+// Four pixels from x on: any of them visible, all of them visible.
 bool AnyVisible4(const uint8_t* row, int x) {
   return (Alpha(row, x) | Alpha(row, x + 1) | Alpha(row, x + 2) | Alpha(row, x + 3)) != 0;
 }
@@ -32,11 +46,19 @@ bool AllVisible4(const uint8_t* row, int x) {
 void AppendRowRuns(const uint8_t* row, int from, int to, std::vector<Run>& runs) {
   int x = from;
   while (x < to) {
+    while (x + 8 <= to && NoneVisible8(row, x)) x += 8;
     while (x + 4 <= to && !AnyVisible4(row, x)) x += 4;
     while (x < to && Alpha(row, x) == 0) ++x;
     if (x == to) break;
     const int left = x;
-    while (x + 4 <= to && AllVisible4(row, x)) x += 4;
+    for (;;) {
+      if (x + 8 <= to && AllOpaque8(row, x))
+        x += 8;
+      else if (x + 4 <= to && AllVisible4(row, x))
+        x += 4;
+      else
+        break;
+    }
     while (x < to && Alpha(row, x) != 0) ++x;
     runs.push_back({left, x});
   }

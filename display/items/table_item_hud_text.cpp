@@ -1,6 +1,7 @@
 #include "display/items/table_item_hud_text.h"
 
 #include "core/bitmap_manager.h"
+#include "core/font_faces.h"
 #include "core/global_signals.h"
 #include "core/hud_command.h"
 #include "core/log.h"
@@ -20,8 +21,12 @@ const wxString kImageTag = "{IMG:";
 const wxString kHandNumberTag = "{HANDNO:";
 const wxString kTagEnd = "}";
 
+// The face as the font library will be asked for it, decided once here: the
+// face a tracker sends is kept by the item, its layouts and the shaped-text
+// cache, and a made-up or overlong one would be kept many times over.
 FontSpec SanitiseFontRequest(FontSpec f) {
   f.pointSize = std::clamp(f.pointSize, 0, kMaxFontPointSize);
+  f.face = font_faces::CanonicalFace(f.face);
   return f;
 }
 

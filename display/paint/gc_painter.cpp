@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <tuple>
 
@@ -80,14 +81,52 @@ struct SurfaceRelease {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+// A kept panel picture and the part of it that is one opaque colour (its
+// middle, inside the pen and the corners; empty when there is none), which
+// is filled instead of composited: a fill of one colour is a fraction of the
+// work of laying a picture over the cover.
+struct KeptPanel {
+  SurfacePtr picture;
+  int solidX = 0, solidY = 0, solidWidth = 0, solidHeight = 0;
+  std::uint32_t solidPixel = 0;
+};
 // Enough for the panels of a few crowded tables (about 70 KB each).
 constexpr std::size_t kKeptPanels = 128;
 constexpr std::size_t kKeptPanelBytes = std::size_t(16) << 20;
 constexpr double kMostKeptPanelSide = 1024;
-LruCache<PanelKey, SurfacePtr>& KeptPanels() {
+LruCache<PanelKey, KeptPanel>& KeptPanels() {
   assert(wxIsMainThread() && "panels are drawn on the GUI thread only");
-  static auto* cache = new LruCache<PanelKey, SurfacePtr>(kKeptPanels, kKeptPanelBytes);
+  static auto* cache = new LruCache<PanelKey, KeptPanel>(kKeptPanels, kKeptPanelBytes);
   return *cache;
+}
+
+// The middle of a panel picture that is one opaque colour: the rectangle
+// inside the pen and the corners, `inset` pixels in from `panel`, kept only
+// if every pixel in it is the same opaque pixel.
+void FindSolidMiddle(KeptPanel& kept, const wxRect2DDouble& panel, double inset) {
+  cairo_surface_t* picture = kept.picture.get();
+  const int x0 = int(std::ceil(panel.m_x + inset)), y0 = int(std::ceil(panel.m_y + inset));
+  const int x1 = int(std::floor(panel.m_x + panel.m_width - inset));
+  const int y1 = int(std::floor(panel.m_y + panel.m_height - inset));
+  if (x1 - x0 < 8 || y1 - y0 < 2) return;
+  cairo_surface_flush(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const auto pixel = [&](int x, int y) {
+    std::uint32_t p;
+    std::memcpy(&p, data + std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4, 4);
+    return p;
+  };
+  const std::uint32_t solid = pixel(x0, y0);
+  if ((solid >> 24) != 0xFF) return;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (pixel(x, y) != solid) return;
+  kept.solidX = x0;
+  kept.solidY = y0;
+  kept.solidWidth = x1 - x0;
+  kept.solidHeight = y1 - y0;
+  kept.solidPixel = solid;
 }
 
 // The wx font of a request, kept.
@@ -97,33 +136,69 @@ const wxFont& KeptFont(const FontSpec& font) {
   return *WxFonts().Find(font);
 }
 
-// A text's handle on its shaped form, made with the graphics context's own
-// font description and attributes, so it draws what the context would draw.
-// The shaped form is shared with every other text shaped the same way.
+// A text's handle on its shaped form, shaped by a context made with the
+// graphics context's own font description and attributes, so it draws what
+// the graphics context would draw. The shaped form is shared with every other
+// text shaped the same way.
 class PangoTextLayout : public TextLayout {
  public:
-  PangoTextLayout(const FontSpec& font, const wxString& text, std::shared_ptr<const ShapedText> shaped, ShapeKey key)
-      : TextLayout(font, text, shaped->width(), shaped->height()), shaped_(std::move(shaped)), key_(std::move(key)) {}
+  PangoTextLayout(const FontSpec& font, const wxString& text, std::shared_ptr<const TextShaper> shaper,
+                  std::shared_ptr<ShapedText> shaped)
+      : TextLayout(font, text, shaped->width(), shaped->height()),
+        shaper_(std::move(shaper)),
+        shaped_(std::move(shaped)) {}
 
   const ShapedText& Shaped() const { return *shaped_; }
-  const ShapeKey& Key() const { return key_; }
+  const TextShaper& Shaper() const { return *shaper_; }
+  const std::shared_ptr<const TextShaper>& SharedShaper() const { return shaper_; }
+  // Lets go of the shaped form, for it to be shaped anew for another text.
+  std::shared_ptr<ShapedText> TakeShaped() const { return std::move(shaped_); }
   // Another text in the same font.
-  void SetText(const wxString& text, std::shared_ptr<const ShapedText> shaped, ShapeKey key) {
+  void SetText(const wxString& text, std::shared_ptr<const TextShaper> shaper, std::shared_ptr<ShapedText> shaped) {
     Retext(text, shaped->width(), shaped->height());
+    shaper_ = std::move(shaper);
     shaped_ = std::move(shaped);
-    key_ = std::move(key);
   }
   // The same text shaped for another hint or transformation; its measured
   // extent stays the one the item laid itself out with.
-  void Reshape(std::shared_ptr<const ShapedText> shaped, ShapeKey key) const {
+  void Reshape(std::shared_ptr<const TextShaper> shaper, std::shared_ptr<ShapedText> shaped) const {
+    shaper_ = std::move(shaper);
     shaped_ = std::move(shaped);
-    key_ = std::move(key);
   }
 
  private:
-  mutable std::shared_ptr<const ShapedText> shaped_;
-  mutable ShapeKey key_;
+  mutable std::shared_ptr<const TextShaper> shaper_;
+  mutable std::shared_ptr<ShapedText> shaped_;
 };
+
+// A text as UTF-8 in a buffer kept for the next one: texts are converted on
+// every change, most of them a few characters long.
+std::string_view Utf8Of(const wxString& text) {
+  static std::string buffer;
+  buffer.clear();
+  for (const wxUniChar c : text) {
+    const std::uint32_t u = c.GetValue();
+    if (u < 0x80) {
+      buffer.push_back(char(u));
+    } else if (u < 0x800) {
+      buffer.push_back(char(0xC0 | (u >> 6)));
+      buffer.push_back(char(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+      const std::uint32_t v = (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u;
+      buffer.push_back(char(0xE0 | (v >> 12)));
+      buffer.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+      buffer.push_back(char(0x80 | (v & 0x3F)));
+    } else if (u < 0x110000) {
+      buffer.push_back(char(0xF0 | (u >> 18)));
+      buffer.push_back(char(0x80 | ((u >> 12) & 0x3F)));
+      buffer.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+      buffer.push_back(char(0x80 | (u & 0x3F)));
+    } else {
+      buffer.append("\xEF\xBF\xBD");
+    }
+  }
+  return buffer;
+}
 
 // The font options the painter sets on its context for a hint.
 cairo_font_options_t* FontOptions(bool subpixel) {
@@ -143,20 +218,20 @@ void SetContextOptions(PangoContext* context, bool subpixel) {
 
 }  // namespace
 
-std::uint64_t GcPainter::LayoutsMade() { return gLayoutsMade; }
+std::uint64_t GcPainter::LayoutsMade() { return gLayoutsMade + shaped_texts::Shapings(); }
 
 GcPainter::GcPainter(wxGraphicsContext* gc)
     : gc_(gc), cr_(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
   ApplyFontOptions(false);
   if (cr_) {
-    surfaceOptions_ = cairo_font_options_create();
-    cairo_surface_get_font_options(cairo_get_target(cr_), surfaceOptions_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr_), options);
+    surfaceOptions_ = cairo_font_options_hash(options);
+    cairo_font_options_destroy(options);
   }
 }
 
-GcPainter::~GcPainter() {
-  if (surfaceOptions_) cairo_font_options_destroy(surfaceOptions_);
-}
+GcPainter::~GcPainter() = default;
 
 wxFont GcPainter::FontFor(const FontSpec& font) {
   if (font.systemGui) {
@@ -218,52 +293,52 @@ void GcPainter::SetTextHint(TextHint hint, bool opaqueBackground) {
 ShapeState GcPainter::ShapeStateNow(bool subpixel) const {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
-  return {subpixel, m.xx, m.yx, m.xy, m.yy, cairo_font_options_hash(surfaceOptions_)};
+  return {subpixel, m.xx, m.yx, m.xy, m.yy, surfaceOptions_};
 }
 
-std::shared_ptr<const ShapedText> GcPainter::Shape(const ShapeKey& key) {
-  if (auto found = shaped_texts::Find(key)) return found;
-  const wxFont& wxfont = KeptFont(key.font);
+std::shared_ptr<const TextShaper> GcPainter::ShaperFor(const FontSpec& font, const ShapeState& state) {
+  if (auto found = shaped_texts::FindShaper(font, state)) return found;
+  const wxFont& wxfont = KeptFont(font);
   if (!wxfont.IsOk()) return nullptr;
-  ++gLayoutsMade;
   // As pango_cairo_create_layout would: the context's transformation and
-  // surface, with the hint's font options set on the layout's own context.
+  // surface, with the hint's font options and the font set on it.
   PangoContext* context = pango_cairo_create_context(cr_);
-  SetContextOptions(context, key.state.subpixel);
-  PangoLayout* layout = pango_layout_new(context);
-  g_object_unref(context);
-  pango_layout_set_font_description(layout, wxfont.GetNativeFontInfo()->description);
-  pango_layout_set_text(layout, key.text.data(), int(key.text.size()));
-  wxfont.GTKSetPangoAttrs(layout);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  auto shaped = std::make_shared<const ShapedText>(layout, width, height);
-  shaped_texts::Keep(key, shaped);
-  return shaped;
+  SetContextOptions(context, state.subpixel);
+  // Only the linear part: the shaper serves every place, and without a
+  // transformation pango draws without one.
+  if (state.xx == 1 && state.yx == 0 && state.xy == 0 && state.yy == 1) {
+    pango_context_set_matrix(context, nullptr);
+  } else {
+    const PangoMatrix linear{state.xx, state.xy, state.yx, state.yy, 0, 0};
+    pango_context_set_matrix(context, &linear);
+  }
+  pango_context_set_font_description(context, wxfont.GetNativeFontInfo()->description);
+  auto made = std::make_shared<const TextShaper>(context, state, wxfont.GetUnderlined());
+  shaped_texts::KeepShaper(font, state, made);
+  return made;
 }
 
 std::unique_ptr<TextLayout> GcPainter::MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                                       bool opaqueBackground) {
-  const wxCharBuffer utf8 = text.utf8_str();
-  if (!cr_ || text.empty() || !utf8) return std::make_unique<TextLayout>(font, text, 0, 0);
-  ShapeKey key{font, std::string(utf8.data(), utf8.length()),
-               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
-  std::shared_ptr<const ShapedText> shaped = Shape(key);
-  if (!shaped) return std::make_unique<TextLayout>(font, text, 0, 0);
-  return std::make_unique<PangoTextLayout>(font, text, std::move(shaped), std::move(key));
+  if (!cr_ || text.empty()) return std::make_unique<TextLayout>(font, text, 0, 0);
+  std::shared_ptr<const TextShaper> shaper =
+      ShaperFor(font, ShapeStateNow(hint == TextHint::ClearType && opaqueBackground));
+  if (!shaper) return std::make_unique<TextLayout>(font, text, 0, 0);
+  std::shared_ptr<ShapedText> shaped = shaped_texts::Shape(*shaper, Utf8Of(text));
+  return std::make_unique<PangoTextLayout>(font, text, std::move(shaper), std::move(shaped));
 }
 
 std::unique_ptr<TextLayout> GcPainter::RelayoutText(std::unique_ptr<TextLayout> kept, const FontSpec& font,
                                                     const wxString& text, TextHint hint, bool opaqueBackground) {
   auto* pango = dynamic_cast<PangoTextLayout*>(kept.get());
-  const wxCharBuffer utf8 = text.utf8_str();
-  if (!pango || !cr_ || text.empty() || !utf8 || !(pango->Font() == font))
+  if (!pango || !cr_ || text.empty() || !(pango->Font() == font))
     return MakeTextLayout(font, text, hint, opaqueBackground);
-  ShapeKey key{pango->Key().font, std::string(utf8.data(), utf8.length()),
-               ShapeStateNow(hint == TextHint::ClearType && opaqueBackground)};
-  std::shared_ptr<const ShapedText> shaped = Shape(key);
-  if (!shaped) return MakeTextLayout(font, text, hint, opaqueBackground);
-  pango->SetText(text, std::move(shaped), std::move(key));
+  const ShapeState state = ShapeStateNow(hint == TextHint::ClearType && opaqueBackground);
+  std::shared_ptr<const TextShaper> shaper =
+      pango->Shaper().state() == state ? pango->SharedShaper() : ShaperFor(font, state);
+  if (!shaper) return MakeTextLayout(font, text, hint, opaqueBackground);
+  std::shared_ptr<ShapedText> shaped = shaped_texts::Shape(*shaper, Utf8Of(text), pango->TakeShaped());
+  pango->SetText(text, std::move(shaper), std::move(shaped));
   return kept;
 }
 
@@ -277,12 +352,11 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
   if (!cr_) return;
   // Drawn with another hint, scale or surface than it was shaped for: the
   // text shaped for these (a move alone changes nothing).
-  const ShapeKey& was = kept->Key();
-  if (const ShapeState now = ShapeStateNow(subpixel_); now != was.state) {
-    ShapeKey key{was.font, was.text, now};
-    std::shared_ptr<const ShapedText> shaped = Shape(key);
-    if (!shaped) return;
-    kept->Reshape(std::move(shaped), std::move(key));
+  if (const ShapeState now = ShapeStateNow(subpixel_); now != kept->Shaper().state()) {
+    std::shared_ptr<const TextShaper> shaper = ShaperFor(kept->Font(), now);
+    if (!shaper) return;
+    std::shared_ptr<ShapedText> shaped = shaped_texts::Shape(*shaper, Utf8Of(kept->Text()), kept->TakeShaped());
+    kept->Reshape(std::move(shaper), std::move(shaped));
   }
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);
@@ -332,28 +406,48 @@ bool GcPainter::DrawKeptRoundedRectangle(double x, double y, double width, doubl
   // Room for the pen's half width and its anti-aliased edge on every side.
   const int pad = pen_->second / 2 + 2;
   const PanelKey key{width, height, radius, x - left, y - top, pen_->first, pen_->second, *brush_};
-  cairo_surface_t* picture = nullptr;
-  if (const auto* found = KeptPanels().Find(key)) {
-    picture = found->get();
-  } else {
+  const KeptPanel* panel = KeptPanels().Find(key);
+  if (panel == nullptr) {
     const int w = int(std::ceil(width)) + 2 * pad + 1, h = int(std::ceil(height)) + 2 * pad + 1;
     CoverCanvas canvas(w, h);
     wxGraphicsContext* gc = canvas.Context();
     if (gc == nullptr) return false;
     gc->SetPen(wxPen(ColourOf(pen_->first), pen_->second, wxPENSTYLE_SOLID));
     gc->SetBrush(wxBrush(ColourOf(*brush_), wxBRUSHSTYLE_SOLID));
-    gc->DrawRoundedRectangle(pad + (x - left), pad + (y - top), width, height, radius);
+    const wxRect2DDouble drawn(pad + (x - left), pad + (y - top), width, height);
+    gc->DrawRoundedRectangle(drawn.m_x, drawn.m_y, drawn.m_width, drawn.m_height, radius);
     gc->SetPen(wxNullPen);
     gc->SetBrush(wxNullBrush);
-    cairo_surface_t* drawn = canvas.Finish();
-    if (drawn == nullptr) return false;
-    SurfacePtr made(cairo_surface_reference(drawn));
-    picture = made.get();
-    KeptPanels().Put(key, std::move(made), std::size_t(w) * std::size_t(h) * 4);
+    cairo_surface_t* made = canvas.Finish();
+    if (made == nullptr) return false;
+    KeptPanel kept;
+    kept.picture.reset(cairo_surface_reference(made));
+    // Inside the pen's half width, its anti-aliased edge and the corners.
+    FindSolidMiddle(kept, drawn, std::max(radius, 0.0) + pen_->second + 1);
+    KeptPanels().Put(key, std::move(kept), std::size_t(w) * std::size_t(h) * 4);
+    panel = KeptPanels().Find(key);
+    if (panel == nullptr) return false;
   }
+  cairo_surface_t* picture = panel->picture.get();
+  const double px = left - pad, py = top - pad;
   cairo_save(cr_);
-  cairo_set_source_surface(cr_, picture, left - pad, top - pad);
-  cairo_paint(cr_);
+  cairo_set_source_surface(cr_, picture, px, py);
+  if (panel->solidWidth > 0) {
+    // The frame round the middle from the picture, the middle as a fill.
+    const double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    const double sx = panel->solidX, sy = panel->solidY, sw = panel->solidWidth, sh = panel->solidHeight;
+    cairo_rectangle(cr_, px, py, w, sy);
+    cairo_rectangle(cr_, px, py + sy + sh, w, h - sy - sh);
+    cairo_rectangle(cr_, px, py + sy, sx, sh);
+    cairo_rectangle(cr_, px + sx + sw, py + sy, w - sx - sw, sh);
+    cairo_fill(cr_);
+    const std::uint32_t p = panel->solidPixel;
+    cairo_set_source_rgb(cr_, ((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0);
+    cairo_rectangle(cr_, px + sx, py + sy, sw, sh);
+    cairo_fill(cr_);
+  } else {
+    cairo_paint(cr_);
+  }
   cairo_restore(cr_);
   return true;
 }

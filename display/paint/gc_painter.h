@@ -22,7 +22,6 @@
 #include <wx/font.h>
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_font_options cairo_font_options_t;
 
 class GcPainter : public ItemPainter {
  public:
@@ -86,9 +85,9 @@ class GcPainter : public ItemPainter {
   void ApplyFontOptions(bool subpixel);
   // The context's transformation and surface now, with the hint `subpixel`.
   ShapeState ShapeStateNow(bool subpixel) const;
-  // The text of `key` shaped for it: found among the shaped texts, or made
-  // and kept there. Null when the font cannot be had.
-  std::shared_ptr<const ShapedText> Shape(const ShapeKey& key);
+  // The shaper of `font` in `state`: kept, or made and kept. Null when the
+  // font cannot be had.
+  std::shared_ptr<const TextShaper> ShaperFor(const FontSpec& font, const ShapeState& state);
   bool DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius);
 
   wxGraphicsContext* gc_;
@@ -98,6 +97,7 @@ class GcPainter : public ItemPainter {
   // The solid pen and brush set, as the kept rounded rectangles know them.
   std::optional<std::pair<Argb, int>> pen_;
   std::optional<Argb> brush_;
-  // The font options of the surface drawn on, which kept layouts compare.
-  cairo_font_options_t* surfaceOptions_ = nullptr;
+  // The font options of the surface drawn on (cairo's hash of them), which
+  // shaped texts compare.
+  unsigned long surfaceOptions_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/fc_match.h"
+
 namespace {
 
 class FontCacheTest : public ::testing::Test {
@@ -70,31 +72,27 @@ TEST_F(FontCacheTest, ManyRequestsKeepABoundedNumberOfFonts) {
 }
 
 // The font libraries keep data for every family name they are asked about:
-// a face that is not installed never reaches them, it is the default face.
-TEST_F(FontCacheTest, FaceThatIsNotInstalledIsTheDefaultFace) {
-  struct Case {
-    const char* face;
-    bool installed;
-  };
-  const Case cases[] = {
-      {"DejaVu Sans", true},    {"dejavusans", true},    {"DEJAVU SANS MONO", true}, {"Sans", true},
-      {"Monospace", true},      {"No Such Face", false}, {"DejaVu Sans X", false},   {"DejaVu", false},
-      {"Dej\xc3\xa0vu", false}, {"../../etc/x", false},
-  };
-  for (const Case& c : cases) {
+// a face fontconfig does not know never reaches them, it is the default face;
+// a known one reaches them as the installed family it is drawn in.
+TEST_F(FontCacheTest, FaceIsTheFamilyFontconfigResolvesItTo) {
+  if (fctest::FcMatchFamily("DejaVu Sans").empty()) GTEST_SKIP() << "no fc-match";
+  const wxFont standard = Get(12, wxFONTFAMILY_SWISS, "");
+  for (const fctest::FaceCase& c : fctest::kFaceCases) {
+    SCOPED_TRACE(c.face);
     const wxString face = wxString::FromUTF8(c.face);
     const wxFont font =
         FontCache::Instance().GetFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
-    const wxFont standard = Get(12, wxFONTFAMILY_SWISS, "");
-    ASSERT_TRUE(font.IsOk()) << c.face;
-    EXPECT_EQ(font.GetRefData() == standard.GetRefData(), !c.installed) << c.face;
-    if (c.installed) {
-      EXPECT_EQ(font.GetFaceName(), face) << c.face;
+    ASSERT_TRUE(font.IsOk());
+    EXPECT_EQ(font.GetRefData() == standard.GetRefData(), !c.known);
+    if (c.known) {
+      EXPECT_EQ(font.GetFaceName().utf8_string(), fctest::FcMatchFamily(c.face));
     }
   }
-  // Thousands of names the tracker made up cost one font between them.
+  // Thousands of names the tracker made up cost one font between them, and
+  // so does a face longer than any family name.
   FontCache::Instance().Clear();
-  for (int i = 0; i < 6000; ++i) Get(12, wxFONTFAMILY_SWISS, ("Made Up Face " + std::to_string(i)).c_str());
+  for (int i = 0; i < 1000; ++i) Get(12, wxFONTFAMILY_SWISS, ("Made Up Face " + std::to_string(i)).c_str());
+  Get(12, wxFONTFAMILY_SWISS, std::string(60000, 'A').c_str());
   EXPECT_EQ(FontCache::Instance().Count(), 1u);
 }
 

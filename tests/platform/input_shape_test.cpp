@@ -41,20 +41,22 @@ TEST_P(InputShapeCases, CoversExactlyTheVisiblePixels) {
   EXPECT_EQ(InputShapeFromAlpha(picture.data(), picture.width, picture.height, picture.width * 4), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, InputShapeCases,
-                         testing::Values(
-                             // Colour bits without alpha must not count: they are a transparent pixel's garbage.
-                             ShapeCase{"AllTransparent", {"....", "...."}, {}},
-                             ShapeCase{"Solid", {"###", "###"}, {{0, 0, 3, 2}}},
-                             ShapeCase{"AlmostTransparentCounts", {"+.."}, {{0, 0, 1, 1}}},
-                             ShapeCase{"TwoRunsInARow", {"#..##"}, {{0, 0, 1, 1}, {3, 0, 2, 1}}},
-                             ShapeCase{"RunAtRightEdge", {"..#"}, {{2, 0, 1, 1}}},
-                             ShapeCase{"EqualRowsMerge",
-                                       {".##.", ".##.", ".##.", "#..#", "#..#"},
-                                       {{1, 0, 2, 3}, {0, 3, 1, 2}, {3, 3, 1, 2}}},
-                             ShapeCase{"GapRowSplitsBands", {"##", "..", "##"}, {{0, 0, 2, 1}, {0, 2, 2, 1}}},
-                             ShapeCase{"DifferentRowsStaySeparate", {"##.", ".##"}, {{0, 0, 2, 1}, {1, 1, 2, 1}}}),
-                         [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, InputShapeCases,
+    testing::Values(
+        // Colour bits without alpha must not count: they are a transparent pixel's garbage.
+        ShapeCase{"AllTransparent", {"....", "...."}, {}}, ShapeCase{"Solid", {"###", "###"}, {{0, 0, 3, 2}}},
+        ShapeCase{"AlmostTransparentCounts", {"+.."}, {{0, 0, 1, 1}}},
+        ShapeCase{"TwoRunsInARow", {"#..##"}, {{0, 0, 1, 1}, {3, 0, 2, 1}}},
+        ShapeCase{"RunAtRightEdge", {"..#"}, {{2, 0, 1, 1}}},
+        ShapeCase{
+            "EqualRowsMerge", {".##.", ".##.", ".##.", "#..#", "#..#"}, {{1, 0, 2, 3}, {0, 3, 1, 2}, {3, 3, 1, 2}}},
+        ShapeCase{"GapRowSplitsBands", {"##", "..", "##"}, {{0, 0, 2, 1}, {0, 2, 2, 1}}},
+        ShapeCase{"DifferentRowsStaySeparate", {"##.", ".##"}, {{0, 0, 2, 1}, {1, 1, 2, 1}}},
+        // Long stretches, crossed several pixels at a time, end inside a block.
+        ShapeCase{"LongStretches", {"..........##########+#########...........#"}, {{10, 0, 20, 1}, {41, 0, 1, 1}}},
+        ShapeCase{"OneGapInAnOpaqueBlock", {"#######.########"}, {{0, 0, 7, 1}, {8, 0, 8, 1}}}),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(InputShape, HonoursRowStride) {
   // Two pixels per row, stored with one padding pixel that is opaque.

@@ -26,8 +26,8 @@ class GroupItem : public ItemTableTest {
   }
   // Texts 1 "ab" and 2 "cdef" (10 pt: 5 pixels a character) in group 3.
   TableItemHudGroup& TwoTexts(int layout, const char* separator = "", std::uint32_t flags = 0) {
-    TableItemHud::command(CreateText{.id = 1, .face = "Tahoma", .text = "ab", .name = "A"});
-    TableItemHud::command(CreateText{.id = 2, .face = "Tahoma", .text = "cdef", .name = "B"});
+    TableItemHud::command(CreateText{.id = 1, .face = "DejaVu Sans", .text = "ab", .name = "A"});
+    TableItemHud::command(CreateText{.id = 2, .face = "DejaVu Sans", .text = "cdef", .name = "B"});
     TableItemHud::command(
         CreateGroup{.id = 3, .layout = layout, .separator = separator, .flags = flags, .members = {1, 2}});
     return GroupAt(3);
@@ -54,7 +54,7 @@ TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
                                          "push",
                                          "translate 3,3",
                                          "hint 5 opaque",
-                                         "font Tahoma 10 w92 #ffffffff",
+                                         "font DejaVu Sans 10 w92 #ffffffff",
                                          "text 'ab' 1,1",
                                          "hint 5 opaque",
                                          "font none",
@@ -64,7 +64,7 @@ TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
                                          "push",
                                          "translate 22,3",
                                          "hint 5 opaque",
-                                         "font Tahoma 10 w92 #ffffffff",
+                                         "font DejaVu Sans 10 w92 #ffffffff",
                                          "text 'cdef' 1,1",
                                          "hint 5 opaque",
                                          "font none",
@@ -72,7 +72,7 @@ TEST_F(GroupItem, MeasureLaysOutAndDrawDrawsPanelMembersSeparators) {
                                          "brush none",
                                          "pop",
                                          "hint 5 opaque",
-                                         "font Tahoma 10 w92 #ffffffff",
+                                         "font DejaVu Sans 10 w92 #ffffffff",
                                          "text '|' 16,3",
                                          "font none"};
   EXPECT_EQ(d.calls, want);
@@ -89,7 +89,7 @@ TEST_F(GroupItem, FadesWhileNotHovered) {
   RecordingPainter d;
   group.Draw(d, kDrawFromCover);
   EXPECT_NE(std::find(d.calls.begin(), d.calls.end(), "hint 3"), d.calls.end());
-  EXPECT_NE(std::find(d.calls.begin(), d.calls.end(), "font Tahoma 10 w92 #19ffffff"), d.calls.end());
+  EXPECT_NE(std::find(d.calls.begin(), d.calls.end(), "font DejaVu Sans 10 w92 #19ffffff"), d.calls.end());
 
   group.SetHovered(true);
   group.Measure(p, {});
@@ -134,7 +134,7 @@ TEST_F(GroupItem, OutlineFollowsNoteColourAndOption) {
 
 TEST_F(GroupItem, GridCellColoursReplaceTextBackgrounds) {
   TableItemHud::command(
-      CreateText{.id = 1, .backgroundColour = 0xFF0000FF, .noBackground = false, .face = "Tahoma", .text = "ab"});
+      CreateText{.id = 1, .backgroundColour = 0xFF0000FF, .noBackground = false, .face = "DejaVu Sans", .text = "ab"});
   TableItemHud::command(CreateGroup{.id = 3, .layout = kGroupLayoutGrid, .members = {1}});
   RecordingPainter p;
   GroupAt(3).Measure(p, {});
@@ -217,7 +217,7 @@ TEST_F(GroupItem, DoubleClickAsksForSessionStatsRightClickOpensTheMenu) {
 TEST_F(GroupItem, FillGroupLinesShowsListLinesAndTheTableCount) {
   for (std::uint32_t id : {1, 2, 3, 4, 5}) {
     TableItemHud::command(CreateText{.id = id,
-                                     .face = "Tahoma",
+                                     .face = "DejaVu Sans",
                                      .name = id == 4   ? "[Table Count]"
                                              : id == 5 ? "Okay"
                                                        : "[Line]"});
@@ -311,8 +311,8 @@ TEST_F(GroupItem, OneMeasureAndDrawVisitABoundedNumberOfItems) {
 }
 
 TEST_F(GroupItem, SeparatorShapesAtMostTheCappedNumberOfCharacters) {
-  TableItemHud::command(CreateText{.id = 1, .face = "Tahoma", .text = "ab"});
-  TableItemHud::command(CreateText{.id = 2, .face = "Tahoma", .text = "ab"});
+  TableItemHud::command(CreateText{.id = 1, .face = "DejaVu Sans", .text = "ab"});
+  TableItemHud::command(CreateText{.id = 2, .face = "DejaVu Sans", .text = "ab"});
   const std::string separator(kMaxShapedChars * 4, '|');
   TableItemHud::command(CreateGroup{.id = 3, .separator = separator, .members = {1, 2}});
   RecordingPainter p;

@@ -9,6 +9,7 @@
 #include "display/items/table_item_hud.h"
 #include "display/items/table_item_hud_group.h"
 #include "display/items/table_item_hud_text.h"
+#include "display/paint/recording_painter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +104,33 @@ TEST_F(ItemCommands, CreateTextReadsEveryArgument) {
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0].colour, 0xFFFF0000u);  // own prefix colour, the text's alpha
   EXPECT_EQ(runs[2].colour, 0xFF00FF00u);  // suffix uses the text colour
+}
+
+// A face is kept as fontconfig knows it: a name it does not know, or one
+// longer than any family name, is the default face from the create on, so
+// the item, its layouts and the shaped texts never keep it.
+TEST_F(ItemCommands, CreateTextKeepsTheFaceFontconfigKnows) {
+  const struct {
+    std::string face, kept;
+  } cases[] = {
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"dejavu sans", "dejavu sans"},
+      {"Arial", "Arial"},
+      {"Sans", "Sans"},
+      {"No Such Face", ""},
+      {std::string(300, 'A'), ""},
+      {std::string(60000, 'A'), ""},
+      {"Arial" + std::string(295, ' '), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face.substr(0, 40));
+    TableItemHud::command(CreateText{.id = 12, .face = c.face, .text = "VPIP 23"});
+    TableItemHudText* text = TextAt(12);
+    ASSERT_NE(text, nullptr);
+    RecordingPainter painter;
+    text->Measure(painter, {});
+    EXPECT_EQ(text->GetFont().face.utf8_string(), c.kept);
+  }
 }
 
 TEST_F(ItemCommands, CreateGroupCollectsMembersAndLinksThem) {

@@ -13,7 +13,7 @@ SharedPtr<TableItemHudText> MakeText(const wxString& text = "", const wxString& 
   FontSpec font;
   font.pointSize = 10;
   font.weight = kFontWeightBold;
-  font.face = "Tahoma";
+  font.face = "DejaVu Sans";
   return MakeItem<TableItemHudText>(3, TextItemSettings{.textColour = 0xC0FFFFFF,
                                                         .backgroundColour = 0xFF000000,
                                                         .drawBackground = background,
@@ -136,7 +136,7 @@ TEST(TextItem, LastColourTagWinsWithTheTextAlpha) {
   RecordingPainter p;
   text->Measure(p, {});
   text->Draw(p, 0);
-  EXPECT_TRUE(Has(p, "font Tahoma 10 w92 #c000ff00"));
+  EXPECT_TRUE(Has(p, "font DejaVu Sans 10 w92 #c000ff00"));
   EXPECT_EQ(p.drawnTexts, std::vector<wxString>{"ab"});
 }
 
@@ -258,7 +258,7 @@ TEST(TextItem, BackgroundAndHints) {
   text->Draw(p, kDrawFromCover);
   // Background box first, then ClearType over its opaque black, reset after.
   const std::vector<std::string> want = {
-      "pen #ff000000 1", "brush #ff000000", "rect 0,0 7x12", "hint 5 opaque", "font Tahoma 10 w92 #c0ffffff",
+      "pen #ff000000 1", "brush #ff000000", "rect 0,0 7x12", "hint 5 opaque", "font DejaVu Sans 10 w92 #c0ffffff",
       "text 't' 1,1",    "hint 5 opaque",   "font none",     "pen none",      "brush none"};
   std::vector<std::string> drawCalls(p.calls.end() - long(want.size()), p.calls.end());
   EXPECT_EQ(drawCalls, want);

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "display/paint/cover_canvas.h"
+#include "support/fc_match.h"
 #include "support/wx_start.h"
 
 namespace {
@@ -80,3 +82,31 @@ TEST(GcPainter, RoundedRectanglesDrawWhatTheGraphicsContextDraws) {
 }
 
 }  // namespace
+
+// A face that is not installed but that fontconfig substitutes (a metric
+// alias such as "Arial") is drawn in its substitute, as wide as a text in it,
+// not in the default face; panels laid out for the face keep their size.
+TEST(GcPainter, AFaceIsDrawnInTheFamilyFontconfigResolvesItTo) {
+  if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
+  const std::string standard = fctest::FcMatchFamily("");
+  if (standard.empty()) GTEST_SKIP() << "no fc-match";
+  CoverCanvas canvas(kW, kH);
+  GcPainter painter(canvas.Context());
+  const auto width = [&painter](const std::string& face) {
+    FontSpec font;
+    font.pointSize = 12;
+    font.face = wxString::FromUTF8(face);
+    return painter.MakeTextLayout(font, "VPIP 23 | PFR 18 | 3B 7.5 | AF 2.4", TextHint::AntiAlias, false)->Width();
+  };
+  int substituted = 0;
+  for (const char* face : {"Arial", "Helvetica", "Times New Roman", "Courier New"}) {
+    const std::string family = fctest::FcMatchFamily(face);
+    SCOPED_TRACE(std::string(face) + " -> " + family);
+    if (family == standard) continue;  // no substitute installed: the default face is right
+    ++substituted;
+    EXPECT_EQ(width(face), width(family));
+    EXPECT_NE(width(face), width(standard));
+  }
+  canvas.Finish();
+  if (substituted == 0) GTEST_SKIP() << "fontconfig substitutes none of the faces here";
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/font_faces.h"
 #include "core/global_signals.h"
 #include "core/hud_command_handlers.h"
 #include "core/make_hud_command.h"
@@ -456,7 +457,8 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
   RecordingPainter painter;
   u->GetMessageItem()->Measure(painter, ScaleRecord{});
   EXPECT_EQ(u->GetMessageItem()->GetFont().pointSize, 14);
-  EXPECT_EQ(u->GetMessageItem()->GetFont().face, "Tahoma");
+  // The message's "Tahoma" as fontconfig knows it on this machine.
+  EXPECT_EQ(u->GetMessageItem()->GetFont().face, font_faces::CanonicalFace("Tahoma"));
 }
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
