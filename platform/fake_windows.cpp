@@ -37,18 +37,21 @@ bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int strid
   rect_.width = width;
   rect_.height = height;
   inputShape_ = InputShapeFromAlpha(pixels, width, height, stride);
+  wholeNext_ = false;
   return true;
 }
 
 bool FakeOwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int stride,
                                std::span<const ScreenRect> damage) {
-  if (damage.empty() || width != rect_.width || height != rect_.height || pixels == nullptr || stride < width * 4 ||
-      pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+  if (damage.empty() || wholeNext_ || width != rect_.width || height != rect_.height || pixels == nullptr ||
+      stride < width * 4 || pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
     return Push(pixels, width, height, stride);
   if (onPush) onPush();
   ++pushCalls;
   ++damagePushCalls;
-  if (system_.refusePictures) return false;
+  if (system_.answerLater && answer_ != PictureAnswer::kRefused)
+    answer_ = system_.refusePictures ? PictureAnswer::kRefused : PictureAnswer::kTaken;
+  if (system_.refusePictures) return system_.answerLater;
   lastDamage.assign(damage.begin(), damage.end());
   for (const ScreenRect& r : damage) {
     const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -60,6 +63,13 @@ bool FakeOwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int
   }
   inputShape_ = InputShapeFromAlpha(reinterpret_cast<const uint8_t*>(pixels_.data()), width, height, width * 4);
   return true;
+}
+
+OwnWindow::PictureAnswer FakeOwnWindow::TakePictureAnswer() {
+  const PictureAnswer answer = answer_;
+  answer_ = PictureAnswer::kNone;
+  if (answer == PictureAnswer::kRefused) wholeNext_ = true;
+  return answer;
 }
 
 uint32_t FakeOwnWindow::PixelAt(int x, int y) const {

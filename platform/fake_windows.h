@@ -28,6 +28,7 @@ class FakeOwnWindow final : public OwnWindow {
   // Like a real window, keeps the pixels outside `damage` from the last push.
   bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
                   std::span<const ScreenRect> damage) override;
+  PictureAnswer TakePictureAnswer() override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -80,6 +81,8 @@ class FakeOwnWindow final : public OwnWindow {
   std::vector<ScreenRect> inputShape_;
   std::vector<uint32_t> pixels_;
   std::map<int, unsigned> timers_;
+  PictureAnswer answer_ = PictureAnswer::kNone;  // to damage pushes answered later
+  bool wholeNext_ = false;                       // a refused picture's answer was taken
 };
 
 class FakeWindowSystem final : public WindowSystem {
@@ -102,6 +105,9 @@ class FakeWindowSystem final : public WindowSystem {
   bool refuseWindows = false;
   // Refuse pushed pictures, as an X server short of memory does.
   bool refusePictures = false;
+  // Answer damage pushes at the window's next TakePictureAnswer, as the X
+  // server does, instead of at once.
+  bool answerLater = false;
   // Count of table queries, so tests can see that closed tables are left alone.
   int tableQueries = 0;
 

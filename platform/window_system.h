@@ -64,16 +64,30 @@ class OwnWindow {
   // Show a premultiplied ARGB32 picture (native-endian uint32 per pixel,
   // `stride` bytes per row) and make the window its size. Only pixels with
   // alpha > 0 take the mouse; the rest let it through to what lies below.
+  // False when the window refused it, or a picture pushed before whose
+  // answer had not come (PushDamage): the window then shows what it showed
+  // before the refused one, and takes the next picture whole.
   virtual bool Push(const uint8_t* pixels, int width, int height, int stride) = 0;
   // The same picture, when only the pixels inside `damage` (window
   // coordinates) differ from the picture pushed last: the window may send
   // only those, and change its input shape only there. A picture of another
-  // size than the last, or an empty `damage`, is taken whole.
+  // size than the last, or an empty `damage`, is taken whole. The window
+  // may send it without waiting for the answer (TakePictureAnswer); false
+  // when it refused the picture at once.
   virtual bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
                           std::span<const ScreenRect> damage) {
     (void)damage;
     return Push(pixels, width, height, stride);
   }
+  enum class PictureAnswer {
+    kNone,     // no picture sent without its answer since the last call
+    kTaken,    // the window took every such picture
+    kRefused,  // it refused one: it shows what it showed before that one
+  };
+  // The answer to the pictures PushDamage sent since the last call,
+  // waiting for it if it has not come. After kRefused the window takes the
+  // next picture whole.
+  virtual PictureAnswer TakePictureAnswer() { return PictureAnswer::kNone; }
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void Move(int x, int y) = 0;

@@ -31,7 +31,8 @@ X11OwnWindow::X11OwnWindow(X11WindowSystem& system, Window window, Colormap colo
       colormap_(colormap),
       listener_(listener),
       rect_(rect),
-      picture_(system.display(), system.visual(), system.sharedMemory()) {
+      picture_(system.display(), system.visual(), system.sharedMemory()),
+      answers_(system.display()) {
   system_.Remember(window_, this);
 }
 
@@ -39,18 +40,41 @@ X11OwnWindow::~X11OwnWindow() {
   while (!timers_.empty()) StopTimer(timers_.begin()->first);
   UngrabPointer();
   system_.Forget(window_);
-  XDestroyWindow(display_, window_);
-  XFreeColormap(display_, colormap_);
-  XFlush(display_);
+  {
+    // The window may be gone already (destroyed by another client); its
+    // error must not meet a trap of the toolkit's, which would end us.
+    ErrorTrap trap;
+    XDestroyWindow(display_, window_);
+    XFreeColormap(display_, colormap_);
+    XFlush(display_);
+  }
   // picture_ frees its pixmap and shared memory after the window.
 }
 
 bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride) {
-  return PushDamage(pixels, width, height, stride, {});
+  if (!Send(pixels, width, height, stride, {})) return false;
+  return TakePictureAnswer() != PictureAnswer::kRefused;
 }
 
 bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int stride,
                               std::span<const ScreenRect> damage) {
+  return Send(pixels, width, height, stride, damage);
+}
+
+OwnWindow::PictureAnswer X11OwnWindow::TakePictureAnswer() {
+  switch (answers_.Collect()) {
+    case XErrorWatch::Answer::kNone: return PictureAnswer::kNone;
+    case XErrorWatch::Answer::kTaken: return PictureAnswer::kTaken;
+    case XErrorWatch::Answer::kRefused: break;
+  }
+  // The next picture starts from a fresh pixmap and is taken whole.
+  hasPicture_ = false;
+  shape_.clear();
+  picture_.Drop();
+  return PictureAnswer::kRefused;
+}
+
+bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride, std::span<const ScreenRect> damage) {
   if (pixels == nullptr || width < 1 || height < 1 || width > kMaxWindowSize || height > kMaxWindowSize ||
       stride < width * 4)
     return false;
@@ -65,58 +89,60 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
     rects = ClipToPicture(damage, width, height);
     if (rects.empty()) return true;  // nothing of the picture changed
   }
+  // Before the requests: room in the shared segment may wait for the server.
+  picture_.Reserve(rects);
 
-  // One trap for the whole picture: the server may refuse the pixmap
-  // (BadAlloc) or the window may be gone. A refused picture is dropped and
-  // the window keeps what it showed; the program goes on.
-  ErrorTrap trap;
+  // The server may refuse the pixmap (BadAlloc) or the window may be gone.
+  // Nothing here waits for its answer: the watch notes the requests' errors
+  // as they come, and TakePictureAnswer reads them. The trap lets errors
+  // pass that come after the window went.
+  const unsigned long first = NextRequest(display_);
+  {
+    ErrorTrap trap;
 
-  // One pixmap of the picture's size is the window's background: the
-  // server then repaints exposed parts itself, and a picture of the same
-  // size only changes the damaged parts of it.
-  picture_.Fit(window_, width, height);
-  picture_.Put(pixels, stride, rects);
-  if (rect_.width != width || rect_.height != height) {
-    rect_.width = width;
-    rect_.height = height;
-    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  }
-  // Set again each time: the protocol leaves it open whether later changes
-  // of a background pixmap show.
-  XSetWindowBackgroundPixmap(display_, window_, picture_.pixmap());
-  if (whole) {
-    XClearWindow(display_, window_);
-  } else {
-    for (const ScreenRect& r : rects)
-      XClearArea(display_, window_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
-  }
+    // One pixmap of the picture's size is the window's background: the
+    // server then repaints exposed parts itself, and a picture of the same
+    // size only changes the damaged parts of it.
+    picture_.Fit(window_, width, height);
+    picture_.Put(pixels, stride, rects);
+    if (rect_.width != width || rect_.height != height) {
+      rect_.width = width;
+      rect_.height = height;
+      XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    // Set again each time: the protocol leaves it open whether later changes
+    // of a background pixmap show.
+    XSetWindowBackgroundPixmap(display_, window_, picture_.pixmap());
+    if (whole) {
+      XClearWindow(display_, window_);
+    } else {
+      for (const ScreenRect& r : rects)
+        XClearArea(display_, window_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
+    }
 
-  // Only visible pixels take the mouse; alpha can only have changed inside
-  // the damage, so only those pixels are looked at again.
-  std::vector<ScreenRect> shape = whole ? InputShapeFromAlpha(pixels, width, height, stride)
-                                        : UpdateInputShape(shape_, pixels, width, height, stride, rects);
-  const bool compositor = system_.CompositorRunning();
-  if (!shapeKnown || shape != shape_) {
-    shape_ = std::move(shape);
-    std::vector<XRectangle> xrects = ToXRectangles(shape_);
-    XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
-                            ShapeSet, YXBanded);
-    if (!compositor) cut_ = false;  // the cut must follow the new shape
+    // Only visible pixels take the mouse; alpha can only have changed inside
+    // the damage, so only those pixels are looked at again.
+    std::vector<ScreenRect> shape = whole ? InputShapeFromAlpha(pixels, width, height, stride)
+                                          : UpdateInputShape(shape_, pixels, width, height, stride, rects);
+    const bool compositor = system_.CompositorRunning();
+    if (!shapeKnown || shape != shape_) {
+      shape_ = std::move(shape);
+      std::vector<XRectangle> xrects = ToXRectangles(shape_);
+      XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
+                              ShapeSet, YXBanded);
+      if (!compositor) cut_ = false;  // the cut must follow the new shape
+    }
+    CutToPicture(!compositor);
+    XFlush(display_);
   }
-  CutToPicture(!compositor);
-  if (trap.Ok()) {
-    hasPicture_ = true;
-    const bool resized = width != pictureWidth_ || height != pictureHeight_;
-    pictureWidth_ = width;
-    pictureHeight_ = height;
-    if (resized) system_.PicturesChanged();
-    return true;
-  }
-  // The next picture starts from a fresh pixmap and is taken whole.
-  hasPicture_ = false;
-  shape_.clear();
-  picture_.Drop();
-  return false;
+  answers_.Watch(first, NextRequest(display_) - 1);
+
+  hasPicture_ = true;
+  const bool resized = width != pictureWidth_ || height != pictureHeight_;
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  if (resized) system_.PicturesChanged();
+  return true;
 }
 
 void X11OwnWindow::CutToPicture(bool cut) {

@@ -14,6 +14,7 @@
 #include <glib.h>
 
 #include "platform/window_system.h"
+#include "platform/x11_error_watch.h"
 #include "platform/x11_picture_pixmap.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ class X11OwnWindow final : public OwnWindow {
   bool Push(const uint8_t* pixels, int width, int height, int stride) override;
   bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
                   std::span<const ScreenRect> damage) override;
+  PictureAnswer TakePictureAnswer() override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -56,6 +58,8 @@ class X11OwnWindow final : public OwnWindow {
     int timerId;
   };
   static gboolean OnTimeout(gpointer data);
+  // Sends the picture, or its damage, without waiting for the answer.
+  bool Send(const uint8_t* pixels, int width, int height, int stride, std::span<const ScreenRect> damage);
 
   X11WindowSystem& system_;
   Display* display_;
@@ -64,6 +68,7 @@ class X11OwnWindow final : public OwnWindow {
   OwnWindowListener* listener_;
   ScreenRect rect_;
   X11PicturePixmap picture_;
+  XErrorWatch answers_;      // the errors of pictures sent
   bool hasPicture_ = false;  // the pixmap and shapes hold the last picture pushed
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;

@@ -146,11 +146,21 @@ void X11PicturePixmap::Drop() {
   XFlush(display_);
 }
 
-bool X11PicturePixmap::PutShared(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
+namespace {
+
+size_t PixelBytes(std::span<const ScreenRect> rects) {
   size_t bytes = 0;
   for (const ScreenRect& r : rects) bytes += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
-  uint8_t* room = sharedMemory_.Reserve(display_, bytes);
-  if (room == nullptr) return false;
+  return bytes;
+}
+
+}  // namespace
+
+void X11PicturePixmap::Reserve(std::span<const ScreenRect> rects) {
+  room_ = rects.empty() ? nullptr : sharedMemory_.Reserve(display_, PixelBytes(rects));
+}
+
+bool X11PicturePixmap::PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
   XShmSegmentInfo* segment = sharedMemory_.segment();
   for (const ScreenRect& r : rects) {
     // Each rectangle travels as a picture of its own size, packed behind
@@ -174,8 +184,10 @@ bool X11PicturePixmap::PutShared(const uint8_t* pixels, int stride, std::span<co
 }
 
 void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
+  uint8_t* const room = room_;
+  room_ = nullptr;  // one Put per reservation
   if (pixmap_ == 0 || rects.empty()) return;
-  if (PutShared(pixels, stride, rects)) return;
+  if (room && PutShared(room, pixels, stride, rects)) return;
   XImage* image =
       XCreateImage(display_, visual_, 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
                    static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, stride);

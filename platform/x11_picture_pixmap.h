@@ -76,8 +76,13 @@ class X11PicturePixmap {
   // that size already; true when it was made anew, its contents undefined.
   // The caller holds an error trap.
   bool Fit(Drawable window, int width, int height);
+  // Room in the shared segment for the pixels of `rects`, taken before the
+  // push's requests are made: making it may wait for the server. The caller
+  // holds no error trap.
+  void Reserve(std::span<const ScreenRect> rects);
   // Copies `rects` (inside the pixmap) of a picture of the pixmap's size into
-  // it. The caller holds an error trap.
+  // it, through the room reserved for them if there is one. The caller holds
+  // an error trap.
   void Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
   // Drops the pixmap after a refused picture; the next Fit makes a new one.
   void Drop();
@@ -85,7 +90,7 @@ class X11PicturePixmap {
   Pixmap pixmap() const { return pixmap_; }
 
  private:
-  bool PutShared(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
+  bool PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
 
   Display* display_;
   Visual* visual_;
@@ -94,6 +99,7 @@ class X11PicturePixmap {
   GC gc_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  uint8_t* room_ = nullptr;  // reserved in the shared segment for the next Put
 };
 
 }  // namespace platform

@@ -35,6 +35,10 @@ CoverRenderer::~CoverRenderer() { picture_.Release(this); }
 
 bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
   if (window == nullptr) return false;
+  // The last push went out without waiting for the server: its answer comes
+  // first. A refused picture leaves the window behind what the snapshot says
+  // it shows: this render sends the whole picture.
+  if (!TakePictureAnswer(window, refusals_)) valid_ = false;
   const wxSize size(std::clamp(spec.size.x, kCoverMinSize, kCoverMaxSize),
                     std::clamp(spec.size.y, kCoverMinSize, kCoverMaxSize));
   if (size != size_ || spec.scale != scale_ || spec.drawFlags != drawFlags_) valid_ = false;

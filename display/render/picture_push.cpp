@@ -46,3 +46,12 @@ bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, co
   return refusals.Note(window->PushDamage(cairo_image_surface_get_data(surface), part->x, part->y,
                                           cairo_image_surface_get_stride(surface), rects));
 }
+
+bool TakePictureAnswer(platform::OwnWindow* window, PictureRefusals& refusals) {
+  switch (window->TakePictureAnswer()) {
+    case platform::OwnWindow::PictureAnswer::kNone: break;
+    case platform::OwnWindow::PictureAnswer::kTaken: return refusals.Note(true);
+    case platform::OwnWindow::PictureAnswer::kRefused: return refusals.Note(false);
+  }
+  return true;
+}

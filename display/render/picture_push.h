@@ -40,6 +40,12 @@ bool PushSurface(platform::OwnWindow* window, cairo_surface_t* surface, PictureR
                  std::optional<wxSize> size = std::nullopt);
 
 // Flushes the picture and pushes only `damage`, which lies inside it (or
-// inside its top-left `size`, the window's picture).
+// inside its top-left `size`, the window's picture). The window may send it
+// without waiting for its answer: take that with TakePictureAnswer before the
+// window's next picture is drawn.
 bool PushSurfaceDamage(platform::OwnWindow* window, cairo_surface_t* surface, const std::vector<wxRect>& damage,
                        PictureRefusals& refusals, std::optional<wxSize> size = std::nullopt);
+
+// Notes the window's answer to the pictures it sent without waiting for it;
+// false when it refused one (the window then needs the whole picture).
+bool TakePictureAnswer(platform::OwnWindow* window, PictureRefusals& refusals);

@@ -246,6 +246,48 @@ TEST(X11Errors, RefusedPicturesAndUntrappedErrorsDoNotEndTheProgram) {
   EXPECT_GT(platform::XErrorCount(), 0u);
 }
 
+// A damage push goes out without waiting for the server: its answer comes at
+// the window's next TakePictureAnswer, also when another trap's round trip
+// read the errors first, and no handler sees the errors of a refused push,
+// nor of one whose window went before its answer came.
+TEST(X11Errors, DamagePushesAreAnsweredLaterAndTheirErrorsReachNoHandler) {
+  XTEST_REQUIRE_SERVER();
+  ASSERT_TRUE(platform::InstallXErrorHandlers(NoteXProblem));
+  g_xProblems.clear();
+  auto system = MakeSystem();
+  RecordingListener listener;
+  using Answer = platform::OwnWindow::PictureAnswer;
+  std::vector<uint32_t> before = HalfPicture(40, 20, 0xFF336699);
+  std::vector<uint32_t> after = HalfPicture(40, 20, 0xFF993366);
+  auto bytes = [](const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); };
+  const std::vector<ScreenRect> damage{{0, 0, 10, 10}};
+  auto window = system->CreateOwnWindow({"t", "c", "", {0, 0, 40, 20}}, &listener);
+  auto gone = system->CreateOwnWindow({"t", "c", "", {0, 0, 40, 20}}, &listener);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_TRUE(window->Push(bytes(before), 40, 20, 160));
+  ASSERT_TRUE(gone->Push(bytes(before), 40, 20, 160));
+  EXPECT_EQ(window->TakePictureAnswer(), Answer::kNone) << "a whole push is answered at once";
+
+  ASSERT_TRUE(window->PushDamage(bytes(after), 40, 20, 160, damage));
+  EXPECT_EQ(window->TakePictureAnswer(), Answer::kTaken);
+
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, window->Id());
+  XDestroyWindow(other, gone->Id());
+  XSync(other, False);
+  XCloseDisplay(other);
+  EXPECT_TRUE(window->PushDamage(bytes(before), 40, 20, 160, damage)) << "sent without waiting";
+  EXPECT_TRUE(gone->PushDamage(bytes(before), 40, 20, 160, damage));
+  gone.reset();
+  EXPECT_EQ(system->TableTitle(window->Id()), "") << "a trapped round trip that reads the errors";
+  EXPECT_EQ(window->TakePictureAnswer(), Answer::kRefused);
+  EXPECT_EQ(window->TakePictureAnswer(), Answer::kNone) << "said once";
+  xtest::Pump(50);
+  EXPECT_TRUE(g_xProblems.empty()) << g_xProblems.front();
+}
+
 // The screen's pixels (RGB) of a rectangle, row by row.
 std::vector<unsigned long> ScreenPixels(const ScreenRect& r) {
   std::vector<unsigned long> pixels;

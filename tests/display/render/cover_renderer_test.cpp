@@ -270,6 +270,30 @@ TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
   EXPECT_EQ(wxRect(pushed.x, pushed.y, pushed.width, pushed.height), expected);
 }
 
+// The X server answers a damage push after the render: a push it refused
+// shows at the next render, which repaints and pushes the whole picture even
+// with nothing changed since, and is logged once.
+TEST_F(CoverRendererTest, APushRefusedAfterItWentIsRepaintedWholeAtTheNextRender) {
+  LogCapture log;
+  system_.answerLater = true;
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
+  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_TEXT, "VPIP 71"));
+  system_.refusePictures = true;
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_)) << "sent, not answered yet";
+  ASSERT_EQ(kept_->damagePushCalls, 1);
+  system_.refusePictures = false;
+  const int wholePushes = kept_->pushCalls - kept_->damagePushCalls;
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  EXPECT_EQ(kept_->pushCalls - kept_->damagePushCalls, wholePushes + 1) << "pushed whole";
+  ExpectSamePixels(list, "after the refusal");
+  EXPECT_EQ(log.Count("[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
+}
+
 // A new size (the table was resized) repaints and pushes the whole picture.
 TEST_F(CoverRendererTest, ANewSizeRepaintsEverything) {
   TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});

@@ -110,4 +110,36 @@ TEST_F(PicturePush, RefusedPicturesAreLoggedOncePerRunOfAWindow) {
   EXPECT_EQ(log.Count(kRefused), 3) << "a new run after a picture was taken";
 }
 
+// The X server answers a damage push later: the push goes out, and a refusal
+// is logged when its answer is taken (once per run, as above). The window
+// keeps what it showed and takes the next picture whole.
+TEST_F(PicturePush, ARefusalAnsweredLaterIsLoggedWhenItsAnswerIsTaken) {
+  LogCapture log;
+  PictureRefusals refusals;
+  cairo_surface_t* clear = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+  ASSERT_TRUE(PushSurface(window_.get(), clear, refusals));
+  cairo_surface_destroy(clear);
+  system_.answerLater = true;
+  system_.refusePictures = true;
+  EXPECT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals)) << "sent";
+  EXPECT_EQ(log.Count(kRefused), 0) << "not answered yet";
+  EXPECT_FALSE(TakePictureAnswer(window_.get(), refusals));
+  EXPECT_EQ(log.Count(kRefused), 1);
+  EXPECT_EQ(window().PixelAt(1, 1), 0u) << "the window keeps what it showed";
+  EXPECT_TRUE(TakePictureAnswer(window_.get(), refusals)) << "nothing sent since";
+
+  EXPECT_FALSE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals)) << "taken whole: at once";
+  EXPECT_EQ(log.Count(kRefused), 1) << "the same run";
+  system_.refusePictures = false;
+  const int damagePushes = window().damagePushCalls;
+  EXPECT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals));
+  EXPECT_EQ(window().damagePushCalls, damagePushes) << "taken whole";
+  EXPECT_EQ(window().PixelAt(10, 10), 0xFFFF0000u);
+
+  system_.refusePictures = true;
+  EXPECT_TRUE(PushSurfaceDamage(window_.get(), argb_, {wxRect(0, 0, 4, 4)}, refusals));
+  EXPECT_FALSE(TakePictureAnswer(window_.get(), refusals));
+  EXPECT_EQ(log.Count(kRefused), 2) << "a new run after a picture was taken";
+}
+
 }  // namespace
