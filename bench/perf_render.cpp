@@ -18,8 +18,9 @@
 // The HUD and the reference take turns, repetition by repetition, each with
 // its windows on top, so a busy machine slows both alike.
 //
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_perf_render [FRAMES]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_perf_render [FRAMES [WORD]]
 // FRAMES: redraws measured per repetition (default 10; five repetitions).
+// WORD: only the streams whose name holds it (for a profile of one).
 
 #include <sys/socket.h>
 #include <time.h>
@@ -249,7 +250,10 @@ int main(int argc, char** argv) {
   const ServerClock server(display);
   std::vector<std::vector<Timing>> rows;
   std::vector<double> found;
+  std::vector<const char*> names;
+  const std::string only = argc > 2 ? argv[2] : "";
   for (const Stream& stream : streams) {
+    if (std::string(stream.name).find(only) == std::string::npos) continue;
     const uint64_t hitsBefore = shaped_texts::Hits(), missesBefore = shaped_texts::Misses();
     rows.push_back(Measure(5, frames,
                            {hud(stream.textOf, stream.tables, true), hud(stream.textOf, stream.tables, false),
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
     const double hits = static_cast<double>(shaped_texts::Hits() - hitsBefore);
     const double misses = static_cast<double>(shaped_texts::Misses() - missesBefore);
     found.push_back(hits + misses > 0 ? 100.0 * hits / (hits + misses) : 0.0);
+    names.push_back(stream.name);
   }
   shaped_texts::SetKeeping(true);
   hudFront();
@@ -282,7 +287,7 @@ int main(int argc, char** argv) {
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::vector<Timing>& r = rows[i];
-    std::printf("%s (texts found kept: %.1f %%)\n", streams[i].name, found[i]);
+    std::printf("%s (texts found kept: %.1f %%)\n", names[i], found[i]);
     show("HUD", r[0], r[2]);
     show("HUD without its shaped-text cache", r[1], r[2]);
     show("lean reference", r[2], r[2]);
