@@ -19,46 +19,40 @@ uint32_t Alpha(const uint8_t* row, int x) {
   return pixel >> 24;
 }
 
-// Eight pixels from x on, read as four words of two: none of them visible,
-// all of them opaque. A cover is mostly long stretches of transparent
-// pixels and of opaque panels, which this crosses eight at a time.
-constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
-void Load8(const uint8_t* row, int x, uint64_t (&w)[4]) { std::memcpy(w, row + static_cast<size_t>(x) * 4, 32); }
-bool NoneVisible8(const uint8_t* row, int x) {
-  uint64_t w[4];
-  Load8(row, x, w);
-  return ((w[0] | w[1] | w[2] | w[3]) & kAlphas) == 0;
+// Sixteen pixels from x on, four lanes at a time: none of them visible, all
+// of them visible. A cover is mostly long stretches of transparent pixels
+// and of panels, which these cross sixteen at a time.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+constexpr Lanes kAlphaLanes = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+Lanes Load4(const uint8_t* row, int x) {
+  Lanes lanes;
+  std::memcpy(&lanes, row + static_cast<size_t>(x) * 4, sizeof lanes);
+  return lanes;
 }
-bool AllOpaque8(const uint8_t* row, int x) {
-  uint64_t w[4];
-  Load8(row, x, w);
-  return (w[0] & w[1] & w[2] & w[3] & kAlphas) == kAlphas;
+bool NoLane(Lanes lanes) {
+  uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
 }
-// Four pixels from x on: any of them visible, all of them visible.
-bool AnyVisible4(const uint8_t* row, int x) {
-  return (Alpha(row, x) | Alpha(row, x + 1) | Alpha(row, x + 2) | Alpha(row, x + 3)) != 0;
+bool NoneVisible16(const uint8_t* row, int x) {
+  return NoLane((Load4(row, x) | Load4(row, x + 4) | Load4(row, x + 8) | Load4(row, x + 12)) & kAlphaLanes);
 }
-bool AllVisible4(const uint8_t* row, int x) {
-  return Alpha(row, x) != 0 && Alpha(row, x + 1) != 0 && Alpha(row, x + 2) != 0 && Alpha(row, x + 3) != 0;
+bool AllVisible16(const uint8_t* row, int x) {
+  // A lane is all ones where its pixel's alpha is 0.
+  const Lanes zero = {};
+  return NoLane(((Load4(row, x) & kAlphaLanes) == zero) | ((Load4(row, x + 4) & kAlphaLanes) == zero) |
+                ((Load4(row, x + 8) & kAlphaLanes) == zero) | ((Load4(row, x + 12) & kAlphaLanes) == zero));
 }
 
 // Appends the runs of visible pixels of row pixels [from, to), left to right.
 void AppendRowRuns(const uint8_t* row, int from, int to, std::vector<Run>& runs) {
   int x = from;
   while (x < to) {
-    while (x + 8 <= to && NoneVisible8(row, x)) x += 8;
-    while (x + 4 <= to && !AnyVisible4(row, x)) x += 4;
+    while (x + 16 <= to && NoneVisible16(row, x)) x += 16;
     while (x < to && Alpha(row, x) == 0) ++x;
     if (x == to) break;
     const int left = x;
-    for (;;) {
-      if (x + 8 <= to && AllOpaque8(row, x))
-        x += 8;
-      else if (x + 4 <= to && AllVisible4(row, x))
-        x += 4;
-      else
-        break;
-    }
+    while (x + 16 <= to && AllVisible16(row, x)) x += 16;
     while (x < to && Alpha(row, x) != 0) ++x;
     runs.push_back({left, x});
   }

@@ -58,6 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"OneGapInAnOpaqueBlock", {"#######.########"}, {{0, 0, 7, 1}, {8, 0, 8, 1}}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
+// Stretches are crossed many pixels at a time: runs of every length from 1
+// to 40, after gaps of every length, start and end at every offset of a step.
+TEST(InputShape, RunsOfEveryLengthEndWhereTheyEnd) {
+  for (int gap = 1; gap <= 40; gap += 3) {
+    std::string row;
+    std::vector<ScreenRect> expected;
+    for (int length = 1; length <= 40; ++length) {
+      row += std::string(static_cast<size_t>(gap), '.');
+      expected.push_back({static_cast<int>(row.size()), 0, length, 1});
+      row += std::string(static_cast<size_t>(length), length % 2 ? '#' : '+');
+    }
+    const Picture picture({row});
+    EXPECT_EQ(InputShapeFromAlpha(picture.data(), picture.width, 1, picture.width * 4), expected) << "gap " << gap;
+  }
+}
+
 TEST(InputShape, HonoursRowStride) {
   // Two pixels per row, stored with one padding pixel that is opaque.
   const std::vector<uint32_t> pixels = {0xFF000000u, 0, 0xFF000000u, 0xFF000000u, 0, 0xFF000000u};
