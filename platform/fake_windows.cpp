@@ -1,11 +1,53 @@
 #include "platform/fake_windows.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/input_shape.h"
 
 namespace platform {
+
+namespace {
+
+std::vector<FakePictureMemory*>& LiveMemories() {
+  static std::vector<FakePictureMemory*> live;
+  return live;
+}
+
+}  // namespace
+
+FakePictureMemory::FakePictureMemory(size_t bytes) : bytes_(bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  mapped_ = std::max<size_t>((bytes + page - 1) / page * page, page);
+  // Zeroed, and on pages of its own that can be made read-only.
+  void* mapped = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  data_ = mapped == MAP_FAILED ? nullptr : static_cast<uint8_t*>(mapped);
+  if (data_) LiveMemories().push_back(this);
+}
+
+FakePictureMemory::~FakePictureMemory() {
+  if (!data_) return;
+  std::erase(LiveMemories(), this);
+  munmap(data_, mapped_);
+}
+
+void FakePictureMemory::WaitForReads() {
+  ++waits;
+  if (data_) mprotect(data_, mapped_, PROT_READ | PROT_WRITE);
+}
+
+FakePictureMemory* FakePictureMemory::Holding(const uint8_t* pixels) {
+  for (FakePictureMemory* memory : LiveMemories())
+    if (pixels >= memory->data_ && pixels < memory->data_ + memory->bytes_) return memory;
+  return nullptr;
+}
+
+void FakePictureMemory::PushedFrom(const uint8_t* pixels) {
+  if (FakePictureMemory* memory = Holding(pixels)) mprotect(memory->data_, memory->mapped_, PROT_READ);
+}
 
 FakeOwnWindow::FakeOwnWindow(FakeWindowSystem& system, uint32_t id, const OwnWindowSpec& spec,
                              OwnWindowListener* listener)
@@ -29,6 +71,7 @@ bool FakeOwnWindow::Push(const uint8_t* pixels, int width, int height, int strid
   if (onPush) onPush();
   ++pushCalls;
   lastDamage.clear();
+  FakePictureMemory::PushedFrom(pixels);
   if (system_.refusePictures) return false;
   pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
@@ -49,6 +92,7 @@ bool FakeOwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int
   if (onPush) onPush();
   ++pushCalls;
   ++damagePushCalls;
+  FakePictureMemory::PushedFrom(pixels);
   if (system_.answerLater && answer_ != PictureAnswer::kRefused)
     answer_ = system_.refusePictures ? PictureAnswer::kRefused : PictureAnswer::kTaken;
   if (system_.refusePictures) return system_.answerLater;
@@ -63,6 +107,13 @@ bool FakeOwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int
   }
   inputShape_ = InputShapeFromAlpha(reinterpret_cast<const uint8_t*>(pixels_.data()), width, height, width * 4);
   return true;
+}
+
+std::unique_ptr<PictureMemory> FakeOwnWindow::NewPictureMemory(size_t bytes) {
+  if (!system_.offerPictureMemory) return nullptr;
+  auto memory = std::make_unique<FakePictureMemory>(bytes);
+  if (!memory->data()) return nullptr;
+  return memory;
 }
 
 OwnWindow::PictureAnswer FakeOwnWindow::TakePictureAnswer() {

@@ -18,6 +18,32 @@ namespace platform {
 
 class FakeWindowSystem;
 
+// Picture memory as a display server shares it: a push from it is read
+// later, so until WaitForReads the memory cannot be written (a write is a
+// fault that ends the test).
+class FakePictureMemory final : public PictureMemory {
+ public:
+  explicit FakePictureMemory(size_t bytes);
+  ~FakePictureMemory() override;
+  FakePictureMemory(const FakePictureMemory&) = delete;
+  FakePictureMemory& operator=(const FakePictureMemory&) = delete;
+
+  uint8_t* data() override { return data_; }
+  size_t bytes() const override { return bytes_; }
+  void WaitForReads() override;
+  // The memory that holds `pixels`, if any (of any fake window system).
+  static FakePictureMemory* Holding(const uint8_t* pixels);
+  // A push read `pixels`, if they lie in picture memory: it is read-only
+  // until WaitForReads.
+  static void PushedFrom(const uint8_t* pixels);
+  int waits = 0;  // WaitForReads calls
+
+ private:
+  uint8_t* data_;
+  size_t bytes_;
+  size_t mapped_;
+};
+
 class FakeOwnWindow final : public OwnWindow {
  public:
   FakeOwnWindow(FakeWindowSystem& system, uint32_t id, const OwnWindowSpec& spec, OwnWindowListener* listener);
@@ -29,6 +55,8 @@ class FakeOwnWindow final : public OwnWindow {
   bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
                   std::span<const ScreenRect> damage) override;
   PictureAnswer TakePictureAnswer() override;
+  // Only when the system offers picture memory.
+  std::unique_ptr<PictureMemory> NewPictureMemory(size_t bytes) override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -108,6 +136,8 @@ class FakeWindowSystem final : public WindowSystem {
   // Answer damage pushes at the window's next TakePictureAnswer, as the X
   // server does, instead of at once.
   bool answerLater = false;
+  // Give windows picture memory (FakePictureMemory).
+  bool offerPictureMemory = false;
   // Count of table queries, so tests can see that closed tables are left alone.
   int tableQueries = 0;
 

@@ -5,6 +5,7 @@
 // The X11 implementation is in x11_window_system.h, a fake for headless tests
 // in fake_windows.h. Everything here runs on the GUI thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,20 @@ struct OwnWindowSpec {
   ScreenRect rect;           // sizes are clamped to 1..kMaxWindowSize
 };
 
+// Memory a picture may lie in so that the windows of a window system take it
+// without a copy: it is shared with the display server, which reads a pushed
+// picture after the push has returned. Writing on it before WaitForReads
+// would change what a window shows.
+class PictureMemory {
+ public:
+  virtual ~PictureMemory() = default;
+  // bytes() bytes, zeroed when made.
+  virtual uint8_t* data() = 0;
+  virtual size_t bytes() const = 0;
+  // Waits until the server has read every picture pushed from this memory.
+  virtual void WaitForReads() = 0;
+};
+
 // A transparent, never focused window that shows a pushed picture. It starts
 // hidden and catches no mouse input until a picture with visible pixels is
 // pushed. Destroying the object destroys the window, stops its timers and
@@ -88,6 +103,12 @@ class OwnWindow {
   // waiting for it if it has not come. After kRefused the window takes the
   // next picture whole.
   virtual PictureAnswer TakePictureAnswer() { return PictureAnswer::kNone; }
+  // Memory of `bytes` bytes for pictures this window (and others of its
+  // system) takes without a copy; nullptr when the system has none.
+  virtual std::unique_ptr<PictureMemory> NewPictureMemory(size_t bytes) {
+    (void)bytes;
+    return nullptr;
+  }
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void Move(int x, int y) = 0;

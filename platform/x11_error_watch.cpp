@@ -56,11 +56,18 @@ XErrorWatch::~XErrorWatch() {
   g_watches.erase(std::find(g_watches.begin(), g_watches.end(), this));
 }
 
-void XErrorWatch::Watch(unsigned long first, unsigned long last) {
-  if (last < first) return;
+void XErrorWatch::Begin(unsigned long first) {
   // Runs nobody collects do not pile up.
   Settle();
-  runs_.push_back({first, last, false});
+  runs_.push_back({first, ~0ul, false});
+}
+
+void XErrorWatch::End(unsigned long last) {
+  if (runs_.empty()) return;
+  if (last < runs_.back().first)
+    runs_.pop_back();  // no request
+  else
+    runs_.back().last = last;
 }
 
 void XErrorWatch::Settle() {

@@ -24,8 +24,11 @@ class XErrorWatch {
   XErrorWatch(const XErrorWatch&) = delete;
   XErrorWatch& operator=(const XErrorWatch&) = delete;
 
-  // Requests first..last (serial numbers) form one run.
-  void Watch(unsigned long first, unsigned long last);
+  // Requests from `first` on (serial numbers) form a run, up to `last` when
+  // it ends. A run is watched from its start: a round trip made on the way
+  // may read the errors of its first requests.
+  void Begin(unsigned long first);
+  void End(unsigned long last);
 
   enum class Answer {
     kNone,     // no run watched since the last collection

@@ -61,6 +61,10 @@ bool X11OwnWindow::PushDamage(const uint8_t* pixels, int width, int height, int 
   return Send(pixels, width, height, stride, damage);
 }
 
+std::unique_ptr<PictureMemory> X11OwnWindow::NewPictureMemory(size_t bytes) {
+  return system_.sharedMemory().NewPictureMemory(display_, bytes);
+}
+
 OwnWindow::PictureAnswer X11OwnWindow::TakePictureAnswer() {
   switch (answers_.Collect()) {
     case XErrorWatch::Answer::kNone: return PictureAnswer::kNone;
@@ -90,13 +94,14 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
     if (rects.empty()) return true;  // nothing of the picture changed
   }
   // Before the requests: room in the shared segment may wait for the server.
-  picture_.Reserve(rects);
+  picture_.Reserve(pixels, stride, height, rects);
+  const bool readInPlace = picture_.ReadsInPlace();
 
   // The server may refuse the pixmap (BadAlloc) or the window may be gone.
   // Nothing here waits for its answer: the watch notes the requests' errors
   // as they come, and TakePictureAnswer reads them. The trap lets errors
   // pass that come after the window went.
-  const unsigned long first = NextRequest(display_);
+  answers_.Begin(NextRequest(display_));
   {
     ErrorTrap trap;
 
@@ -135,13 +140,14 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
     CutToPicture(!compositor);
     XFlush(display_);
   }
-  answers_.Watch(first, NextRequest(display_) - 1);
+  answers_.End(NextRequest(display_) - 1);
 
   hasPicture_ = true;
-  const bool resized = width != pictureWidth_ || height != pictureHeight_;
+  const size_t ringBytes = RingBytes();
   pictureWidth_ = width;
   pictureHeight_ = height;
-  if (resized) system_.PicturesChanged();
+  readInPlace_ = readInPlace;
+  if (RingBytes() != ringBytes) system_.PicturesChanged();
   return true;
 }
 

@@ -32,6 +32,7 @@ class X11OwnWindow final : public OwnWindow {
   bool PushDamage(const uint8_t* pixels, int width, int height, int stride,
                   std::span<const ScreenRect> damage) override;
   PictureAnswer TakePictureAnswer() override;
+  std::unique_ptr<PictureMemory> NewPictureMemory(size_t bytes) override;
   void Show() override;
   void Hide() override;
   void Move(int x, int y) override;
@@ -49,8 +50,9 @@ class X11OwnWindow final : public OwnWindow {
   // or shows it whole; the caller holds an error trap.
   void CutToPicture(bool cut);
   bool hasPicture() const { return hasPicture_; }
-  // Bytes of the last picture pushed (0 before the first).
-  size_t PictureBytes() const { return size_t(pictureWidth_) * size_t(pictureHeight_) * 4; }
+  // Bytes a push through the display's ring may need: those of the last
+  // picture pushed, 0 before the first or when it was read in place.
+  size_t RingBytes() const { return readInPlace_ ? 0 : size_t(pictureWidth_) * size_t(pictureHeight_) * 4; }
 
  private:
   struct TimerContext {
@@ -72,6 +74,7 @@ class X11OwnWindow final : public OwnWindow {
   bool hasPicture_ = false;  // the pixmap and shapes hold the last picture pushed
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
+  bool readInPlace_ = false;       // the last picture lay in picture memory
   std::vector<ScreenRect> shape_;  // the visible pixels of the last picture, y-x banded
   bool cut_ = false;               // the bounding shape is shape_
   bool grabbed_ = false;

@@ -1,5 +1,6 @@
 #include "platform/x11_picture_pixmap.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 // The least segment made: a few small pushes fit in it without a wrap.
 constexpr size_t kMinimumSegment = 256 * 1024;
+// A wait for the server's word that it read a push looks at the connection
+// this often, and after this long waits for the server to answer (XSync).
+constexpr int kPollMs = 5;
+constexpr int kMostPolledMs = 100;
 
 }  // namespace
 
@@ -24,7 +29,10 @@ bool X11SharedMemoryOffered(Display* display) {
   return XShmQueryExtension(display) && ImageByteOrder(display) == kNativeByteOrder;
 }
 
-X11SharedMemory::~X11SharedMemory() { Free(); }
+X11SharedMemory::~X11SharedMemory() {
+  Free();
+  while (!pictures_.empty()) pictures_.back()->Detach();
+}
 
 namespace {
 
@@ -33,39 +41,105 @@ size_t RingBytes(size_t bytes) { return std::bit_ceil(std::max(bytes, kMinimumSe
 
 }  // namespace
 
+bool X11SharedMemory::Attach(Display* display, size_t bytes, XShmSegmentInfo* segment) {
+  *segment = {};
+  segment->shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  // Out of segments or over the system's limits: this picture goes by the
+  // connection, the next tries again.
+  if (segment->shmid < 0) return false;
+  segment->shmaddr = static_cast<char*>(shmat(segment->shmid, nullptr, 0));
+  if (segment->shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(segment->shmid, IPC_RMID, nullptr);
+    return false;
+  }
+  segment->readOnly = True;
+  bool attached;
+  {
+    ErrorTrap trap;
+    XShmAttach(display, segment);
+    attached = trap.Ok();  // waits, so the server has attached before the id goes
+  }
+  // Gone with the last detach, even if the program is killed.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    // A server on another machine cannot see our memory: stop trying.
+    usable = false;
+    shmdt(segment->shmaddr);
+    return false;
+  }
+  return true;
+}
+
 bool X11SharedMemory::Grow(size_t bytes) {
   Free();
   const size_t capacity = RingBytes(bytes);
   XShmSegmentInfo segment{};
-  segment.shmid = shmget(IPC_PRIVATE, capacity, IPC_CREAT | 0600);
-  // Out of segments or over the system's limits: this picture goes by the
-  // connection, the next tries again.
-  if (segment.shmid < 0) return false;
-  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    return false;
-  }
-  segment.readOnly = True;
-  bool attached;
-  {
-    ErrorTrap trap;
-    XShmAttach(display_, &segment);
-    attached = trap.Ok();  // waits, so the server has attached before the id goes
-  }
-  // Gone with the last detach, even if the program is killed.
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    // A server on another machine cannot see our memory: stop trying.
-    usable = false;
-    shmdt(segment.shmaddr);
-    return false;
-  }
+  if (!Attach(display_, capacity, &segment)) return false;
   segment_ = segment;
   capacity_ = capacity;
   next_ = 0;
   lastSegmentRead_ = 0;
   return true;
+}
+
+std::unique_ptr<PictureMemory> X11SharedMemory::NewPictureMemory(Display* display, size_t bytes) {
+  if (!usable || bytes == 0) return nullptr;
+  XShmSegmentInfo segment{};
+  if (!Attach(display, bytes, &segment)) return nullptr;
+  return std::make_unique<X11PictureMemory>(*this, display, segment, bytes);
+}
+
+X11PictureMemory* X11SharedMemory::Holding(const uint8_t* pixels, size_t bytes) const {
+  for (X11PictureMemory* memory : pictures_) {
+    const uint8_t* start = memory->data();
+    if (pixels >= start && bytes <= memory->bytes() && size_t(pixels - start) <= memory->bytes() - bytes) return memory;
+  }
+  return nullptr;
+}
+
+X11PictureMemory::X11PictureMemory(X11SharedMemory& owner, Display* display, const XShmSegmentInfo& segment,
+                                   size_t bytes)
+    : owner_(&owner),
+      display_(display),
+      segment_(segment),
+      bytes_(bytes),
+      completionEvent_(XShmGetEventBase(display) + ShmCompletion) {
+  owner_->pictures_.push_back(this);
+}
+
+X11PictureMemory::~X11PictureMemory() {
+  Detach();
+  shmdt(segment_.shmaddr);
+}
+
+void X11PictureMemory::Detach() {
+  if (!owner_) return;
+  std::erase(owner_->pictures_, this);
+  owner_ = nullptr;
+  // After every push that reads it: the server lets go of the segment once
+  // it has read them, and it goes with our own detach.
+  ErrorTrap trap;
+  XShmDetach(display_, &segment_);
+  XFlush(display_);
+}
+
+void X11PictureMemory::WaitForReads() {
+  if (!owner_) return;
+  // The server says when it has read a push (a completion event; an error
+  // instead when it failed): wait for that, not for the requests behind it.
+  XEvent event;
+  for (int waited = 0; LastKnownRequestProcessed(display_) < lastRead_; waited += kPollMs) {
+    // Takes in what the connection holds, without waiting.
+    while (XCheckTypedEvent(display_, completionEvent_, &event)) {
+    }
+    if (LastKnownRequestProcessed(display_) >= lastRead_) break;
+    if (waited >= kMostPolledMs) {
+      XSync(display_, False);
+      break;
+    }
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, kPollMs);
+  }
 }
 
 void X11SharedMemory::Free() {
@@ -109,7 +183,8 @@ uint8_t* X11SharedMemory::Reserve(Display* display, size_t bytes) {
 }
 
 void X11SharedMemory::Trim(size_t largestPicture) {
-  if (capacity_ <= RingBytes(largestPicture)) return;
+  // No window left that pushes through the ring: it goes whole.
+  if (capacity_ == 0 || (largestPicture > 0 && capacity_ <= RingBytes(largestPicture))) return;
   // Nothing may still read the segment that goes.
   WaitForServerReads();
   Free();
@@ -156,8 +231,30 @@ size_t PixelBytes(std::span<const ScreenRect> rects) {
 
 }  // namespace
 
-void X11PicturePixmap::Reserve(std::span<const ScreenRect> rects) {
-  room_ = rects.empty() ? nullptr : sharedMemory_.Reserve(display_, PixelBytes(rects));
+void X11PicturePixmap::Reserve(const uint8_t* pixels, int stride, int height, std::span<const ScreenRect> rects) {
+  room_ = nullptr;
+  inPlace_ = sharedMemory_.Holding(pixels, static_cast<size_t>(stride) * static_cast<size_t>(height));
+  inPlaceHeight_ = height;
+  if (inPlace_ == nullptr && !rects.empty()) room_ = sharedMemory_.Reserve(display_, PixelBytes(rects));
+}
+
+bool X11PicturePixmap::PutInPlace(X11PictureMemory& memory, const uint8_t* pixels, int stride,
+                                  std::span<const ScreenRect> rects) {
+  // One image of the picture's rows; each rectangle is read where it lies.
+  XImage* image =
+      XShmCreateImage(display_, visual_, 32, ZPixmap, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                      memory.segment(), static_cast<unsigned>(stride / 4), static_cast<unsigned>(inPlaceHeight_));
+  if (image == nullptr) return false;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const ScreenRect& r = rects[i];
+    // The last asks the server to say when it has read the pixels.
+    XShmPutImage(display_, pixmap_, gc_, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
+                 static_cast<unsigned>(r.height), i + 1 == rects.size() ? True : False);
+  }
+  image->data = nullptr;  // the memory's, not Xlib's to free
+  XDestroyImage(image);
+  memory.MarkRead(NextRequest(display_) - 1);
+  return true;
 }
 
 bool X11PicturePixmap::PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
@@ -185,8 +282,11 @@ bool X11PicturePixmap::PutShared(uint8_t* room, const uint8_t* pixels, int strid
 
 void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
   uint8_t* const room = room_;
+  X11PictureMemory* const inPlace = inPlace_;
   room_ = nullptr;  // one Put per reservation
+  inPlace_ = nullptr;
   if (pixmap_ == 0 || rects.empty()) return;
+  if (inPlace && PutInPlace(*inPlace, pixels, stride, rects)) return;
   if (room && PutShared(room, pixels, stride, rects)) return;
   XImage* image =
       XCreateImage(display_, visual_, 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),

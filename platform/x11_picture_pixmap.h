@@ -9,9 +9,12 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/screen_rect.h"
+#include "platform/window_system.h"
 
 namespace platform {
 
@@ -27,6 +30,12 @@ namespace platform {
 // read what the ring held (a whole cover's push, rare, may wait each time).
 // When the largest window goes or its picture shrinks, the ring goes too
 // (Trim) and the next push makes it of the size pushes need then.
+//
+// A picture drawn in picture memory of the display (X11PictureMemory: a
+// segment of its own, which the covers draw on) needs no ring: it is read
+// in place.
+class X11PictureMemory;
+
 class X11SharedMemory {
  public:
   X11SharedMemory() = default;
@@ -46,14 +55,27 @@ class X11SharedMemory {
   // Bytes of the segment (0 while there is none).
   size_t capacity() const { return capacity_; }
   // Frees the segment when it is larger than a push of `largestPicture`
-  // bytes (the largest picture of a live window) needs.
+  // bytes (the largest picture of a live window that goes through the ring)
+  // needs, or no window needs it.
   void Trim(size_t largestPicture);
   // Detaches the segment; the display must still be open.
   void Free();
 
+  // Picture memory of `bytes` on `display`, nullptr when shared memory
+  // cannot be had.
+  std::unique_ptr<PictureMemory> NewPictureMemory(Display* display, size_t bytes);
+  // The picture memory that holds pixels [pixels, pixels + bytes), if any.
+  X11PictureMemory* Holding(const uint8_t* pixels, size_t bytes) const;
+
  private:
+  friend class X11PictureMemory;
   bool Grow(size_t bytes);
   void WaitForServerReads();
+  // Attaches a new segment of `bytes` to the server; false (and shared
+  // memory off for good when the server cannot attach it) when there is none.
+  bool Attach(Display* display, size_t bytes, XShmSegmentInfo* segment);
+
+  std::vector<X11PictureMemory*> pictures_;  // live picture memory of the display
 
   Display* display_ = nullptr;
   XShmSegmentInfo segment_{};
@@ -64,6 +86,37 @@ class X11SharedMemory {
 
 // True when the server offers MIT-SHM with the byte order of this machine.
 bool X11SharedMemoryOffered(Display* display);
+
+// A segment of its own that pictures are drawn in and read from in place: a
+// push asks the server to say when it has read the pixels (a completion
+// event), and WaitForReads takes in what it said, waiting for the server
+// only when it has not read them yet. When the display's shared memory goes
+// first, the memory stays, as plain memory pushes copy from.
+class X11PictureMemory final : public PictureMemory {
+ public:
+  X11PictureMemory(X11SharedMemory& owner, Display* display, const XShmSegmentInfo& segment, size_t bytes);
+  ~X11PictureMemory() override;
+  X11PictureMemory(const X11PictureMemory&) = delete;
+  X11PictureMemory& operator=(const X11PictureMemory&) = delete;
+
+  uint8_t* data() override { return reinterpret_cast<uint8_t*>(segment_.shmaddr); }
+  size_t bytes() const override { return bytes_; }
+  void WaitForReads() override;
+
+  XShmSegmentInfo* segment() { return &segment_; }
+  // Requests up to `serial` read the memory; the last asked for a completion event.
+  void MarkRead(unsigned long serial) { lastRead_ = serial; }
+  // The display's shared memory goes: the server lets go of the segment.
+  void Detach();
+
+ private:
+  X11SharedMemory* owner_;  // null once detached
+  Display* display_;
+  XShmSegmentInfo segment_;
+  size_t bytes_;
+  int completionEvent_;
+  unsigned long lastRead_ = 0;  // serial of the last request that reads the memory
+};
 
 class X11PicturePixmap {
  public:
@@ -76,21 +129,25 @@ class X11PicturePixmap {
   // that size already; true when it was made anew, its contents undefined.
   // The caller holds an error trap.
   bool Fit(Drawable window, int width, int height);
-  // Room in the shared segment for the pixels of `rects`, taken before the
-  // push's requests are made: making it may wait for the server. The caller
-  // holds no error trap.
-  void Reserve(std::span<const ScreenRect> rects);
-  // Copies `rects` (inside the pixmap) of a picture of the pixmap's size into
-  // it, through the room reserved for them if there is one. The caller holds
-  // an error trap.
+  // Room in the shared segment for `rects` of a picture of `height` rows,
+  // taken before the push's requests are made: making it may wait for the
+  // server. None is needed for a picture in picture memory. The caller holds
+  // no error trap.
+  void Reserve(const uint8_t* pixels, int stride, int height, std::span<const ScreenRect> rects);
+  // Copies `rects` (inside the pixmap) of the picture reserved for into it:
+  // read in place from picture memory, else through the room reserved or
+  // the connection. The caller holds an error trap.
   void Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
   // Drops the pixmap after a refused picture; the next Fit makes a new one.
   void Drop();
 
   Pixmap pixmap() const { return pixmap_; }
+  // The picture reserved for lies in picture memory: it is read in place.
+  bool ReadsInPlace() const { return inPlace_ != nullptr; }
 
  private:
   bool PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
+  bool PutInPlace(X11PictureMemory& memory, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
 
   Display* display_;
   Visual* visual_;
@@ -99,7 +156,9 @@ class X11PicturePixmap {
   GC gc_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  uint8_t* room_ = nullptr;  // reserved in the shared segment for the next Put
+  uint8_t* room_ = nullptr;              // reserved in the shared segment for the next Put
+  X11PictureMemory* inPlace_ = nullptr;  // or the memory the next Put reads in place
+  int inPlaceHeight_ = 0;                // rows of that picture
 };
 
 }  // namespace platform

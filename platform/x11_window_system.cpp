@@ -27,6 +27,7 @@ X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11Wind
       root_(DefaultRootWindow(display)),
       tracker_(display, root_, [this](Window window) { return ownWindows_.count(window) != 0; }) {
   sharedMemory_.usable = options.sharedMemory && X11SharedMemoryOffered(display);
+  if (sharedMemory_.usable) shmCompletionEvent_ = XShmGetEventBase(display) + ShmCompletion;
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
   compositorSelection_ = XInternAtom(display_, selection.c_str(), False);
   netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
@@ -37,7 +38,7 @@ X11WindowSystem::X11WindowSystem(Display* display, Visual* visual, const X11Wind
 
 void X11WindowSystem::PicturesChanged() {
   size_t largest = 0;
-  for (const auto& [window, own] : ownWindows_) largest = std::max(largest, own->PictureBytes());
+  for (const auto& [window, own] : ownWindows_) largest = std::max(largest, own->RingBytes());
   sharedMemory_.Trim(largest);
 }
 
@@ -308,6 +309,9 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
       CompositorChanged(notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None);
     return GDK_FILTER_CONTINUE;
   }
+  // A push from picture memory said that the server read it; whoever waited
+  // for that has taken it in by now.
+  if (event.type == shmCompletionEvent_) return GDK_FILTER_REMOVE;
   auto it = ownWindows_.find(event.xany.window);
   if (it == ownWindows_.end()) {
     // Tables are other programs' windows: GDK has no use for their events.

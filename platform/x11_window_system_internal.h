@@ -54,8 +54,9 @@ class X11WindowSystem final : public WindowSystem {
     ownWindows_.erase(window);
     PicturesChanged();
   }
-  // A window's picture changed size or went: the ring follows the largest
-  // picture left.
+  // A window's picture changed size, went, or came from picture memory
+  // (read in place) or no longer: the ring follows the largest picture left
+  // that goes through it.
   void PicturesChanged();
 
  private:
@@ -72,6 +73,7 @@ class X11WindowSystem final : public WindowSystem {
   Window root_;
   Atom compositorSelection_;
   int fixesEventBase_ = -1;  // -1 while the compositor is not watched
+  int shmCompletionEvent_ = -1;
   bool compositorRunning_ = false;
   X11SharedMemory sharedMemory_;
   Atom comptonShadow_ = None;

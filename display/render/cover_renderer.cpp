@@ -56,7 +56,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   // rectangle of every item that meets it.
   picture_.Claim(this, size);
   bool clear = false;
-  cairo_surface_t* surface = picture_.View(size, &clear);
+  cairo_surface_t* surface = picture_.View(size, &clear, window);
   if (surface == nullptr) return false;
   size_ = size;
   CoverCanvas canvas(surface);
@@ -94,6 +94,9 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     region.AddAll();
 
   if (!region.Empty()) {
+    // The last push may still be read from these pixels (measuring only
+    // reads them): it has had the measuring's time to be.
+    picture_.WaitForReads();
     if (!clear) Clear(*gc, region.Rects());
     for (size_t i = 0; i < now.items.size(); ++i) {
       if (!region.Intersects(now.items[i].rect)) continue;

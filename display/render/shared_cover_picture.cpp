@@ -44,17 +44,29 @@ void SharedCoverPicture::DropView() {
   viewSize_ = wxSize();
 }
 
-cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear) {
+void SharedCoverPicture::DropPixels() {
+  DropView();
+  ownPixels_.reset();
+  pictureMemory_.reset();
+  pixels_ = nullptr;
+  bytes_ = 0;
+}
+
+cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear, platform::OwnWindow* window) {
   const size_t needed = PictureBytes(size);
   if (needed == 0) return nullptr;
   if (needed > bytes_) {
     // Grown at once to the largest claim: the covers drawing next need it too.
     const size_t bytes = std::max(needed, BytesClaimed());
-    DropView();
-    pixels_.reset();
-    bytes_ = 0;
+    DropPixels();
     // Zeroed by the system, page by page as they are first touched.
-    pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (window) pictureMemory_ = window->NewPictureMemory(bytes);
+    if (pictureMemory_) {
+      pixels_ = pictureMemory_->data();
+    } else {
+      ownPixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+      pixels_ = ownPixels_.get();
+    }
     if (!pixels_) return nullptr;
     bytes_ = bytes;
     clear_ = true;
@@ -64,7 +76,7 @@ cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear) {
   if (view_ && viewSize_ == size) return view_;
   DropView();
   cairo_surface_t* view = cairo_image_surface_create_for_data(
-      pixels_.get(), CAIRO_FORMAT_ARGB32, size.x, size.y, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.x));
+      pixels_, CAIRO_FORMAT_ARGB32, size.x, size.y, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.x));
   if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(view);
     return nullptr;
@@ -74,11 +86,13 @@ cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear) {
   return view_;
 }
 
+void SharedCoverPicture::WaitForReads() {
+  if (pictureMemory_) pictureMemory_->WaitForReads();
+}
+
 void SharedCoverPicture::Trim() {
   const size_t needed = BytesClaimed();
   if (bytes_ == 0 || bytes_ - std::min(bytes_, needed) <= needed / 4) return;
-  DropView();
-  pixels_.reset();
-  bytes_ = 0;
+  DropPixels();
   // The covers drawing next make it again, of the size they need.
 }

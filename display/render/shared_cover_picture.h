@@ -5,6 +5,12 @@
 // height. Each renderer claims its cover's size; when the largest cover goes
 // or shrinks, the tick gives the memory beyond the largest claim back.
 //
+// The pixels lie in picture memory of the covers' window system when it has
+// some (platform::PictureMemory: shared with the X server, which then reads
+// a cover's push in place instead of a copy of it), else in memory of our
+// own. The server reads a push after it returns: a render waits for it
+// (WaitForReads) before it draws.
+//
 // The pixels are the GUI thread's; claims may be made and dropped on any
 // thread (a renderer may be dropped on any thread) and take a lock of their
 // own, the innermost.
@@ -17,6 +23,8 @@
 #include <mutex>
 
 #include <wx/gdicmn.h>
+
+#include "platform/window_system.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -36,11 +44,15 @@ class SharedCoverPicture {
 
   // An ARGB32 picture of `size` (claimed before) over the shared pixels,
   // whose content is whatever the last cover left there; null when the
-  // memory cannot be had. `clear` says whether every pixel is transparent
-  // still (the memory was just made and no cover drew yet): a render need
-  // not clear them, and the pages it does not draw on are never touched.
-  // Valid until the next View or Trim. GUI thread.
-  cairo_surface_t* View(wxSize size, bool* clear = nullptr);
+  // memory cannot be had. New memory is asked of `window` first. `clear`
+  // says whether every pixel is transparent still (the memory was just made
+  // and no cover drew yet): a render need not clear them, and the pages it
+  // does not draw on are never touched. Valid until the next View or Trim.
+  // GUI thread.
+  cairo_surface_t* View(wxSize size, bool* clear = nullptr, platform::OwnWindow* window = nullptr);
+  // Waits until the window system has read the pushes from the pixels:
+  // before a render draws on them.
+  void WaitForReads();
   // Gives back the memory beyond what the largest claim needs, once it is
   // more than a quarter of that (a table resized by a few pixels reuses
   // it). GUI thread: the render tick.
@@ -57,10 +69,14 @@ class SharedCoverPicture {
   mutable std::mutex claimsLock_;
   std::map<const void*, wxSize> claims_;
 
+  void DropPixels();
+
   struct Free {
     void operator()(uint8_t* pixels) const;
   };
-  std::unique_ptr<uint8_t, Free> pixels_;
+  std::unique_ptr<uint8_t, Free> ownPixels_;                // the pixels, when no picture memory
+  std::unique_ptr<platform::PictureMemory> pictureMemory_;  // or the window system's
+  uint8_t* pixels_ = nullptr;
   size_t bytes_ = 0;
   bool clear_ = false;  // no cover drew on the pixels since they were made
   cairo_surface_t* view_ = nullptr;

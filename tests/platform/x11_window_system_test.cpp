@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,62 @@ TEST(X11Pushes, TheSegmentShrinksWhenTheLargestPictureGoes) {
     EXPECT_EQ(ScreenPixels({0, largeH + 10, smallW, smallH}),
               ScreenPixels({2 * smallW + 20, largeH + 10, smallW, smallH}));
   }
+}
+
+// A picture in the display's picture memory is read in place: it needs no
+// ring (a window's picture that went through one no longer keeps it), it
+// shows as the same picture pushed from the program's own memory does, and
+// once WaitForReads has returned the memory may be drawn over without
+// changing what the window shows. Memory that outlives its window system
+// stays plain memory.
+TEST(X11Pushes, PicturesInPictureMemoryAreReadInPlace) {
+  XTEST_REQUIRE_SERVER();
+  std::string error;
+  auto system = platform::CreateX11WindowSystemWithOptions({.sharedMemory = true}, &error);
+  auto plain = platform::CreateX11WindowSystemWithOptions({.sharedMemory = false}, &error);
+  ASSERT_TRUE(system && plain) << error;
+  const int w = 200, h = 120;
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  PlainTable table({0, 0, 2 * w + 10, h}, 0x2E7D32);
+  RecordingListener listener;
+  auto inPlace = system->CreateOwnWindow({"m", "c", "", {0, 0, w, h}}, &listener);
+  auto reference = plain->CreateOwnWindow({"r", "c", "", {w + 10, 0, w, h}}, &listener);
+  ASSERT_TRUE(inPlace && reference);
+  std::unique_ptr<platform::PictureMemory> memory = inPlace->NewPictureMemory(bytes);
+  ASSERT_NE(memory, nullptr) << "Xvfb offers MIT-SHM";
+  ASSERT_GE(memory->bytes(), bytes);
+  EXPECT_EQ(std::count(memory->data(), memory->data() + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << "zeroed";
+
+  const std::vector<ScreenRect> damage{{10, 10, 60, 40}, {120, 70, 70, 40}};
+  const auto before = BlockPicture(w, h, 1);
+  const auto after = BlockPicture(w, h, 2);
+  ASSERT_TRUE(inPlace->Push(Bytes(after), w, h, w * 4));
+  EXPECT_GT(platform::X11SharedPictureBytes(*system), 0u) << "through the ring";
+  std::memcpy(memory->data(), before.data(), bytes);
+  ASSERT_TRUE(inPlace->Push(memory->data(), w, h, w * 4));
+  EXPECT_EQ(platform::X11SharedPictureBytes(*system), 0u) << "read in place: the ring went";
+  inPlace->Show();
+  memory->WaitForReads();
+  std::memcpy(memory->data(), after.data(), bytes);
+  ASSERT_TRUE(inPlace->PushDamage(memory->data(), w, h, w * 4, damage));
+  memory->WaitForReads();
+  std::fill_n(reinterpret_cast<uint32_t*>(memory->data()), bytes / 4, 0xFFFF00FFu);
+  EXPECT_EQ(inPlace->TakePictureAnswer(), platform::OwnWindow::PictureAnswer::kTaken);
+
+  std::vector<uint32_t> expected = before;
+  for (const ScreenRect& d : damage)
+    for (int y = d.y; y < d.y + d.height; ++y)
+      for (int x = d.x; x < d.x + d.width; ++x)
+        expected[static_cast<size_t>(y * w + x)] = after[static_cast<size_t>(y * w + x)];
+  ASSERT_TRUE(reference->Push(Bytes(expected), w, h, w * 4));
+  reference->Show();
+  xtest::Pump(100);
+  EXPECT_EQ(ScreenPixels({0, 0, w, h}), ScreenPixels({w + 10, 0, w, h}));
+
+  inPlace.reset();
+  system.reset();
+  memory->data()[0] = 1;
+  memory.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, X11Pushes, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {

@@ -294,6 +294,32 @@ TEST_F(CoverRendererTest, APushRefusedAfterItWentIsRepaintedWholeAtTheNextRender
   EXPECT_EQ(log.Count("[WindowUpdateServer] (Error) Unable to UpdateLayeredWindow (GLE: 0)"), 1);
 }
 
+// The window system's picture memory is read by its server after a push has
+// returned: a render draws on it only once the pushes from it were read (the
+// fake memory is read-only until then, so drawing sooner would fault), and
+// every redraw still equals a full render.
+TEST_F(CoverRendererTest, DrawsOnPictureMemoryOnlyOnceThePushesFromItWereRead) {
+  system_.offerPictureMemory = true;
+  SharedCoverPicture picture;
+  CoverRenderer renderer(picture);
+  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
+  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
+  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
+  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  for (int round = 0; round < 4; ++round) {
+    TableItemHud::command(ItemCommand(5 + round % 2, ITEM_CMD_TEXT, "3B " + std::to_string(round * 17)));
+    ASSERT_TRUE(renderer.Render(list, spec_, kept_)) << round;
+    PictureRefusals refusals;
+    ASSERT_TRUE(RenderItems(list, spec_, full_, refusals)) << round;
+    EXPECT_EQ(kept_->pixels(), full_->pixels()) << round;
+  }
+  EXPECT_EQ(kept_->damagePushCalls, 3);
+  const auto* memory = platform::FakePictureMemory::Holding(cairo_image_surface_get_data(picture.View(spec_.size)));
+  ASSERT_NE(memory, nullptr) << "drawn in the window system's memory";
+  EXPECT_EQ(memory->waits, 4) << "once before each render";
+}
+
 // A new size (the table was resized) repaints and pushes the whole picture.
 TEST_F(CoverRendererTest, ANewSizeRepaintsEverything) {
   TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
