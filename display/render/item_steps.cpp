@@ -1,4 +1,5 @@
 #include "display/render/item_steps.h"
+#include <cstdlib>
 
 void ResetPainterState(ItemPainter& painter) {
   painter.ResetFont();
@@ -22,7 +23,8 @@ void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFl
   painter.PushState();
   painter.Translate(at.x, at.y);
   const wxRect area = DrawArea(wxRect(wxPoint(), item.GetSize()));
-  painter.Clip(area.x, area.y, area.width, area.height);
+  static bool noclip = getenv("EXP_NOCLIP");
+  if (!noclip) painter.Clip(area.x, area.y, area.width, area.height);
   item.Draw(painter, drawFlags);
   painter.PopState();
 }

@@ -41,15 +41,29 @@ size_t SharedCoverPicture::BytesClaimed() const {
 void SharedCoverPicture::DropView() {
   if (view_) cairo_surface_destroy(view_);
   view_ = nullptr;
+  viewData_ = nullptr;
   viewSize_ = wxSize();
 }
 
 void SharedCoverPicture::DropPixels() {
   DropView();
-  ownPixels_.reset();
-  pictureMemory_.reset();
-  pixels_ = nullptr;
+  for (Pixels& pixels : pictures_) pixels = Pixels();
+  current_ = 0;
   bytes_ = 0;
+}
+
+bool SharedCoverPicture::Make(Pixels& pixels, size_t bytes, platform::OwnWindow* window) {
+  // Zeroed by the system, page by page as they are first touched.
+  pixels = Pixels();
+  if (window) pixels.memory = window->NewPictureMemory(bytes);
+  if (pixels.memory) {
+    pixels.data = pixels.memory->data();
+  } else {
+    pixels.own.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    pixels.data = pixels.own.get();
+  }
+  pixels.clear = true;
+  return pixels.data != nullptr;
 }
 
 cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear, platform::OwnWindow* window) {
@@ -59,35 +73,36 @@ cairo_surface_t* SharedCoverPicture::View(wxSize size, bool* clear, platform::Ow
     // Grown at once to the largest claim: the covers drawing next need it too.
     const size_t bytes = std::max(needed, BytesClaimed());
     DropPixels();
-    // Zeroed by the system, page by page as they are first touched.
-    if (window) pictureMemory_ = window->NewPictureMemory(bytes);
-    if (pictureMemory_) {
-      pixels_ = pictureMemory_->data();
-    } else {
-      ownPixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
-      pixels_ = ownPixels_.get();
-    }
-    if (!pixels_) return nullptr;
+    if (!Make(pictures_[0], bytes, window)) return nullptr;
     bytes_ = bytes;
-    clear_ = true;
+  } else if (pictures_[0].memory) {
+    // The other picture: the server may still read the last render's push.
+    const int other = 1 - current_;
+    if (!pictures_[other].data) Make(pictures_[other], bytes_, window);
+    if (pictures_[other].memory)
+      current_ = other;
+    else
+      pictures_[other] = Pixels();  // none to be had: one picture
   }
-  if (clear) *clear = clear_;
-  clear_ = false;
-  if (view_ && viewSize_ == size) return view_;
+  Pixels& pixels = pictures_[current_];
+  if (clear) *clear = pixels.clear;
+  pixels.clear = false;
+  if (view_ && viewData_ == pixels.data && viewSize_ == size) return view_;
   DropView();
   cairo_surface_t* view = cairo_image_surface_create_for_data(
-      pixels_, CAIRO_FORMAT_ARGB32, size.x, size.y, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.x));
+      pixels.data, CAIRO_FORMAT_ARGB32, size.x, size.y, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.x));
   if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(view);
     return nullptr;
   }
   view_ = view;
+  viewData_ = pixels.data;
   viewSize_ = size;
   return view_;
 }
 
 void SharedCoverPicture::WaitForReads() {
-  if (pictureMemory_) pictureMemory_->WaitForReads();
+  if (pictures_[current_].memory) pictures_[current_].memory->WaitForReads();
 }
 
 void SharedCoverPicture::Trim() {

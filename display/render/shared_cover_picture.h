@@ -9,7 +9,9 @@
 // some (platform::PictureMemory: shared with the X server, which then reads
 // a cover's push in place instead of a copy of it), else in memory of our
 // own. The server reads a push after it returns: a render waits for it
-// (WaitForReads) before it draws.
+// (WaitForReads) before it draws. So that the wait is for a push the server
+// has long read, not for the last one, picture memory comes in two pictures
+// that renders take in turn.
 //
 // The pixels are the GUI thread's; claims may be made and dropped on any
 // thread (a renderer may be dropped on any thread) and take a lock of their
@@ -58,7 +60,7 @@ class SharedCoverPicture {
   // it). GUI thread: the render tick.
   void Trim();
 
-  // Bytes of the shared pixels (GUI thread).
+  // Bytes of each picture of shared pixels (GUI thread).
   size_t Bytes() const { return bytes_; }
 
  private:
@@ -74,11 +76,19 @@ class SharedCoverPicture {
   struct Free {
     void operator()(uint8_t* pixels) const;
   };
-  std::unique_ptr<uint8_t, Free> ownPixels_;                // the pixels, when no picture memory
-  std::unique_ptr<platform::PictureMemory> pictureMemory_;  // or the window system's
-  uint8_t* pixels_ = nullptr;
+  struct Pixels {
+    std::unique_ptr<uint8_t, Free> own;               // the pixels, when no picture memory
+    std::unique_ptr<platform::PictureMemory> memory;  // or the window system's
+    uint8_t* data = nullptr;
+    bool clear = false;  // no cover drew on them since they were made
+  };
+  // Makes `pixels` of bytes_, asking `window` for picture memory first.
+  static bool Make(Pixels& pixels, size_t bytes, platform::OwnWindow* window);
+
+  Pixels pictures_[2];  // the second only with picture memory
+  int current_ = 0;     // the one the last view shows
   size_t bytes_ = 0;
-  bool clear_ = false;  // no cover drew on the pixels since they were made
   cairo_surface_t* view_ = nullptr;
+  uint8_t* viewData_ = nullptr;
   wxSize viewSize_;
 };

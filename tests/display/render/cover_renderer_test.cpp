@@ -297,7 +297,8 @@ TEST_F(CoverRendererTest, APushRefusedAfterItWentIsRepaintedWholeAtTheNextRender
 // The window system's picture memory is read by its server after a push has
 // returned: a render draws on it only once the pushes from it were read (the
 // fake memory is read-only until then, so drawing sooner would fault), and
-// every redraw still equals a full render.
+// every redraw still equals a full render. Renders take two pictures of it
+// in turn, each waiting before it draws.
 TEST_F(CoverRendererTest, DrawsOnPictureMemoryOnlyOnceThePushesFromItWereRead) {
   system_.offerPictureMemory = true;
   SharedCoverPicture picture;
@@ -315,9 +316,13 @@ TEST_F(CoverRendererTest, DrawsOnPictureMemoryOnlyOnceThePushesFromItWereRead) {
     EXPECT_EQ(kept_->pixels(), full_->pixels()) << round;
   }
   EXPECT_EQ(kept_->damagePushCalls, 3);
-  const auto* memory = platform::FakePictureMemory::Holding(cairo_image_surface_get_data(picture.View(spec_.size)));
-  ASSERT_NE(memory, nullptr) << "drawn in the window system's memory";
-  EXPECT_EQ(memory->waits, 4) << "once before each render";
+  // Two pictures of it, taken in turn.
+  const auto* first = platform::FakePictureMemory::Holding(cairo_image_surface_get_data(picture.View(spec_.size)));
+  const auto* second = platform::FakePictureMemory::Holding(cairo_image_surface_get_data(picture.View(spec_.size)));
+  ASSERT_TRUE(first && second) << "drawn in the window system's memory";
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->waits, 2);
+  EXPECT_EQ(second->waits, 2);
 }
 
 // A new size (the table was resized) repaints and pushes the whole picture.
