@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <utility>
+#include <vector>
 
 template <class Key, class Value>
 class LruCache {
@@ -25,9 +26,10 @@ class LruCache {
   }
 
   // Stores the value (replacing one under the key) as the most recently
-  // used, then drops the least recently used until both limits hold. A value
-  // larger than the byte limit on its own is not kept; false then.
-  bool Put(const Key& key, Value value, std::size_t bytes = 0) {
+  // used, then drops the least recently used until both limits hold, handing
+  // them to `dropped` when given. A value larger than the byte limit on its
+  // own is not kept; false then.
+  bool Put(const Key& key, Value value, std::size_t bytes = 0, std::vector<Value>* dropped = nullptr) {
     Erase(key);
     if (bytes > maxBytes_ || maxEntries_ == 0) return false;
     order_.push_front(Entry{key, std::move(value), bytes});
@@ -36,6 +38,7 @@ class LruCache {
     while (order_.size() > maxEntries_ || bytes_ > maxBytes_) {
       bytes_ -= order_.back().bytes;
       index_.erase(order_.back().key);
+      if (dropped) dropped->push_back(std::move(order_.back().value));
       order_.pop_back();
     }
     return true;

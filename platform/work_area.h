@@ -3,7 +3,9 @@
 // The desktop's work area: the part of the screen the window manager leaves
 // to ordinary windows once its panels, docks and toolbars have taken theirs
 // (the root window's _NET_WORKAREA for the current desktop). Dialogs of ours
-// are kept inside it. GUI thread only.
+// are kept inside it on every display; the toolkit's own client area of a
+// display applies the work area to the primary display only, so a panel on
+// a second display would still hide a dialog's bottom. GUI thread only.
 
 #include <optional>
 #include <span>

@@ -122,6 +122,10 @@ class TableItemHud {
   void SelectAlternative(int index) { selection_ = index; }
   virtual void Measure(ItemPainter& painter, const ScaleRecord& scale);
   virtual void Draw(ItemPainter& painter, int drawFlags);
+  // The rectangle a measured item draws on, in its own coordinates: its
+  // size, unless its drawing is offset from it (cards centre a panel of
+  // their unscaled size). Under the item-table lock.
+  virtual wxRect DrawnRect() const { return wxRect(wxPoint(), GetSize()); }
 
   // Sub-commands that carry a kind's own data (50 cards, 51 note data): the
   // kind that understands them overrides this and returns true; every other

@@ -132,16 +132,25 @@ FontSpec TableItemHudCards::EquityFont(ItemPainter& painter, const wxString (&li
   return font;
 }
 
+double TableItemHudCards::OffsetX() const {
+  return !cardsOnly_ && !equities_ ? (GetWidth() - narrow_.width) * 0.5 : 0.0;
+}
+
+double TableItemHudCards::OffsetY() const {
+  return !cardsOnly_ && !equities_ ? (GetHeight() - narrow_.height) * 0.5 : 0.0;
+}
+
+wxRect TableItemHudCards::DrawnRect() const {
+  const int left = int(std::floor(OffsetX())), top = int(std::floor(OffsetY()));
+  return wxRect(left, top, int(std::ceil(OffsetX() + GetWidth())) - left,
+                int(std::ceil(OffsetY() + GetHeight())) - top);
+}
+
 void TableItemHudCards::Draw(ItemPainter& painter, int) {
   if (GetWidth() == 0 && GetHeight() == 0) return;
   const double s = imageScale_;
-  double dx = 0, dy = 0;
-  if (!cardsOnly_ && !equities_) {
-    dx = (GetWidth() - narrow_.width) * 0.5;
-    dy = (GetHeight() - narrow_.height) * 0.5;
-  }
   painter.PushState();
-  painter.Translate(dx, dy);
+  painter.Translate(OffsetX(), OffsetY());
   // The picture is the item's size: the panel keeps the size of the first
   // cards shown, and faces of more cards than it was made for end at its edge.
   painter.Clip(0, 0, GetWidth(), GetHeight());

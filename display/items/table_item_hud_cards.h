@@ -22,6 +22,7 @@ class TableItemHudCards : public TableItemHud {
 
   void Measure(ItemPainter& painter, const ScaleRecord& scale) override;
   void Draw(ItemPainter& painter, int drawFlags) override;
+  wxRect DrawnRect() const override;
 
   // The deck image for the current host mode.
   static wxString DeckImageName();
@@ -44,6 +45,10 @@ class TableItemHudCards : public TableItemHud {
 
   void LoadCards(ItemPainter& painter);
   const PixelImage& Panel() const { return equities_ ? wide_ : narrow_; }
+  // Where the picture of the item's size starts: without equities the narrow
+  // panel is centred by its unscaled size, so it moves when scaled.
+  double OffsetX() const;
+  double OffsetY() const;
   // The equity lines' font: the amount's, made smaller where a line would
   // come nearer the panel's right border than the faces' 5 pixels.
   FontSpec EquityFont(ItemPainter& painter, const wxString (&lines)[3], double room);

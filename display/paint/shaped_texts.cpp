@@ -138,6 +138,16 @@ struct State {
     bytes += size;
   }
 
+  // Lets go of the texts of a shaper no longer kept: no look-up can find
+  // them under its id again, and their layouts would keep its context.
+  void DropTextsOf(std::uint32_t shaperId) {
+    for (auto it = order.begin(); it != order.end();) {
+      const auto next = std::next(it);
+      if (it->shaped->shaperId() == shaperId) Drop(it);
+      it = next;
+    }
+  }
+
   // Drops the least recently used beyond the budget, never the newest.
   void Trim() {
     while (order.size() > 1 && (order.size() > kMaxTexts || bytes > kMaxBytes)) Drop(std::prev(order.end()));
@@ -174,7 +184,10 @@ std::shared_ptr<const TextShaper> FindShaper(const FontSpec& font, const ShapeSt
 }
 
 void KeepShaper(const FontSpec& font, const ShapeState& state, std::shared_ptr<const TextShaper> shaper) {
-  TheState().shapers.Put({font, state}, std::move(shaper));
+  State& s = TheState();
+  std::vector<std::shared_ptr<const TextShaper>> retired;
+  s.shapers.Put({font, state}, std::move(shaper), 0, &retired);
+  for (const auto& old : retired) s.DropTextsOf(old->id());
 }
 
 std::shared_ptr<ShapedText> Shape(const TextShaper& shaper, std::string_view text, std::shared_ptr<ShapedText> former) {

@@ -80,7 +80,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
     {
       ItemTableLock tableLock(ItemTableMutex());
       TableItemHud& item = **it;
-      const wxRect placed = DrawArea(MeasureAndPlace(painter, item, spec));
+      const wxRect placed = MeasureDrawArea(painter, item, spec);
       now.items.push_back({&item, placed, item.LatestChange()});
       refs.push_back(&*it);
     }
@@ -107,7 +107,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
           // Changed since it was measured: drawn as it is now; where it lands
           // is repainted again next time. Beyond the cleared damage it would
           // be drawn over itself: then only next time.
-          if (const wxRect drawn = DrawArea(MeasureAndPlace(painter, item, spec)); drawn != now.items[i].rect) {
+          if (const wxRect drawn = MeasureDrawArea(painter, item, spec); drawn != now.items[i].rect) {
             now.strays.push_back(drawn);
             if (!region.Contains(drawn)) continue;
           }

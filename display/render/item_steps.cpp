@@ -1,5 +1,4 @@
 #include "display/render/item_steps.h"
-#include <cstdlib>
 
 void ResetPainterState(ItemPainter& painter) {
   painter.ResetFont();
@@ -10,7 +9,11 @@ void ResetPainterState(ItemPainter& painter) {
 
 wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec) { return spec.place ? spec.place(item) : wxPoint(); }
 
-wxRect DrawArea(const wxRect& place) { return wxRect(place).Inflate(kDrawMargin); }
+wxRect DrawArea(const TableItemHud& item, wxPoint at) {
+  wxRect area = item.DrawnRect();
+  area.Offset(at);
+  return area.Inflate(kDrawMargin);
+}
 
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec) {
   ResetPainterState(painter);
@@ -18,13 +21,16 @@ wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpe
   return wxRect(PlaceOf(item, spec), item.GetSize());
 }
 
+wxRect MeasureDrawArea(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec) {
+  return DrawArea(item, MeasureAndPlace(painter, item, spec).GetTopLeft());
+}
+
 void DrawItemAt(ItemPainter& painter, TableItemHud& item, wxPoint at, int drawFlags) {
   ResetPainterState(painter);
   painter.PushState();
   painter.Translate(at.x, at.y);
-  const wxRect area = DrawArea(wxRect(wxPoint(), item.GetSize()));
-  static bool noclip = getenv("EXP_NOCLIP");
-  if (!noclip) painter.Clip(area.x, area.y, area.width, area.height);
+  const wxRect area = DrawArea(item, wxPoint());
+  painter.Clip(area.x, area.y, area.width, area.height);
   item.Draw(painter, drawFlags);
   painter.PopState();
 }

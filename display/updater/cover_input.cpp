@@ -23,9 +23,17 @@ void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
         press_ = wxPoint(record.x, record.y);
         break;
       case kMouseClick: OnClick(record); break;
-      case kMouseDoubleClick: OnDoubleClick(record); break;
+      case kMouseDoubleClick:
+        if (lastReleaseMoved_ || releaseBeforeMoved_)
+          OnClick(record);
+        else
+          OnDoubleClick(record);
+        break;
       case kMouseRightPress: OnRightDown(record); break;
       case kMouseLeftRelease:
+        releaseBeforeMoved_ = lastReleaseMoved_;
+        lastReleaseMoved_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
+        break;
       case kMouseRightRelease:
         if (drag_.Active()) EndDrag(wxPoint(record.x, record.y));
         break;
@@ -115,17 +123,17 @@ void CoverInput::StartDrag(const MouseEventRecord& record) {
   if (WindowCover* cover = view_.cover.get()) cover->CapturePointer();
 }
 
-void CoverInput::EndDrag(wxPoint release) {
+bool CoverInput::EndDrag(wxPoint release) {
   // The server may report the release past the last motion: the item rests
   // where the button came up.
   if (WindowCover* cover = view_.cover.get())
     if (drag_.MoveTo(release, cover->layout())) updater_.RequestRedraw();
   const bool moved = drag_.Moved();
   const ItemRef item = drag_.Finish();
-  if (!item) return;
+  if (!item) return false;
   if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
   // The pointer never left the press point: a click, and no layout changed.
-  if (!moved) return;
+  if (!moved) return false;
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == view_.menuItem.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
@@ -138,6 +146,7 @@ void CoverInput::EndDrag(wxPoint release) {
     cmd.AddDoubleArg(item->GetY());
     ItemCommandSignal.emit(cmd);
   }
+  return true;
 }
 
 void CoverInput::CancelDrag() {

@@ -73,8 +73,8 @@ class CoverInput {
   void OnRightDown(const MouseEventRecord& record);
   void StartDrag(const MouseEventRecord& record);
   // Ends the drag with the button's release at `release` and tells the
-  // tracker where the item went, if it went anywhere.
-  void EndDrag(wxPoint release);
+  // tracker where the item went, if it went anywhere; true when it did.
+  bool EndDrag(wxPoint release);
   // Ends a drag without telling the tracker (the cover is going away).
   void CancelDrag();
   // Index of the first shown item, front to back, whose rectangle holds the
@@ -86,6 +86,10 @@ class CoverInput {
   const CoverInputView view_;
   ItemDrag drag_;
   wxPoint press_;
+  // Whether each of the last two left releases ended a drag that moved an
+  // item: such a release is no click, so it is no half of a double click.
+  bool lastReleaseMoved_ = false;
+  bool releaseBeforeMoved_ = false;
   TooltipTimeline tooltip_;
   ItemRef tooltipItem_;
   GroupHover hover_;

@@ -1,17 +1,12 @@
 #include "display/windows/click_rule.h"
 
-void ClickRule::Press(int x, int y, int64_t nowMs) {
-  pressMs_ = nowMs;
-  pressX_ = x;
-  pressY_ = y;
-}
+void ClickRule::Press(int64_t nowMs) { pressMs_ = nowMs; }
 
 ClickRule::ReleaseResult ClickRule::Release(int x, int y, int control, int64_t nowMs) {
   ReleaseResult result;
   const int64_t elapsed = nowMs - pressMs_;
-  // A clock that went backwards cannot prove a quick click; a pointer that
-  // came up elsewhere made a drag, not a click.
-  const bool quick = elapsed >= 0 && elapsed <= kQuickClickMs && x == pressX_ && y == pressY_;
+  // A clock that went backwards cannot prove a quick click.
+  const bool quick = elapsed >= 0 && elapsed <= kQuickClickMs;
   if (!quick) {
     pending_.reset();
     result.record = MouseEventRecord{kMouseClick, x, y, control};

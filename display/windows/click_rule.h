@@ -1,9 +1,7 @@
 // Turns left-button releases into click and double-click records.
-// A release within 200 ms of its press and where the press went down is a
-// quick click: it waits 200 ms for a second quick click, which turns the pair
-// into one double click. A slower release, or one away from its press (the
-// end of a drag, which is no click and no half of a double click), is a
-// click at once. Times are 64-bit milliseconds of one clock.
+// A release within 200 ms of its press is a quick click: it waits 200 ms for a
+// second quick click, which turns the pair into one double click; a slower
+// release is a click at once. Times are 64-bit milliseconds of one clock.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +18,8 @@ class ClickRule {
     bool timerStarted = false;               // a click now waits for TimerDue
   };
 
-  // A left-button press at (x, y) at nowMs.
-  void Press(int x, int y, int64_t nowMs);
+  // A left-button press at nowMs.
+  void Press(int64_t nowMs);
   // A left-button release.
   ReleaseResult Release(int x, int y, int control, int64_t nowMs);
   // The waiting click, when its timer has run out by nowMs.
@@ -35,8 +33,6 @@ class ClickRule {
 
  private:
   int64_t pressMs_ = 0;
-  int pressX_ = 0;
-  int pressY_ = 0;
   std::optional<MouseEventRecord> pending_;
   int64_t dueMs_ = 0;
 };

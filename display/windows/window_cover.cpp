@@ -248,7 +248,7 @@ void WindowCover::OnPointer(const platform::PointerEvent& event) {
   }
   if (event.button == 1) {
     if (event.action == Action::Press) {
-      clickRule_.Press(event.x, event.y, now);
+      clickRule_.Press(now);
       QueueMouseEvent({kMouseLeftPress, event.x, event.y, control});
       return;
     }

@@ -27,6 +27,12 @@ TEST_F(FontCacheTest, RepeatedRequestsShareOneFont) {
   EXPECT_EQ(a.GetPointSize(), 10);
 }
 
+// Every size the tracker may ask for is that size, 70 (which the toolkit's
+// oldest constructor reads as "the system font's size") too.
+TEST_F(FontCacheTest, EverySizeIsItsOwn) {
+  for (int size : {1, 9, 69, 70, 71, 200}) EXPECT_EQ(Get(size, wxFONTFAMILY_SWISS, "").GetPointSize(), size) << size;
+}
+
 TEST_F(FontCacheTest, UnknownFamilyIsTheDefaultFamily) {
   wxFont a = Get(9, wxFONTFAMILY_UNKNOWN, "");
   wxFont b = Get(9, wxFONTFAMILY_DEFAULT, "");

@@ -25,26 +25,6 @@ constexpr uint32_t kBlue = 0xFF1565C0, kGreen = 0xFF2E9D3A, kRed = 0xFFE02020;
 // The table's centre on the screen, where the panels lie.
 constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
 
-// Pixels of the colour (0xAARRGGBB; the screen has no alpha) over the table,
-// from one screenshot.
-int PixelsOverTable(uint32_t argb) {
-  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
-  return int(std::count(pixels.begin(), pixels.end(), argb & 0xFFFFFFu));
-}
-
-// The mean place of the pixels of one colour over the table: a panel moved
-// by whole pixels moves it by as much.
-struct Place {
-  double x = 0, y = 0;
-};
-Place MeanPlaceOverTable(uint32_t argb) {
-  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
-  double sumX = 0, sumY = 0, count = 0;
-  for (size_t i = 0; i < pixels.size(); ++i)
-    if (pixels[i] == (argb & 0xFFFFFFu)) sumX += double(i % kTableW), sumY += double(i / kTableW), ++count;
-  return count ? Place{sumX / count, sumY / count} : Place{};
-}
-
 class DrawingEndToEnd : public TableHudTest {
  protected:
   void SetUp() override {
@@ -187,7 +167,8 @@ TEST_F(DrawingEndToEnd, AQuickDragEndsWhereTheButtonCameUp) {
   Redraw();
   ASSERT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kBlue) > 100; }, 10000)) << "no panel";
   const auto at = [](int dx, int dy) { return std::to_string(kCx + dx) + " " + std::to_string(kCy + dy); };
-  const Place before = MeanPlaceOverTable(kBlue);
+  const std::optional<ScreenPlace> before = CentreOverTable(kBlue);
+  ASSERT_TRUE(before);
   // The pause lets a tick take the press and grab the pointer, as a hand is
   // slower than xdotool: the moves after the release then reach the cover.
   ASSERT_TRUE(Xdotool("mousemove --sync " + at(0, 0) + " keydown ctrl mousedown 1 sleep 0.05 mousemove --sync " +
@@ -199,14 +180,14 @@ TEST_F(DrawingEndToEnd, AQuickDragEndsWhereTheButtonCameUp) {
   EXPECT_NEAR(moved->GetDoubleArg(2), 60.0 / 300.0, 0.02);
   EXPECT_NEAR(moved->GetDoubleArg(3), 40.0 / 200.0, 0.02);
   EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 500ms)) << "the drag went on after its release";
-  Place after;
+  ScreenPlace after;
   EXPECT_TRUE(xtest::PumpUntil(
       [&] {
-        after = MeanPlaceOverTable(kBlue);
-        return std::abs(after.x - before.x - 60) < 0.01 && std::abs(after.y - before.y - 40) < 0.01;
+        after = CentreOverTable(kBlue).value_or(ScreenPlace{});
+        return std::abs(after.x - before->x - 60) < 0.01 && std::abs(after.y - before->y - 40) < 0.01;
       },
       5000))
-      << "the panel moved by " << after.x - before.x << ", " << after.y - before.y
+      << "the panel moved by " << after.x - before->x << ", " << after.y - before->y
       << ", not to where the button came up";
 }
 

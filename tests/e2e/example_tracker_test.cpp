@@ -24,12 +24,6 @@ using namespace std::chrono_literals;
 constexpr unsigned long kPanelBlue = 0x1565C0;
 constexpr unsigned long kHandGold = 0xFFD700;
 
-// Pixels of one colour inside the test table's area, from one screenshot.
-int PixelsOverTable(unsigned long rgb) {
-  const std::vector<unsigned long> pixels = xtest::ScreenPixels(e2e::kTableX, e2e::kTableY, e2e::kTableW, e2e::kTableH);
-  return int(std::count(pixels.begin(), pixels.end(), rgb));
-}
-
 struct ExampleRun {
   std::optional<platform::ChildProcess> process;
   std::string outputPath;
@@ -52,20 +46,6 @@ ExampleRun StartExample(const e2e::Sandbox& sandbox, const std::vector<std::stri
   return run;
 }
 
-// Where the colour shows over the table: the centre of its pixels.
-std::optional<std::pair<int, int>> CentreOverTable(unsigned long rgb) {
-  const std::vector<unsigned long> pixels = xtest::ScreenPixels(e2e::kTableX, e2e::kTableY, e2e::kTableW, e2e::kTableH);
-  long sumX = 0, sumY = 0, count = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if (pixels[i] != rgb) continue;
-    sumX += long(i % e2e::kTableW);
-    sumY += long(i / e2e::kTableW);
-    ++count;
-  }
-  if (count == 0) return std::nullopt;
-  return std::make_pair(e2e::kTableX + int(sumX / count), e2e::kTableY + int(sumY / count));
-}
-
 TEST(ExampleTracker, LaysACoverHearsAClickOnItsHandNumberAndStopsTheHud) {
   XTEST_REQUIRE_SERVER();
   e2e::Sandbox sandbox;
@@ -77,12 +57,12 @@ TEST(ExampleTracker, LaysACoverHearsAClickOnItsHandNumberAndStopsTheHud) {
 
   ExampleRun run = StartExample(sandbox, {HUD_BINARY_DIR "/ArdentviewHud", hexId, "--log", log, "--hold", "4"});
   ASSERT_TRUE(run.process);
-  EXPECT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kPanelBlue) > 100; }, 30000))
+  EXPECT_TRUE(xtest::PumpUntil([] { return e2e::PixelsOverTable(kPanelBlue) > 100; }, 30000))
       << "no statistic panel over the table\n"
       << run.Output();
-  const auto hand = CentreOverTable(kHandGold);
+  const auto hand = e2e::CentreOverTable(kHandGold);
   ASSERT_TRUE(hand) << "no hand number on the panel";
-  ASSERT_TRUE(xtest::Click(hand->first, hand->second));
+  ASSERT_TRUE(xtest::Click(int(hand->x), int(hand->y)));
   EXPECT_TRUE(
       xtest::PumpUntil([&] { return run.Output().find("the HUD sent code 12: ['4711']") != std::string::npos; }, 10000))
       << run.Output();

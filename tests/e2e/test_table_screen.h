@@ -3,6 +3,7 @@
 // Include last: Xlib defines Bool, which the command arguments use as a name.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,32 @@ inline std::unique_ptr<xtest::TestTable> StartTestTable(unsigned long rgb = kTab
                                std::to_string(kTableW) + "x" + std::to_string(kTableH) + "+" + std::to_string(kTableX) +
                                    "+" + std::to_string(kTableY),
                                "--colour", colour});
+}
+
+// Pixels of one colour (0xRRGGBB; a byte of alpha above it is ignored, as
+// the screen has none) over the table, from one screenshot.
+inline int PixelsOverTable(unsigned long rgb) {
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
+  return int(std::count(pixels.begin(), pixels.end(), rgb & 0xFFFFFFu));
+}
+
+// The centre of the pixels of one colour over the table, on the screen, with
+// its fractions (a panel moved by whole pixels moves it by as much); nothing
+// when the colour does not show.
+struct ScreenPlace {
+  double x = 0, y = 0;
+};
+inline std::optional<ScreenPlace> CentreOverTable(unsigned long rgb) {
+  const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
+  double sumX = 0, sumY = 0, count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != (rgb & 0xFFFFFFu)) continue;
+    sumX += double(i % kTableW);
+    sumY += double(i / kTableW);
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  return ScreenPlace{kTableX + sumX / count, kTableY + sumY / count};
 }
 
 // One child of the root window, as the window manager would see it.

@@ -215,6 +215,27 @@ TEST(ShapedTexts, ALayoutShapedAnewDrawsWhatAFreshShapingDraws) {
 
 // A key is counted with its face: a face name of 60,000 characters costs
 // its bytes in the budget, so such keys do not pile up beyond it.
+// A shaper let go of takes its texts with it: no look-up finds them under
+// its id again, and their layouts would keep its pango context alive.
+TEST(ShapedTexts, TextsGoWithTheirShaper) {
+  if (!WxReady()) GTEST_SKIP() << "no X display";
+  shaped_texts::Clear();
+  CoverCanvas canvas(kW, kH);
+  {
+    GcPainter painter(canvas.Context());
+    const int fonts = int(shaped_texts::kMaxShapers) + 6;
+    for (int i = 0; i < fonts; ++i) {
+      FontSpec font = kFont;
+      font.pointSize = 6 + i;
+      for (int twice = 0; twice < 2; ++twice)  // asked for twice, to be kept
+        painter.MakeTextLayout(font, "VPIP", TextHint::AntiAlias, true);
+    }
+    EXPECT_EQ(shaped_texts::Count(), shaped_texts::kMaxShapers) << "one text for each font kept";
+  }
+  canvas.Finish();
+  shaped_texts::Clear();
+}
+
 TEST(ShapedTexts, KeysCountInTheBudgetWhateverTheirFace) {
   if (!WxReady()) GTEST_SKIP() << "no X display";
   shaped_texts::Clear();

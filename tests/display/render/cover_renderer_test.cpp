@@ -266,7 +266,7 @@ TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
   ASSERT_EQ(kept_->lastDamage.size(), 1u);
   const platform::ScreenRect& pushed = kept_->lastDamage[0];
   EXPECT_EQ(after, before);
-  const wxRect expected = DrawArea(before);
+  const wxRect expected = DrawArea(*list[0], before.GetTopLeft());
   EXPECT_EQ(wxRect(pushed.x, pushed.y, pushed.width, pushed.height), expected);
 }
 

@@ -299,7 +299,38 @@ struct ReleaseCase {
 
 void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
-class DragRelease : public WindowUpdaterTest, public testing::WithParamInterface<ReleaseCase> {};
+class PointerStories : public WindowUpdaterTest {
+ protected:
+  // Tells the cover window of `u` the story, from the point `start` of the
+  // cover, ticking after each step.
+  void Tell(WindowUpdaterHud& u, wxPoint start, const std::vector<PointerStep>& steps) {
+    const CoverLayout& l = u.Cover()->layout();
+    platform::FakeOwnWindow* w = CoverWindow(u);
+    ASSERT_TRUE(w);
+    using Action = platform::PointerEvent::Action;
+    for (const PointerStep& s : steps) {
+      if (s.what == PointerStep::ClickTimerRunsOut) {
+        w->FireTimer(WindowCover::kClickTimerId);
+      } else {
+        platform::PointerEvent e;
+        e.action = s.what == PointerStep::Down ? Action::Press
+                   : s.what == PointerStep::Up ? Action::Release
+                                               : Action::Move;
+        e.button = s.what == PointerStep::Move ? 0 : 1;
+        e.x = start.x + s.way.x;
+        e.y = start.y + s.way.y;
+        e.rootX = e.x + l.x;
+        e.rootY = e.y + l.y;
+        e.timeMs = 1000 + s.ms;
+        pointer = wxPoint(e.rootX, e.rootY);
+        w->SendPointer(e);
+      }
+      WindowUpdaterHud::UpdateAll();
+    }
+  }
+};
+
+class DragRelease : public PointerStories, public testing::WithParamInterface<ReleaseCase> {};
 
 TEST_P(DragRelease, TheDragEndsWhereTheButtonCameUp) {
   const ReleaseCase& c = GetParam();
@@ -307,29 +338,8 @@ TEST_P(DragRelease, TheDragEndsWhereTheButtonCameUp) {
   u->SetLocked(false);
   auto item = AddProbe(*u, 31, 0.0, 0.0);
   const wxPoint start = Centre(*u, *item);
+  Tell(*u, start, c.steps);
   const CoverLayout& l = u->Cover()->layout();
-  platform::FakeOwnWindow* w = CoverWindow(*u);
-  ASSERT_TRUE(w);
-  using Action = platform::PointerEvent::Action;
-  for (const PointerStep& s : c.steps) {
-    if (s.what == PointerStep::ClickTimerRunsOut) {
-      w->FireTimer(WindowCover::kClickTimerId);
-    } else {
-      platform::PointerEvent e;
-      e.action = s.what == PointerStep::Down ? Action::Press
-                 : s.what == PointerStep::Up ? Action::Release
-                                             : Action::Move;
-      e.button = s.what == PointerStep::Move ? 0 : 1;
-      e.x = start.x + s.way.x;
-      e.y = start.y + s.way.y;
-      e.rootX = e.x + l.x;
-      e.rootY = e.y + l.y;
-      e.timeMs = 1000 + s.ms;
-      pointer = wxPoint(e.rootX, e.rootY);
-      w->SendPointer(e);
-    }
-    WindowUpdaterHud::UpdateAll();
-  }
   const wxPoint centre = start + c.rest;
   const double x = double(centre.x - l.overlapX) / l.halfWidth - 1;
   const double y = double(centre.y - l.overlapY) / l.halfHeight - 1;
@@ -417,6 +427,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 0}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// On a locked layout a plain press starts no drag: two quick clicks are a
+// double click, also when the hand moved a pixel between press and release.
+TEST_F(PointerStories, TwoQuickClicksThatWobbleAreADoubleClickOnALockedLayout) {
+  WindowUpdaterHud::Ref u = Ready();
+  ASSERT_TRUE(u->IsLocked());
+  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  using S = PointerStep;
+  Tell(*u, Centre(*u, *item),
+       {{S::Down, 0}, {S::Up, 50, {1, 0}}, {S::Down, 100, {1, 0}}, {S::Up, 150, {1, 1}}, {S::ClickTimerRunsOut}});
+  EXPECT_EQ(item->doubleClicks, 1);
+  EXPECT_TRUE(item->clicks.empty());
+  EXPECT_TRUE(sent.item.empty()) << "nothing moved";
+}
 
 // ---------------------------------------------------------------- hover and tooltip
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/font_faces.h"
 #include "core/global_signals.h"
 #include "core/hud_command_handlers.h"
 #include "core/make_hud_command.h"
@@ -457,8 +456,11 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
   RecordingPainter painter;
   u->GetMessageItem()->Measure(painter, ScaleRecord{});
   EXPECT_EQ(u->GetMessageItem()->GetFont().pointSize, 14);
-  // The message's "Tahoma" as fontconfig knows it on this machine.
-  EXPECT_EQ(u->GetMessageItem()->GetFont().face, font_faces::CanonicalFace("Tahoma"));
+  // The message asks for "Tahoma": kept where fontconfig knows the name, the
+  // default face where it does not (how a face is judged is tested with the
+  // item commands).
+  const wxString face = u->GetMessageItem()->GetFont().face;
+  EXPECT_TRUE(face == "Tahoma" || face.empty()) << face;
 }
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {

@@ -17,7 +17,7 @@ std::vector<MouseEventRecord> Play(ClickRule& rule, const std::vector<Step>& ste
   std::vector<MouseEventRecord> out;
   for (const Step& s : steps) {
     switch (s.what) {
-      case Step::Press: rule.Press(s.x, s.y, s.ms); break;
+      case Step::Press: rule.Press(s.ms); break;
       case Step::Release:
         if (auto r = rule.Release(s.x, s.y, s.control, s.ms).record) out.push_back(*r);
         break;
@@ -51,18 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, ClickRuleCases,
     testing::Values(
         ClickCase{"QuickAt200WaitsForTimer",
-                  {{Step::Press, 0, 5, 6}, {Step::Release, 200, 5, 6, 1}, {Step::Poll, 399}, {Step::Poll, 400}},
+                  {{Step::Press, 0}, {Step::Release, 200, 5, 6, 1}, {Step::Poll, 399}, {Step::Poll, 400}},
                   {{kMouseClick, 5, 6, 1}}},
         ClickCase{"SlowAt201ClicksAtOnce", {{Step::Press, 0}, {Step::Release, 201, 7, 8}}, {{kMouseClick, 7, 8, 0}}},
         ClickCase{"TwoQuickClicksMakeOneDoubleClick",
-                  {{Step::Press, 0, 1, 1},
+                  {{Step::Press, 0},
                    {Step::Release, 50, 1, 1},
-                   {Step::Press, 150, 2, 2},
+                   {Step::Press, 150},
                    {Step::Release, 200, 2, 2},
                    {Step::Poll, 1000}},
                   {{kMouseDoubleClick, 2, 2, 0}}},
         ClickCase{"SlowReleaseDropsTheWaitingClick",
-                  {{Step::Press, 0, 1, 1},
+                  {{Step::Press, 0},
                    {Step::Release, 10, 1, 1},
                    {Step::Press, 100},
                    {Step::Release, 400, 3, 3},
@@ -73,24 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {Step::Release, 10},
                    {Step::Press, 20},
                    {Step::Release, 30},
-                   {Step::Press, 40, 9, 9},
+                   {Step::Press, 40},
                    {Step::Release, 50, 9, 9},
                    {Step::Poll, 250}},
                   {{kMouseDoubleClick, 0, 0, 0}, {kMouseClick, 9, 9, 0}}},
-        // A release away from its press ends a drag: no click waits for it,
-        // and it takes the waiting click with it as a slow release does.
-        ClickCase{"ADragIsNoHalfOfADoubleClick",
-                  {{Step::Press, 0, 1, 1},
-                   {Step::Release, 10, 1, 1},
-                   {Step::Press, 20, 1, 1},
-                   {Step::Release, 30, 5, 5},
-                   {Step::Press, 40, 5, 5},
-                   {Step::Release, 50, 5, 5},
-                   {Step::Poll, 250}},
-                  {{kMouseClick, 5, 5, 0}, {kMouseClick, 5, 5, 0}}},
         ClickCase{"ClockBackwardsIsSlow", {{Step::Press, 500}, {Step::Release, 400, 1, 2}}, {{kMouseClick, 1, 2, 0}}},
         ClickCase{"SixtyFourBitTimes",
-                  {{Step::Press, kBig, 4, 4},
+                  {{Step::Press, kBig},
                    {Step::Release, kBig + 100, 4, 4},
                    {Step::Poll, kBig + 299},
                    {Step::Poll, kBig + 300}},
@@ -99,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClickRule, ReportsTheTimer) {
   ClickRule rule;
-  rule.Press(0, 0, 1000);
+  rule.Press(1000);
   EXPECT_TRUE(rule.Release(0, 0, 0, 1100).timerStarted);
   ASSERT_TRUE(rule.TimerDue());
   EXPECT_EQ(*rule.TimerDue(), 1300);
@@ -109,12 +98,12 @@ TEST(ClickRule, ReportsTheTimer) {
 
 TEST(ClickRule, ResetForgetsTheWaitingClick) {
   ClickRule rule;
-  rule.Press(1, 1, 0);
+  rule.Press(0);
   rule.Release(1, 1, 0, 10);
   rule.Reset();
   EXPECT_FALSE(rule.Poll(10'000));
   // The next quick click is a first click again, not the second of a pair.
-  rule.Press(1, 1, 20);
+  rule.Press(20);
   EXPECT_FALSE(rule.Release(1, 1, 0, 30).record);
 }
 

@@ -479,6 +479,32 @@ TEST_F(WindowsOnFakeScreen, FacesOfMoreCardsThanThePanelWasMadeForEndAtItsEdge) 
     for (int x = 18; x < 18 + 60; ++x) ASSERT_EQ(Alpha(fake->PixelAt(x, y)), 0) << x << "," << y;
 }
 
+// Without equities the panel is centred by its unscaled size, so on a table
+// drawn larger it reaches past the item's own rectangle: it is drawn whole,
+// up to its right and bottom edges.
+TEST_F(WindowsOnFakeScreen, ACardsPanelOnALargerTableIsDrawnWhole) {
+  TempTree tree;
+  UseDeck(tree, 40, 56);
+  auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
+  cards->SetCards("Ah", "", 0, -1, -1, -1);
+  ScaleRecord scale;
+  scale.imageScale = 1.5;
+  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+  RenderSpec spec;
+  spec.scale = scale;
+  spec.fit = [](const ItemList& items) { return items[0]->GetSize() + wxSize(40, 40); };
+  PictureRefusals refusals;
+  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
+  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  const wxSize panel = cards->GetNarrowPanelSize();
+  ASSERT_EQ(cards->GetSize(), wxSize(panel.x * 3 / 2, panel.y * 3 / 2));
+  // The panel's right and bottom edges lie at the offset plus the item's size.
+  const int right = (cards->GetWidth() - panel.x) / 2 + cards->GetWidth();
+  const int bottom = (cards->GetHeight() - panel.y) / 2 + cards->GetHeight();
+  EXPECT_GT(Alpha(fake->PixelAt(right - 3, bottom - cards->GetHeight() / 2)), 0) << "the panel's right edge";
+  EXPECT_GT(Alpha(fake->PixelAt(right - cards->GetWidth() / 2, bottom - 3)), 0) << "the panel's bottom edge";
+}
+
 TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
   TempTree tree;
   UseDeck(tree, 40, 56);
