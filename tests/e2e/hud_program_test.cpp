@@ -477,7 +477,8 @@ TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
           hud, run.logPath,
           "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker.pid()) + " (hud-tracker)");
       EXPECT_EQ(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone"),
-                std::string::npos);
+                std::string::npos)
+          << Dump(LogMessages(run.logPath));
       EXPECT_EQ(tracker.WaitFor(kStopTimeout), 0);
     }
   }
