@@ -51,6 +51,14 @@ class CoverRendererTest : public ItemTableTest {
     windowsOwned_.push_back(system_.CreateOwnWindow({"t", "t", "", {0, 0, kWidth, kHeight}}, &listener_));
     return static_cast<platform::FakeOwnWindow*>(windowsOwned_.back().get());
   }
+  // Two texts (items 5 and 6) in opposite corners of the picture.
+  ItemList TwoTextsApart() {
+    TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
+    TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
+    TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
+    TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
+    return {GetItemRef(5), GetItemRef(6)};
+  }
   // Renders with the kept picture and from scratch; the windows must agree.
   void ExpectSamePixels(const ItemList& list, const std::string& round) {
     ASSERT_TRUE(renderer_.Render(list, spec_, kept_)) << round;
@@ -253,11 +261,7 @@ TEST_F(CoverRendererTest, NothingChangedPushesNothing) {
 
 // A text changes within the same width: only its place (with the margin) is pushed.
 TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
-  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
-  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
-  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
-  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
-  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  const ItemList list = TwoTextsApart();
   ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
   const wxRect before(spec_.place(*list[0]), list[0]->GetSize());
   TableItemHud::command(ItemCommand(5, ITEM_CMD_TEXT, "VPIP 71"));
@@ -276,11 +280,7 @@ TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
 TEST_F(CoverRendererTest, APushRefusedAfterItWentIsRepaintedWholeAtTheNextRender) {
   LogCapture log;
   system_.answerLater = true;
-  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
-  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
-  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
-  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
-  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  const ItemList list = TwoTextsApart();
   ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
   TableItemHud::command(ItemCommand(5, ITEM_CMD_TEXT, "VPIP 71"));
   system_.refusePictures = true;
@@ -303,11 +303,7 @@ TEST_F(CoverRendererTest, DrawsOnPictureMemoryOnlyOnceThePushesFromItWereRead) {
   system_.offerPictureMemory = true;
   SharedCoverPicture picture;
   CoverRenderer renderer(picture);
-  TableItemHud::command(CreateText{.id = 5, .noBackground = false, .text = "VPIP 23"});
-  TableItemHud::command(CreateText{.id = 6, .noBackground = false, .text = "PFR 18"});
-  TableItemHud::command(ItemCommand(5, ITEM_CMD_POSITION, -0.6, -0.6));
-  TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.6, 0.6));
-  const ItemList list{GetItemRef(5), GetItemRef(6)};
+  const ItemList list = TwoTextsApart();
   for (int round = 0; round < 4; ++round) {
     TableItemHud::command(ItemCommand(5 + round % 2, ITEM_CMD_TEXT, "3B " + std::to_string(round * 17)));
     ASSERT_TRUE(renderer.Render(list, spec_, kept_)) << round;
