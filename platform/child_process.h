@@ -11,6 +11,13 @@ namespace platform {
 
 class ChildProcess {
  public:
+  // Where the child's process group is: this process's, or one of its own.
+  // A child that may be stopped (SIGSTOP) needs its own: when this process's
+  // group has no member whose parent is outside it (a job started without
+  // job control by a process of another session), the kernel hangs up every
+  // stopped member of it as soon as one member ends.
+  enum class Group { kParents, kOwn };
+
   // Starts `program` (a path) with `args` (not including argv[0]) and the
   // environment of this process plus `extra_env` entries ("NAME=value").
   // Its standard output goes to the file `stdout_path` (created or
@@ -18,7 +25,7 @@ class ChildProcess {
   // when it cannot be started.
   static std::optional<ChildProcess> Start(const std::string& program, const std::vector<std::string>& args,
                                            const std::vector<std::string>& extra_env, std::string* error,
-                                           const std::string& stdout_path = "");
+                                           const std::string& stdout_path = "", Group group = Group::kParents);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

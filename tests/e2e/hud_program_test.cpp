@@ -422,7 +422,8 @@ struct ScriptedTracker {
     std::string error;
     process = platform::ChildProcess::Start(
         HUD_BINARY_DIR "/tracker/hud-tracker",
-        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", file.string()}, {}, &error, output.string());
+        {"--prefix", sandbox.ChannelPrefix(), "--attach-timeout", "20", file.string()}, {}, &error, output.string(),
+        platform::ChildProcess::Group::kOwn);  // a test stops it
     if (!process) return ::testing::AssertionFailure() << error;
     if (!WaitUntil([&] { return fs::exists(ObjectPath("av4_hud_server_ipc_map")); }, kStartTimeout))
       return ::testing::AssertionFailure() << "no channels: " << ReadText(output);
@@ -476,8 +477,7 @@ TEST(HudProgram, KilledTrackerEndsTheHudAndAStoppedOneDoesNot) {
       ExpectNormalExit(
           hud, run.logPath,
           "[HudIpcClient] Watching the tracker's process " + std::to_string(tracker.pid()) + " (hud-tracker)");
-      EXPECT_EQ(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone"),
-                std::string::npos)
+      EXPECT_EQ(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone"), std::string::npos)
           << Dump(LogMessages(run.logPath));
       EXPECT_EQ(tracker.WaitFor(kStopTimeout), 0);
     }

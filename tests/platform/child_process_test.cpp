@@ -27,6 +27,19 @@ TEST(ChildProcess, ReportsExitCodesSignalsAndStartFailures) {
   EXPECT_NE(error.find("/nonexistent/program"), std::string::npos);
 }
 
+// A child that a test stops lives in a group of its own, where a hang-up of
+// this process's group cannot reach it.
+TEST(ChildProcess, StartsInItsParentsProcessGroupOrInOneOfItsOwn) {
+  std::string error;
+  for (const auto group : {platform::ChildProcess::Group::kParents, platform::ChildProcess::Group::kOwn}) {
+    auto sleeper = platform::ChildProcess::Start("/bin/sleep", {"30"}, {}, &error, "", group);
+    ASSERT_TRUE(sleeper) << error;
+    const pid_t expected = group == platform::ChildProcess::Group::kOwn ? sleeper->pid() : getpgrp();
+    EXPECT_EQ(getpgid(sleeper->pid()), expected);
+    sleeper->Stop(5s);
+  }
+}
+
 TEST(ChildProcess, PassesExtraEnvironmentAndCapturesStandardOutput) {
   std::string out = "/tmp/hudtest_child_" + std::to_string(getpid()) + ".txt";
   setenv("HUDTEST_CHILD_VAR", "inherited", 1);

@@ -61,6 +61,8 @@ pid_t ForkHolder(const TwoChannels& channels, const std::vector<int>& mapped, co
   if (pipe(ready) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own, as a test stops it (see ChildProcess::Group).
+    setpgid(0, 0);
     for (int i = 0; i < 6; ++i) {
       if (std::find(mapped.begin(), mapped.end(), i) == mapped.end())
         munmap(channels.object(i).data(), channels.object(i).length());
