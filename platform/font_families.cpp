@@ -73,7 +73,10 @@ FontFaceMatch MatchFontFace(const std::string& face) {
   if (face.empty()) return match;
   // A name the configuration has no rule for keeps its place at the head of
   // the default families; a known one is replaced or followed by its own.
-  std::vector<std::string> unknown = Families(SubstitutedPattern(std::string()).get());
+  // The default families are the same for every name: looked up once, as a
+  // tracker may send thousands of made-up names.
+  static const std::vector<std::string> defaults = Families(SubstitutedPattern(std::string()).get());
+  std::vector<std::string> unknown = defaults;
   unknown.insert(unknown.begin(), face);
   match.known = Families(pattern.get()) != unknown;
   return match;
