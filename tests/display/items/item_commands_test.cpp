@@ -380,7 +380,9 @@ TEST_F(ItemCommandsThreaded, SlowCommandWritesTheHighCommandLine) {
   std::thread gui([&] {
     ItemTableLock lock(ItemTableMutex());
     held = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Far past the 10 ms mark, so a busy machine that is slow to start the
+    // command still leaves it waiting long enough.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   });
   while (!held) std::this_thread::yield();
   TableItemHud::command(ItemCommand(6, ITEM_CMD_POSITION, 0.25, 0.25));

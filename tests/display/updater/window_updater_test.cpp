@@ -423,7 +423,9 @@ TEST_F(WindowUpdaterTest, SlowCommandWritesTheHighCommandLine) {
   std::thread gui([&] {
     std::lock_guard<std::recursive_mutex> lock(u->Mutex());
     held = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Far past the 10 ms mark, so a busy machine that is slow to start the
+    // command still leaves it waiting long enough.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   });
   while (!held) std::this_thread::yield();
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MUCKED, true));
