@@ -24,15 +24,15 @@ void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
         break;
       case kMouseClick: OnClick(record); break;
       case kMouseDoubleClick:
-        if (lastReleaseMoved_ || releaseBeforeMoved_)
+        if (lastReleaseDragged_ || releaseBeforeDragged_)
           OnClick(record);
         else
           OnDoubleClick(record);
         break;
       case kMouseRightPress: OnRightDown(record); break;
       case kMouseLeftRelease:
-        releaseBeforeMoved_ = lastReleaseMoved_;
-        lastReleaseMoved_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
+        releaseBeforeDragged_ = lastReleaseDragged_;
+        lastReleaseDragged_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
         break;
       case kMouseRightRelease:
         if (drag_.Active()) EndDrag(wxPoint(record.x, record.y));
@@ -128,12 +128,13 @@ bool CoverInput::EndDrag(wxPoint release) {
   // where the button came up.
   if (WindowCover* cover = view_.cover.get())
     if (drag_.MoveTo(release, cover->layout())) updater_.RequestRedraw();
-  const bool moved = drag_.Moved();
+  const bool wentFar = drag_.WentFar();
   const ItemRef item = drag_.Finish();
   if (!item) return false;
   if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
-  // The pointer never left the press point: a click, and no layout changed.
-  if (!moved) return false;
+  // Every drag tells the tracker where its item is, also one that never left
+  // the press point: the item was not placed again then, so the place sent
+  // is the one the tracker gave, to the bit.
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == view_.menuItem.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
@@ -146,7 +147,7 @@ bool CoverInput::EndDrag(wxPoint release) {
     cmd.AddDoubleArg(item->GetY());
     ItemCommandSignal.emit(cmd);
   }
-  return true;
+  return wentFar;
 }
 
 void CoverInput::CancelDrag() {

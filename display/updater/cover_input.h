@@ -73,7 +73,8 @@ class CoverInput {
   void OnRightDown(const MouseEventRecord& record);
   void StartDrag(const MouseEventRecord& record);
   // Ends the drag with the button's release at `release` and tells the
-  // tracker where the item went, if it went anywhere; true when it did.
+  // tracker where the item is; true when the pointer went farther than a
+  // wobble from the press (the release ended a real drag).
   bool EndDrag(wxPoint release);
   // Ends a drag without telling the tracker (the cover is going away).
   void CancelDrag();
@@ -86,10 +87,11 @@ class CoverInput {
   const CoverInputView view_;
   ItemDrag drag_;
   wxPoint press_;
-  // Whether each of the last two left releases ended a drag that moved an
-  // item: such a release is no click, so it is no half of a double click.
-  bool lastReleaseMoved_ = false;
-  bool releaseBeforeMoved_ = false;
+  // Whether each of the last two left releases ended a real drag (farther
+  // than a wobble): such a release is no click, so it is no half of a double
+  // click. Two quick clicks whose hand wobbled are one.
+  bool lastReleaseDragged_ = false;
+  bool releaseBeforeDragged_ = false;
   TooltipTimeline tooltip_;
   ItemRef tooltipItem_;
   GroupHover hover_;

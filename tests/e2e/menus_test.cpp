@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,16 @@ class MenusWithViewerEndToEnd : public MenusEndToEnd {
   MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
 };
 
+// The same table with its layout unlocked in the settings file.
+class MenusOnAnUnlockedLayout : public MenusEndToEnd {
+ protected:
+  MenusOnAnUnlockedLayout() { withConfigFile_ = true; }
+  void WriteData(const fs::path& data) override {
+    MenusEndToEnd::WriteData(data);
+    std::ofstream(sandbox_.Path("hud.ini")) << "[HudMenu]\nLocked=N\n";
+  }
+};
+
 bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
 
 TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOpen) {
@@ -128,6 +139,20 @@ TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsActio
   ASSERT_TRUE(action) << "no table action";
   EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SAVE_LAYOUT));
   EXPECT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "the menu stayed open";
+}
+
+// On an unlocked layout a click on the icon is a drag that went nowhere: the
+// tracker hears the icon's place, and the menu opens as on a locked one.
+TEST_F(MenusOnAnUnlockedLayout, AStillClickOnTheIconSendsItsPlaceAndOpensItsMenu) {
+  for (const int x : {kIconX + 6, kIconX - 6}) {
+    SCOPED_TRACE(x);
+    OpenMenuAt(x, kIconY);
+    auto action = NextTableAction();
+    ASSERT_TRUE(action) << "no place sent";
+    EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_MENU_ICON_MOVED, 0.0, -0.5));
+    ASSERT_TRUE(Xdotool("key Escape"));
+    ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "Escape left the menu open";
+  }
 }
 
 TEST_F(MenusEndToEnd, EscapeClosesTheMenuWithoutSending) {

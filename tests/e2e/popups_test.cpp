@@ -69,7 +69,7 @@ class PopupsEndToEnd : public TableHudTest {
     tracker_->Send(CreateGroup{.id = 20, .name = "panel", .backgroundColour = 0xFF203040, .members = {10}});
     tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann", 0u));
     for (const HudCommand& row : rows) tracker_->Send(row);
-    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, panelX_, panelY_));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
@@ -87,8 +87,9 @@ class PopupsEndToEnd : public TableHudTest {
     ASSERT_TRUE(xtest::PumpUntil(find, 10000)) << "no panel at the table's centre";
   }
   static constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
-  int px_ = 0, py_ = 0;      // on the panel
-  int cx_ = kCx, cy_ = kCy;  // the table's centre on the screen
+  double panelX_ = 0.0, panelY_ = 0.0;  // the panel's place, near the table's centre
+  int px_ = 0, py_ = 0;                 // on the panel
+  int cx_ = kCx, cy_ = kCy;             // the table's centre on the screen
 
   struct DisplayCloser {
     void operator()(Display* d) const {
@@ -394,13 +395,42 @@ class PopupsOnAnUnlockedLayout : public PopupsEndToEnd {
   PopupsOnAnUnlockedLayout() { withConfigFile_ = true; }
 };
 
-TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {
+// A press and release in place is a drag that went nowhere: the tracker hears
+// the panel's place, the very one it gave, and the click opens the popup.
+TEST_F(PopupsOnAnUnlockedLayout, AStillClickOpensThePopupAndSendsThePlaceTheTrackerGave) {
+  // Between pixels: a place worked out again from the pointer would differ.
+  panelX_ = 0.0123456789012345;
+  panelY_ = -0.0234567890123456;
   PanelWithPopupRows();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(xtest::Click(px_, py_));
-  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 1500ms)) << "a click sent a layout change";
+  auto moved = tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 5s);
+  ASSERT_TRUE(moved) << "a still click sent no place";
+  EXPECT_EQ(moved->GetUIntArg(1), 20u);
+  EXPECT_EQ(moved->GetDoubleArg(2), panelX_) << "not the place the tracker gave";
+  EXPECT_EQ(moved->GetDoubleArg(3), panelY_);
+  auto action = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(action) << "the click did not reach the panel";
+  EXPECT_EQ(action->GetByteArg(0), TABLE_ACTION_GROUP_POPUP);
   EXPECT_TRUE(xtest::PumpUntil([] { return MappedWindow("Ardentview4TablePopup").has_value(); }, 5000))
-      << "the click did not reach the panel";
+      << "the click did not open the popup";
+}
+
+// The hand wobbles a pixel between the first press and its release: the panel
+// follows the pixel, and the two quick clicks are still one double click,
+// which asks for the player's session statistics and opens no popup.
+TEST_F(PopupsOnAnUnlockedLayout, ADoubleClickWhoseFirstReleaseWobblesAPixelAsksForSessionStats) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  const std::string at = std::to_string(px_) + " " + std::to_string(py_);
+  const std::string off = std::to_string(px_ + 1) + " " + std::to_string(py_);
+  ASSERT_TRUE(Xdotool("mousemove --sync " + at + " mousedown 1 mousemove " + off + " mouseup 1 mousedown 1 mouseup 1"));
+  auto action = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(action) << "no table action for the double click";
+  EXPECT_EQ(action->GetByteArg(0), TABLE_ACTION_SESSION_STATS) << "not the double click's action";
+  EXPECT_EQ(action->GetUtf8Arg(2), "Ann");
+  xtest::Pump(500);
+  EXPECT_FALSE(MappedWindow("Ardentview4TablePopup").has_value()) << "the double click opened the popup";
 }
 
 // No drag threshold: a nudge of three pixels moves the panel on the screen
