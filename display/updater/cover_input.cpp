@@ -15,10 +15,14 @@
 void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
   std::lock_guard<std::recursive_mutex> lock(updater_.Mutex());
   ItemTableLock tableLock(ItemTableMutex());
+  FollowCoverPlace();
   for (const MouseEventRecord& record : events) {
     switch (record.kind) {
       case kMouseMove: OnMouseMove(record); break;
       case kMouseLeftPress:
+        // A click ends the tooltip, shown or waiting: what it opens (a
+        // popup under the pointer) must not end up under one.
+        CancelTooltip();
         if (ItemDrag::PressStarts(ItemDrag::Button::Left, updater_.IsLocked(), record.control)) StartDrag(record);
         press_ = wxPoint(record.x, record.y);
         break;
@@ -29,7 +33,10 @@ void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
         else
           OnDoubleClick(record);
         break;
-      case kMouseRightPress: OnRightDown(record); break;
+      case kMouseRightPress:
+        CancelTooltip();
+        OnRightDown(record);
+        break;
       case kMouseLeftRelease:
         releaseBeforeDragged_ = lastReleaseDragged_;
         lastReleaseDragged_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
@@ -157,13 +164,24 @@ void CoverInput::CancelDrag() {
 
 void CoverInput::CloseChildren() {
   CancelDrag();
-  if (WindowCover* cover = view_.cover.get()) {
-    cover->DestroyAllPopups();
-    cover->HideTooltip();
-  }
+  if (WindowCover* cover = view_.cover.get()) cover->DestroyAllPopups();
   popupOpen_ = false;
+  CancelTooltip();
+}
+
+void CoverInput::CancelTooltip() {
+  if (WindowCover* cover = view_.cover.get()) cover->HideTooltip();
   tooltip_.Clear();
   tooltipItem_.reset();
+}
+
+void CoverInput::FollowCoverPlace() {
+  const WindowCover* cover = view_.cover.get();
+  if (!cover || cover->PlaceChanges() == coverPlaces_) return;
+  coverPlaces_ = cover->PlaceChanges();
+  // The cover hid its tooltip; a pending one was for a place on the cover
+  // the pointer no longer holds. The next move starts a new delay.
+  CancelTooltip();
 }
 
 void CoverInput::OnMouseMove(const MouseEventRecord& record) {
@@ -198,15 +216,23 @@ void CoverInput::CheckHoverLeft() {
 }
 
 void CoverInput::TooltipStep() {
+  FollowCoverPlace();
   if (tooltip_.Text().empty()) return;
   const wxPoint screen = view_.sources.Pointer();
+  WindowCover* cover = view_.cover.get();
+  // The pointer over a popup of this cover is not over the item under it:
+  // no tooltip of the cover's comes over the popup, and one that waited
+  // starts again once the pointer is back on the cover.
+  if (cover && cover->PopupAt(screen)) {
+    CancelTooltip();
+    return;
+  }
   bool overItem = false;
   if (tooltipItem_) {
     ItemTableLock tableLock(ItemTableMutex());
     overItem = updater_.ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
   }
   const wxString text = tooltip_.Text();
-  WindowCover* cover = view_.cover.get();
   switch (tooltip_.Step(screen, overItem, view_.sources.NowMs())) {
     case TooltipTimeline::Action::Show:
       if (cover) view_.children.ShowTooltip(*cover, screen, text);

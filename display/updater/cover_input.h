@@ -54,7 +54,9 @@ class CoverInput {
   // item-table lock.
   void Dispatch(const std::vector<MouseEventRecord>& events);
   // Once per tick: a hover whose pointer left the items ends; a tooltip
-  // whose delay ran out shows, one whose pointer moved on hides.
+  // whose delay ran out shows, one whose pointer moved on hides. A press, a
+  // pointer over one of the cover's popups and a cover that moved, changed
+  // size or hid each end the tooltip, shown or waiting.
   void CheckHoverLeft();
   void TooltipStep();
   // A closed table or a destroyed cover: its popups, tooltip, drag and grab go.
@@ -78,6 +80,11 @@ class CoverInput {
   bool EndDrag(wxPoint release);
   // Ends a drag without telling the tracker (the cover is going away).
   void CancelDrag();
+  // Hides the cover's tooltip and forgets the one that waited.
+  void CancelTooltip();
+  // The cover moved, changed size or hid since the last look: its tooltip
+  // is forgotten.
+  void FollowCoverPlace();
   // Index of the first shown item, front to back, whose rectangle holds the
   // point and that passes `accept`; -1 when none.
   int HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const;
@@ -94,6 +101,7 @@ class CoverInput {
   bool releaseBeforeDragged_ = false;
   TooltipTimeline tooltip_;
   ItemRef tooltipItem_;
+  uint64_t coverPlaces_ = 0;  // the cover's PlaceChanges at the last look
   GroupHover hover_;
   bool popupOpen_ = false;
 };

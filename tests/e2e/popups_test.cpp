@@ -304,6 +304,65 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
       << "the tooltip stayed after the pointer left";
 }
 
+bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
+
+// A click on a statistic opens the popup under the resting pointer: the
+// statistic's tooltip, due 750 ms after the pointer came, must not come over
+// the popup's tabs. The popup's own statistics keep their tooltips, above it.
+TEST_F(PopupsEndToEnd, AClickCancelsTheStatisticsTooltipAndThePopupKeepsItsOwn) {
+  PanelWithPopupRows("VPIP 23;PFR 18");
+  if (HasFatalFailure()) return;
+  tracker_->Send(ItemCommand(30, ITEM_CMD_TOOLTIP, "VPIP over 120 hands"));
+  tracker_->Send(ItemCommand(40, ITEM_CMD_TOOLTIP, "Stats page"));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 10) + " " + std::to_string(kCy)));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kCx) + " " + std::to_string(kCy) + " click 1"));
+  std::optional<TopWindow> popup;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
+      << "no popup window";
+  ASSERT_TRUE(popup->x <= kCx && kCx < popup->x + popup->width && popup->y <= kCy && kCy < popup->y + popup->height)
+      << "the popup is not under the pointer";
+  bool tooltipMeanwhile = false;
+  xtest::PumpUntil(
+      [&] {
+        tooltipMeanwhile = tooltipMeanwhile || TooltipShown();
+        return false;
+      },
+      1500);
+  EXPECT_FALSE(tooltipMeanwhile) << "a tooltip came over the popup the click opened";
+
+  // The pointer rests on the popup's page: its own tooltip shows, above it.
+  const int x = popup->x + popup->width / 2, y = popup->y + popup->height * 2 / 3;
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x + 1) + " " + std::to_string(y)));
+  std::optional<TopWindow> tooltip;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (tooltip = MappedWindow("Ardentview3TableTooltip")).has_value(); }, 5000))
+      << "the popup's statistic showed no tooltip";
+  popup = MappedWindow("Ardentview4TablePopup");
+  ASSERT_TRUE(popup);
+  EXPECT_GT(tooltip->stackIndex, popup->stackIndex) << "the popup's tooltip lies under the popup";
+  EXPECT_GT(tooltip->y, y) << "below the pointer";
+}
+
+// The pointer rests; the table moves or changes size under it (a tiling
+// tool, the site, the keyboard). The tooltip stays with the pointer: it goes.
+TEST_F(PopupsEndToEnd, ATooltipGoesWhenItsTableMovesOrChangesSize) {
+  PanelWithPopupRows("VPIP 23;PFR 18");
+  if (HasFatalFailure()) return;
+  const std::string changes[] = {"move 220 160", "resize 640 440"};
+  for (const std::string& change : changes) {
+    SCOPED_TRACE(change);
+    // Onto the statistic, wherever the table is now.
+    const std::optional<Area> client = ClientArea(display_, table_->id());
+    ASSERT_TRUE(client);
+    const int x = client->x + client->width / 2, y = client->y + client->height / 2;
+    ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(client->x + 10) + " " + std::to_string(y)));
+    ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
+    ASSERT_TRUE(xtest::PumpUntil(TooltipShown, 5000)) << "no tooltip";
+    ASSERT_TRUE(table_->Command(change));
+    EXPECT_TRUE(xtest::PumpUntil([] { return !TooltipShown(); }, 700)) << "the tooltip went along with the table";
+  }
+}
+
 // openbox manages the screen before the table opens.
 class PopupsOnADesktop : public PopupsEndToEnd {
  protected:

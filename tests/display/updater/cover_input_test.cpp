@@ -1,6 +1,7 @@
 // The pointer on a cover: clicks, popups, drags, the group hover and tooltips.
 #include "display/updater/window_updater_hud.h"
 
+#include <functional>
 #include <vector>
 
 #include "display/items/table_item_hud_group.h"
@@ -548,6 +549,130 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   now += 1;
   WindowUpdaterHud::UpdateAll();
   EXPECT_EQ(shown.size(), 2u);
+}
+
+class CoverTooltips : public WindowUpdaterTest {
+ protected:
+  void SetUp() override {
+    WindowUpdaterTest::SetUp();
+    u = Ready();
+    item = AddProbe(*u, 31, 0.0, 0.0);
+    item->tooltip = "VPIP 23";
+  }
+  // The pointer comes onto the item (its centre, moved by `way`).
+  void Hover(wxPoint way = wxPoint(0, 0)) {
+    const CoverLayout& l = u->Cover()->layout();
+    const wxPoint inCover = Centre(*u, *item) + way;
+    pointer = inCover + wxPoint(l.x, l.y);
+    Mouse(*u, kMouseMove, inCover);
+  }
+  void Wait(int64_t ms) {
+    now += ms;
+    WindowUpdaterHud::UpdateAll();
+  }
+  bool Shown() const { return u->Cover()->HasTooltip(); }
+  // The pointer rests on the item until its tooltip shows.
+  void ShowIt() {
+    Hover();
+    Wait(TooltipTimeline::kDelayMs);
+    ASSERT_TRUE(Shown());
+  }
+  // After a cancel, the pointer moving on the item starts a new delay.
+  void ExpectANewDelay() {
+    EXPECT_TRUE(u->Input().Tooltip().Text().empty()) << "the tooltip was not forgotten";
+    const size_t before = children->tooltips.size();
+    Hover(wxPoint(1, 0));
+    Wait(TooltipTimeline::kDelayMs - 1);
+    EXPECT_FALSE(Shown());
+    Wait(1);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(children->tooltips.size(), before + 1);
+  }
+
+  WindowUpdaterHud::Ref u;
+  std::shared_ptr<ProbeItem> item;
+};
+
+// A click on a statistic opens its popup under the pointer: neither the
+// tooltip that was waiting nor one already shown may come over it.
+TEST_F(CoverTooltips, APressEndsTheTooltipShownOrWaiting) {
+  for (const int kind : {kMouseLeftPress, kMouseRightPress}) {
+    SCOPED_TRACE(kind);
+    Hover();
+    Wait(300);
+    Mouse(*u, kind, Centre(*u, *item));
+    Wait(TooltipTimeline::kDelayMs);
+    EXPECT_FALSE(Shown()) << "the waiting tooltip showed after the press";
+    EXPECT_TRUE(children->tooltips.empty());
+    Release(*u, kind == kMouseLeftPress ? kMouseLeftRelease : kMouseRightRelease, Centre(*u, *item));
+    ExpectANewDelay();
+    Mouse(*u, kind, Centre(*u, *item));
+    EXPECT_FALSE(Shown()) << "the shown tooltip stayed after the press";
+    Release(*u, kind == kMouseLeftPress ? kMouseLeftRelease : kMouseRightRelease, Centre(*u, *item));
+    ExpectANewDelay();
+    children->tooltips.clear();
+    Mouse(*u, kMouseMove, {1, 1});  // off the item: its tooltip goes
+    pointer = wxPoint(-500, -500);
+    Wait(1);
+    ASSERT_FALSE(Shown());
+  }
+}
+
+// The cover's popups (opened by a click or by the tracker) lie above it: no
+// tooltip of the cover's shows while the pointer is over one, and one shown
+// goes when a popup opens under the pointer.
+TEST_F(CoverTooltips, NoTooltipOfTheCoverShowsWhileThePointerIsOverItsPopup) {
+  Hover();
+  const wxPoint at = pointer;
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(at - wxPoint(5, 5), wxSize(100, 80))));
+  Wait(TooltipTimeline::kDelayMs);
+  EXPECT_FALSE(Shown()) << "the tooltip showed over the popup";
+  EXPECT_TRUE(children->tooltips.empty());
+  u->Cover()->DestroyAllPopups();
+  ExpectANewDelay();
+
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(pointer - wxPoint(5, 5), wxSize(100, 80))));
+  Wait(1);
+  EXPECT_FALSE(Shown()) << "the tooltip stayed over a popup that opened under the pointer";
+  u->Cover()->DestroyAllPopups();
+  ExpectANewDelay();
+
+  // A popup beside the pointer leaves the tooltip alone.
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(pointer + wxPoint(200, 0), wxSize(100, 80))));
+  Wait(100);
+  EXPECT_TRUE(Shown());
+}
+
+// The pointer stays where it is when the table moves or changes size: the
+// tooltip goes rather than ride off with the table.
+TEST_F(CoverTooltips, ATooltipGoesWhenItsTableMovesChangesSizeOrIsMinimised) {
+  struct Change {
+    const char* what;
+    std::function<void(platform::FakeWindowSystem::Table&)> change, back;
+  } changes[] = {
+      {"moved", [](auto& t) { t.client.x += 40, t.window.x += 40; },
+       [](auto& t) { t.client.x -= 40, t.window.x -= 40; }},
+      {"resized", [](auto& t) { t.client.width -= 2, t.window.width -= 2; },
+       [](auto& t) { t.client.width += 2, t.window.width += 2; }},
+      {"minimised", [](auto& t) { t.minimised = true; }, [](auto& t) { t.minimised = false; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ShowIt();
+    c.change(windows.tables[kTable]);
+    windows.NotifyTableChanged(kTable);
+    EXPECT_FALSE(Shown()) << "the tooltip went along with the table";
+    Wait(1);
+    EXPECT_FALSE(Shown());
+    c.back(windows.tables[kTable]);
+    windows.NotifyTableChanged(kTable);
+    Wait(1);
+    ExpectANewDelay();
+    Mouse(*u, kMouseMove, {1, 1});
+    pointer = wxPoint(-500, -500);
+    Wait(1);
+    ASSERT_FALSE(Shown());
+  }
 }
 
 // Only the group's rectangle is pushed when the pointer lights it and when it
