@@ -109,8 +109,6 @@ class MenusOnAnUnlockedLayout : public MenusEndToEnd {
   }
 };
 
-bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
-
 TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOpen) {
   // The pointer rests on the icon until its tooltip ("Profile: Default") shows.
   ASSERT_TRUE(Xdotool("mousemove 1 1"));
@@ -120,14 +118,7 @@ TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOp
   ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
   EXPECT_TRUE(xtest::PumpUntil([] { return !TooltipShown(); }, 1000)) << "the tooltip stayed under the menu";
   // The pointer stays on the icon, under the open menu, longer than a tooltip's delay.
-  bool shownMeanwhile = false;
-  xtest::PumpUntil(
-      [&] {
-        shownMeanwhile = shownMeanwhile || TooltipShown();
-        return false;
-      },
-      1500);
-  EXPECT_FALSE(shownMeanwhile) << "a tooltip showed while the menu was open";
+  EXPECT_FALSE(xtest::SeenWithin(TooltipShown, 1500)) << "a tooltip showed while the menu was open";
   EXPECT_GT(MenuWindows(), 0);
 }
 

@@ -304,8 +304,6 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
       << "the tooltip stayed after the pointer left";
 }
 
-bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
-
 // A click on a statistic opens the popup under the resting pointer: the
 // statistic's tooltip, due 750 ms after the pointer came, must not come over
 // the popup's tabs. The popup's own statistics keep their tooltips, above it.
@@ -321,14 +319,7 @@ TEST_F(PopupsEndToEnd, AClickCancelsTheStatisticsTooltipAndThePopupKeepsItsOwn) 
       << "no popup window";
   ASSERT_TRUE(popup->x <= kCx && kCx < popup->x + popup->width && popup->y <= kCy && kCy < popup->y + popup->height)
       << "the popup is not under the pointer";
-  bool tooltipMeanwhile = false;
-  xtest::PumpUntil(
-      [&] {
-        tooltipMeanwhile = tooltipMeanwhile || TooltipShown();
-        return false;
-      },
-      1500);
-  EXPECT_FALSE(tooltipMeanwhile) << "a tooltip came over the popup the click opened";
+  EXPECT_FALSE(xtest::SeenWithin(TooltipShown, 1500)) << "a tooltip came over the popup the click opened";
 
   // The pointer rests on the popup's page: its own tooltip shows, above it.
   const int x = popup->x + popup->width / 2, y = popup->y + popup->height * 2 / 3;
