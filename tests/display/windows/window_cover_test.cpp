@@ -331,11 +331,12 @@ TEST_F(WindowCoverTest, ChildrenStackAboveTheCoverInOrderTheTooltipUnderThePopup
 // The popups keep their place beside a table that moves; the tooltip, which
 // belongs to the pointer, goes, and the cover counts each change of place.
 TEST_F(WindowCoverTest, AMovedOrResizedTableTakesTheTooltipAwayAndKeepsThePopups) {
+  // Before the cover, which closes its children when it goes.
+  std::vector<uint32_t> closed;
+  std::vector<std::pair<uint32_t, uint32_t>> stacks;
   auto cover = MakeCover();
   ASSERT_TRUE(cover->Create());
   cover->TrackTable();
-  std::vector<uint32_t> closed;
-  std::vector<std::pair<uint32_t, uint32_t>> stacks;
   cover->popups().push_back(std::make_unique<FakeChild>(31, &closed, &stacks));
   uint64_t places = cover->PlaceChanges();
   cover->TrackTable();
