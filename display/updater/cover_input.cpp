@@ -141,7 +141,7 @@ bool CoverInput::EndDrag(wxPoint release) {
   if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
   // Every drag tells the tracker where its item is, also one that never left
   // the press point: the item was not placed again then, so the place sent
-  // is the one the tracker gave, to the bit.
+  // is the one it had, to the bit (the tracker's, unless a drag moved it).
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == view_.menuItem.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
