@@ -71,5 +71,5 @@ void CoverChildWindows::OpenImagePopup(const SharedPtr<WindowUpdaterHud>& update
 }
 
 void CoverChildWindows::ShowTooltip(WindowCover& cover, wxPoint screenPoint, const wxString& text) {
-  cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text));
+  cover.SetTooltip(std::make_unique<WindowTooltip>(cover.windowSystem(), screenPoint, text, cover.WindowId()));
 }

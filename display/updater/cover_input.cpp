@@ -15,24 +15,31 @@
 void CoverInput::Dispatch(const std::vector<MouseEventRecord>& events) {
   std::lock_guard<std::recursive_mutex> lock(updater_.Mutex());
   ItemTableLock tableLock(ItemTableMutex());
+  FollowCoverPlace();
   for (const MouseEventRecord& record : events) {
     switch (record.kind) {
       case kMouseMove: OnMouseMove(record); break;
       case kMouseLeftPress:
+        // A click ends the tooltip, shown or waiting: what it opens (a
+        // popup under the pointer) must not end up under one.
+        CancelTooltip();
         if (ItemDrag::PressStarts(ItemDrag::Button::Left, updater_.IsLocked(), record.control)) StartDrag(record);
         press_ = wxPoint(record.x, record.y);
         break;
       case kMouseClick: OnClick(record); break;
       case kMouseDoubleClick:
-        if (lastReleaseMoved_ || releaseBeforeMoved_)
+        if (lastReleaseDragged_ || releaseBeforeDragged_)
           OnClick(record);
         else
           OnDoubleClick(record);
         break;
-      case kMouseRightPress: OnRightDown(record); break;
+      case kMouseRightPress:
+        CancelTooltip();
+        OnRightDown(record);
+        break;
       case kMouseLeftRelease:
-        releaseBeforeMoved_ = lastReleaseMoved_;
-        lastReleaseMoved_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
+        releaseBeforeDragged_ = lastReleaseDragged_;
+        lastReleaseDragged_ = drag_.Active() && EndDrag(wxPoint(record.x, record.y));
         break;
       case kMouseRightRelease:
         if (drag_.Active()) EndDrag(wxPoint(record.x, record.y));
@@ -128,12 +135,13 @@ bool CoverInput::EndDrag(wxPoint release) {
   // where the button came up.
   if (WindowCover* cover = view_.cover.get())
     if (drag_.MoveTo(release, cover->layout())) updater_.RequestRedraw();
-  const bool moved = drag_.Moved();
+  const bool wentFar = drag_.WentFar();
   const ItemRef item = drag_.Finish();
   if (!item) return false;
   if (WindowCover* cover = view_.cover.get()) cover->ReleasePointer();
-  // The pointer never left the press point: a click, and no layout changed.
-  if (!moved) return false;
+  // Every drag tells the tracker where its item is, also one that never left
+  // the press point: the item was not placed again then, so the place sent
+  // is the one it had, to the bit (the tracker's, unless a drag moved it).
   ItemTableLock tableLock(ItemTableMutex());
   if (item.get() == view_.menuItem.get()) {
     HudCommand cmd(HUD_CMD_TABLE_ACTION, TABLE_ACTION_MENU_ICON_MOVED, updater_.GetKey());
@@ -146,7 +154,7 @@ bool CoverInput::EndDrag(wxPoint release) {
     cmd.AddDoubleArg(item->GetY());
     ItemCommandSignal.emit(cmd);
   }
-  return true;
+  return wentFar;
 }
 
 void CoverInput::CancelDrag() {
@@ -156,13 +164,24 @@ void CoverInput::CancelDrag() {
 
 void CoverInput::CloseChildren() {
   CancelDrag();
-  if (WindowCover* cover = view_.cover.get()) {
-    cover->DestroyAllPopups();
-    cover->HideTooltip();
-  }
+  if (WindowCover* cover = view_.cover.get()) cover->DestroyAllPopups();
   popupOpen_ = false;
+  CancelTooltip();
+}
+
+void CoverInput::CancelTooltip() {
+  if (WindowCover* cover = view_.cover.get()) cover->HideTooltip();
   tooltip_.Clear();
   tooltipItem_.reset();
+}
+
+void CoverInput::FollowCoverPlace() {
+  const WindowCover* cover = view_.cover.get();
+  if (!cover || cover->PlaceChanges() == coverPlaces_) return;
+  coverPlaces_ = cover->PlaceChanges();
+  // The cover hid its tooltip; a pending one was for a place on the cover
+  // the pointer no longer holds. The next move starts a new delay.
+  CancelTooltip();
 }
 
 void CoverInput::OnMouseMove(const MouseEventRecord& record) {
@@ -197,15 +216,23 @@ void CoverInput::CheckHoverLeft() {
 }
 
 void CoverInput::TooltipStep() {
+  FollowCoverPlace();
   if (tooltip_.Text().empty()) return;
   const wxPoint screen = view_.sources.Pointer();
+  WindowCover* cover = view_.cover.get();
+  // The pointer over a popup of this cover is not over the item under it:
+  // no tooltip of the cover's comes over the popup, and one that waited
+  // starts again once the pointer is back on the cover.
+  if (cover && cover->PopupAt(screen)) {
+    CancelTooltip();
+    return;
+  }
   bool overItem = false;
   if (tooltipItem_) {
     ItemTableLock tableLock(ItemTableMutex());
     overItem = updater_.ItemRect(*tooltipItem_).Contains(ScreenToCover(screen));
   }
   const wxString text = tooltip_.Text();
-  WindowCover* cover = view_.cover.get();
   switch (tooltip_.Step(screen, overItem, view_.sources.NowMs())) {
     case TooltipTimeline::Action::Show:
       if (cover) view_.children.ShowTooltip(*cover, screen, text);

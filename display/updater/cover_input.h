@@ -54,7 +54,9 @@ class CoverInput {
   // item-table lock.
   void Dispatch(const std::vector<MouseEventRecord>& events);
   // Once per tick: a hover whose pointer left the items ends; a tooltip
-  // whose delay ran out shows, one whose pointer moved on hides.
+  // whose delay ran out shows, one whose pointer moved on hides. A press, a
+  // pointer over one of the cover's popups and a cover that moved, changed
+  // size or hid each end the tooltip, shown or waiting.
   void CheckHoverLeft();
   void TooltipStep();
   // A closed table or a destroyed cover: its popups, tooltip, drag and grab go.
@@ -73,10 +75,16 @@ class CoverInput {
   void OnRightDown(const MouseEventRecord& record);
   void StartDrag(const MouseEventRecord& record);
   // Ends the drag with the button's release at `release` and tells the
-  // tracker where the item went, if it went anywhere; true when it did.
+  // tracker where the item is; true when the pointer went farther than a
+  // wobble from the press (the release ended a real drag).
   bool EndDrag(wxPoint release);
   // Ends a drag without telling the tracker (the cover is going away).
   void CancelDrag();
+  // Hides the cover's tooltip and forgets the one that waited.
+  void CancelTooltip();
+  // The cover moved, changed size or hid since the last look: its tooltip
+  // is forgotten.
+  void FollowCoverPlace();
   // Index of the first shown item, front to back, whose rectangle holds the
   // point and that passes `accept`; -1 when none.
   int HitIndex(wxPoint point, const std::function<bool(const TableItemHud&)>& accept) const;
@@ -86,12 +94,14 @@ class CoverInput {
   const CoverInputView view_;
   ItemDrag drag_;
   wxPoint press_;
-  // Whether each of the last two left releases ended a drag that moved an
-  // item: such a release is no click, so it is no half of a double click.
-  bool lastReleaseMoved_ = false;
-  bool releaseBeforeMoved_ = false;
+  // Whether each of the last two left releases ended a real drag (farther
+  // than a wobble): such a release is no click, so it is no half of a double
+  // click. Two quick clicks whose hand wobbled are one.
+  bool lastReleaseDragged_ = false;
+  bool releaseBeforeDragged_ = false;
   TooltipTimeline tooltip_;
   ItemRef tooltipItem_;
+  uint64_t coverPlaces_ = 0;  // the cover's PlaceChanges at the last look
   GroupHover hover_;
   bool popupOpen_ = false;
 };

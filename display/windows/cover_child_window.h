@@ -1,10 +1,12 @@
 // A window that a cover owns (a popup or the tooltip). X has no owned
 // windows, so the cover closes its children itself when it goes, keeps them
-// stacked above itself, hides and shows them with itself and moves them
+// stacked above itself, hides and shows them with itself and moves its popups
 // along when its table moves.
 #pragma once
 
 #include <cstdint>
+
+#include <wx/gdicmn.h>
 
 class CoverChildWindow {
  public:
@@ -26,4 +28,7 @@ class CoverChildWindow {
   // The pixels of the child's window picture (0 without a window): what it
   // holds in the X server.
   virtual int64_t Pixels() const { return 0; }
+  // The child's window is open at the screen point (the pointer there is
+  // over the child, not the cover).
+  virtual bool Covers(wxPoint) const { return false; }
 };

@@ -1,5 +1,8 @@
 #include "display/windows/item_drag.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "display/windows/item_geometry.h"
 
 bool ItemDrag::PressStarts(Button button, bool locked, bool control) {
@@ -13,19 +16,22 @@ void ItemDrag::Start(const ItemRef& item, int index, wxPoint point, const wxRect
   item_ = item;
   index_ = index;
   grab_ = point - rect.GetTopLeft();
+  press_ = point;
   last_ = point;
   moved_ = false;
+  reach_ = 0;
 }
 
 bool ItemDrag::MoveTo(wxPoint point, const CoverLayout& layout) {
   if (!item_) return false;
   // A pointer reported where the item already follows it is no move:
   // placing the item again would only round its position to the pixel (or
-  // to a size measured since), and a click would then tell the tracker of a
-  // layout change that never happened.
+  // to a size measured since), and a still click, which reports the place,
+  // would then report one the tracker never gave and the panel would creep.
   if (point == last_) return false;
   last_ = point;
   moved_ = true;
+  reach_ = std::max({reach_, std::abs(point.x - press_.x), std::abs(point.y - press_.y)});
   const NormalizedPos target = DragTarget(point, grab_, wxSize(item_->GetWidth(), item_->GetHeight()), layout);
   item_->SetPosition(target.x, target.y);
   return true;
@@ -36,5 +42,6 @@ ItemRef ItemDrag::Finish() {
   item_.reset();
   index_ = -1;
   moved_ = false;
+  reach_ = 0;
   return item;
 }

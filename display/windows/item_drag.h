@@ -4,9 +4,9 @@
 // move off the press point moves the item, so a panel can be nudged by a
 // pixel. From then on the item follows the pointer, which keeps holding the
 // item where it grabbed it, and the item's centre stays on the cover. A press
-// released where it went down moved nothing: the caller tells no one. The
-// dragged item is held, so an item removed from the list mid-drag is still
-// the one that moves, not its neighbour.
+// released where it went down moved nothing: the item keeps the very place
+// it had. The dragged item is held, so an item removed from the list
+// mid-drag is still the one that moves, not its neighbour.
 // The caller holds the item-table lock while the drag touches the item.
 #pragma once
 
@@ -18,6 +18,11 @@
 class ItemDrag {
  public:
   enum class Button { Left, Right };
+
+  // How far (in x or in y) the pointer may stray from the press while the
+  // hand means a click: the double-click distance desktops use. A drag that
+  // went farther is no half of a double click.
+  static constexpr int kWobblePx = 5;
 
   // Whether a press of `button` on a cover starts a drag.
   static bool PressStarts(Button button, bool locked, bool control);
@@ -34,6 +39,9 @@ class ItemDrag {
   bool Active() const { return index_ >= 0; }
   // The pointer left the press point: the item was moved.
   bool Moved() const { return moved_; }
+  // The pointer went farther than a wobble from the press, at any time of
+  // the drag.
+  bool WentFar() const { return reach_ > kWobblePx; }
   // The dragged item's entry in the list when the drag started; -1 when none.
   int index() const { return index_; }
 
@@ -41,6 +49,8 @@ class ItemDrag {
   ItemRef item_;
   int index_ = -1;
   wxPoint grab_;
+  wxPoint press_;
   wxPoint last_;  // where the pointer last placed the item; the press at first
   bool moved_ = false;
+  int reach_ = 0;  // farthest the pointer went from the press, in x or in y
 };

@@ -136,6 +136,7 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
       window_->Hide();
       // A tooltip over a table the user put away has nothing left to tell.
       HideTooltip();
+      ++placeChanges_;
       for (auto& popup : popups_)
         if (popup) popup->CoverShown(false);
     }
@@ -163,14 +164,15 @@ bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& sta
     const double oldFontScale = layout_.fontScale;
     ComputeLayoutFor(state->client);
     window_->Move(layout_.x, layout_.y);
-    // Popups and the tooltip keep their place beside the table.
     if (lastState_) {
+      // The popups keep their place beside the table. The tooltip belongs
+      // to the pointer, which stayed where it was: it goes.
       const int dx = state->client.x - lastState_->client.x, dy = state->client.y - lastState_->client.y;
-      if (dx != 0 || dy != 0) {
+      if (dx != 0 || dy != 0)
         for (auto& popup : popups_)
           if (popup) popup->MoveBy(dx, dy);
-        if (tooltip_) tooltip_->MoveBy(dx, dy);
-      }
+      HideTooltip();
+      ++placeChanges_;
     }
     changed = resized || layout_.fontScale != oldFontScale;
   }
@@ -199,11 +201,14 @@ void WindowCover::OnTableChanged(uint32_t) {
 void WindowCover::RestackChildren() {
   popupsAdded_ = false;
   uint32_t below = window_ ? window_->Id() : 0;
+  // The tooltip is the cover's: right above it, under every popup, so it
+  // never hides a popup's tabs.
+  if (tooltip_)
+    if (const uint32_t id = tooltip_->RestackAbove(below)) below = id;
   for (auto& popup : popups_) {
     if (!popup) continue;
     if (const uint32_t id = popup->RestackAbove(below)) below = id;
   }
-  if (tooltip_) tooltip_->RestackAbove(below);
 }
 
 void WindowCover::QueueMouseEvent(const MouseEventRecord& record) {
@@ -345,6 +350,10 @@ void WindowCover::RemovePopup(CoverChildWindow* popup) {
 }
 
 void WindowCover::FreeClosedPopups() { closedPopups_.clear(); }
+
+bool WindowCover::PopupAt(wxPoint screen) const {
+  return std::any_of(popups_.begin(), popups_.end(), [&](const auto& popup) { return popup && popup->Covers(screen); });
+}
 
 void WindowCover::DrawPopups() {
   for (auto& popup : popups_)

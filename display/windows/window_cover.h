@@ -116,9 +116,16 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // The render tick: every open popup draws its content again.
   void DrawPopups();
   void DestroyAllPopups();
+  // Whether an open popup of the cover lies at the screen point.
+  bool PopupAt(wxPoint screen) const;
+  // The tooltip stacks right above the cover, under the popups.
   void SetTooltip(std::unique_ptr<CoverChildWindow> tooltip);
   void HideTooltip();
   bool HasTooltip() const { return tooltip_ != nullptr; }
+  // How often the cover moved, changed size or hid with its table since it
+  // was made: each time it hid its tooltip, as the pointer no longer lies
+  // where it lay on the cover.
+  uint64_t PlaceChanges() const { return placeChanges_; }
 
   // What the render tick reads for item geometry.
   const CoverLayout& layout() const { return layout_; }
@@ -162,4 +169,5 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   bool refusingPopups_ = false;  // the refusal for the count is logged
   bool refusingPixels_ = false;  // the refusal for the pixels is logged
   std::unique_ptr<CoverChildWindow> tooltip_;
+  uint64_t placeChanges_ = 0;
 };

@@ -112,6 +112,8 @@ wxSize WindowPopup::WindowSizeFor(wxSize itemSize) {
 
 int64_t WindowPopup::Pixels() const { return window_ && !closed_ ? int64_t{size_.x} * size_.y : 0; }
 
+bool WindowPopup::Covers(wxPoint screen) const { return window_ && !closed_ && Rect().Contains(screen); }
+
 void WindowPopup::Close() {
   if (closed_) return;
   closed_ = true;
@@ -147,14 +149,21 @@ void WindowPopup::CoverShown(bool shown) {
     return;
   }
   Withdraw();
-  tooltipText_.clear();
-  dueMs_ = 0;
+  ForgetTooltip();
 }
 
 void WindowPopup::MoveBy(int dx, int dy) {
   position_ += wxPoint(dx, dy);
   if (window_) window_->Move(position_.x, position_.y);
-  if (tooltip_) tooltip_->MoveBy(dx, dy);
+  // The pointer stayed where it was: a tooltip would ride off without it.
+  if (window_) window_->StopTimer(kTooltipTimerId);
+  HideTooltip();
+  ForgetTooltip();
+}
+
+void WindowPopup::ForgetTooltip() {
+  tooltipText_.clear();
+  dueMs_ = 0;
 }
 
 void WindowPopup::OnPointer(const platform::PointerEvent& event) {
@@ -246,8 +255,7 @@ void WindowPopup::OnTimer(int timerId) {
 
 void WindowPopup::ShowTooltip(wxPoint screen) {
   HideTooltip();
-  tooltip_ = std::make_unique<WindowTooltip>(cover_.windowSystem(), screen, tooltipText_);
-  if (window_) tooltip_->RestackAbove(window_->Id());
+  tooltip_ = std::make_unique<WindowTooltip>(cover_.windowSystem(), screen, tooltipText_, WindowId());
 }
 
 void WindowPopup::HideTooltip() {

@@ -48,6 +48,7 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void CoverShown(bool shown) override;
   void MoveBy(int dx, int dy) override;
   int64_t Pixels() const override;
+  bool Covers(wxPoint screen) const override;
 
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }
@@ -78,6 +79,8 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void OnTimer(int timerId) override;
   void ShowTooltip(wxPoint screen);
   void HideTooltip();
+  // No tooltip waits any longer: the next one starts its delay afresh.
+  void ForgetTooltip();
   // Closed, or put away with its table: the window hidden with its tooltip
   // timer stopped, no drag running, no tooltip shown.
   void Withdraw();

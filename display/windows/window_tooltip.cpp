@@ -26,7 +26,7 @@ int PointerHeight() {
 
 }  // namespace
 
-WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text)
+WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text, uint32_t above)
     : box_(MakeItem<TooltipBox>(text)) {
   LiveTooltips().push_back(this);
   Log("WindowTooltip", "Creating new tooltip: " + TooltipText(text));
@@ -43,6 +43,8 @@ WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint
     return;
   }
   Draw();
+  // In its place before it maps: not a moment over what it must stay under.
+  if (above != 0) window_->RestackAbove(above);
   if (!AnyMenuOpen()) window_->Show();
 }
 
@@ -70,9 +72,4 @@ uint32_t WindowTooltip::RestackAbove(uint32_t sibling) {
   if (!window_) return 0;
   window_->RestackAbove(sibling);
   return window_->Id();
-}
-
-void WindowTooltip::MoveBy(int dx, int dy) {
-  position_ += wxPoint(dx, dy);
-  if (window_) window_->Move(position_.x, position_.y);
 }

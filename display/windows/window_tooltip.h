@@ -5,6 +5,7 @@
 // of ours is open (display/windows/open_menus.h) no tooltip shows. GUI thread
 // only.
 
+#include <cstdint>
 #include <memory>
 
 #include <wx/gdicmn.h>
@@ -19,9 +20,10 @@
 class WindowTooltip final : public CoverChildWindow, private platform::OwnWindowListener {
  public:
   // Makes and shows the window at `screenPoint` moved down by two thirds of
-  // the pointer's height; without a window system, or while a menu is open,
-  // nothing is shown.
-  WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text);
+  // the pointer's height, stacked right above the window `above` before it
+  // shows (0: above everything); without a window system, or while a menu is
+  // open, nothing is shown.
+  WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint, const wxString& text, uint32_t above = 0);
   ~WindowTooltip() override;
   WindowTooltip(const WindowTooltip&) = delete;
   WindowTooltip& operator=(const WindowTooltip&) = delete;
@@ -32,7 +34,6 @@ class WindowTooltip final : public CoverChildWindow, private platform::OwnWindow
   void Draw() override;
   void Close() override;
   uint32_t RestackAbove(uint32_t sibling) override;
-  void MoveBy(int dx, int dy) override;
 
   bool HasWindow() const { return window_ != nullptr; }
   wxRect Rect() const { return wxRect(position_, box_->GetSize()); }

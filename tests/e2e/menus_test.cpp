@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,7 +99,15 @@ class MenusWithViewerEndToEnd : public MenusEndToEnd {
   MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
 };
 
-bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
+// The same table with its layout unlocked in the settings file.
+class MenusOnAnUnlockedLayout : public MenusEndToEnd {
+ protected:
+  MenusOnAnUnlockedLayout() { withConfigFile_ = true; }
+  void WriteData(const fs::path& data) override {
+    MenusEndToEnd::WriteData(data);
+    std::ofstream(sandbox_.Path("hud.ini")) << "[HudMenu]\nLocked=N\n";
+  }
+};
 
 TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOpen) {
   // The pointer rests on the icon until its tooltip ("Profile: Default") shows.
@@ -109,14 +118,7 @@ TEST_F(MenusEndToEnd, TheIconsTooltipGoesWhenItsMenuOpensAndNoneShowsWhileItIsOp
   ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
   EXPECT_TRUE(xtest::PumpUntil([] { return !TooltipShown(); }, 1000)) << "the tooltip stayed under the menu";
   // The pointer stays on the icon, under the open menu, longer than a tooltip's delay.
-  bool shownMeanwhile = false;
-  xtest::PumpUntil(
-      [&] {
-        shownMeanwhile = shownMeanwhile || TooltipShown();
-        return false;
-      },
-      1500);
-  EXPECT_FALSE(shownMeanwhile) << "a tooltip showed while the menu was open";
+  EXPECT_FALSE(xtest::SeenWithin(TooltipShown, 1500)) << "a tooltip showed while the menu was open";
   EXPECT_GT(MenuWindows(), 0);
 }
 
@@ -128,6 +130,20 @@ TEST_F(MenusEndToEnd, RightHalfOfTheIconOpensTheTableMenuAndSaveLayoutSendsActio
   ASSERT_TRUE(action) << "no table action";
   EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_SAVE_LAYOUT));
   EXPECT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "the menu stayed open";
+}
+
+// On an unlocked layout a click on the icon is a drag that went nowhere: the
+// tracker hears the icon's place, and the menu opens as on a locked one.
+TEST_F(MenusOnAnUnlockedLayout, AStillClickOnTheIconSendsItsPlaceAndOpensItsMenu) {
+  for (const int x : {kIconX + 6, kIconX - 6}) {
+    SCOPED_TRACE(x);
+    OpenMenuAt(x, kIconY);
+    auto action = NextTableAction();
+    ASSERT_TRUE(action) << "no place sent";
+    EXPECT_EQ(*action, TableAction(kKey, TABLE_ACTION_MENU_ICON_MOVED, 0.0, -0.5));
+    ASSERT_TRUE(Xdotool("key Escape"));
+    ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() == 0; }, 5000)) << "Escape left the menu open";
+  }
 }
 
 TEST_F(MenusEndToEnd, EscapeClosesTheMenuWithoutSending) {

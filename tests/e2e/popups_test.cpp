@@ -69,7 +69,7 @@ class PopupsEndToEnd : public TableHudTest {
     tracker_->Send(CreateGroup{.id = 20, .name = "panel", .backgroundColour = 0xFF203040, .members = {10}});
     tracker_->Send(ItemCommand(20, ITEM_CMD_PLAYER, "Ann", 0u));
     for (const HudCommand& row : rows) tracker_->Send(row);
-    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, panelX_, panelY_));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
     tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
@@ -87,8 +87,9 @@ class PopupsEndToEnd : public TableHudTest {
     ASSERT_TRUE(xtest::PumpUntil(find, 10000)) << "no panel at the table's centre";
   }
   static constexpr int kCx = kTableX + kTableW / 2, kCy = kTableY + kTableH / 2;
-  int px_ = 0, py_ = 0;      // on the panel
-  int cx_ = kCx, cy_ = kCy;  // the table's centre on the screen
+  double panelX_ = 0.0, panelY_ = 0.0;  // the panel's place, near the table's centre
+  int px_ = 0, py_ = 0;                 // on the panel
+  int cx_ = kCx, cy_ = kCy;             // the table's centre on the screen
 
   struct DisplayCloser {
     void operator()(Display* d) const {
@@ -303,6 +304,56 @@ TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithT
       << "the tooltip stayed after the pointer left";
 }
 
+// A click on a statistic opens the popup under the resting pointer: the
+// statistic's tooltip, due 750 ms after the pointer came, must not come over
+// the popup's tabs. The popup's own statistics keep their tooltips, above it.
+TEST_F(PopupsEndToEnd, AClickCancelsTheStatisticsTooltipAndThePopupKeepsItsOwn) {
+  PanelWithPopupRows("VPIP 23;PFR 18");
+  if (HasFatalFailure()) return;
+  tracker_->Send(ItemCommand(30, ITEM_CMD_TOOLTIP, "VPIP over 120 hands"));
+  tracker_->Send(ItemCommand(40, ITEM_CMD_TOOLTIP, "Stats page"));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kTableX + 10) + " " + std::to_string(kCy)));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(kCx) + " " + std::to_string(kCy) + " click 1"));
+  std::optional<TopWindow> popup;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (popup = MappedWindow("Ardentview4TablePopup")).has_value(); }, 5000))
+      << "no popup window";
+  ASSERT_TRUE(popup->x <= kCx && kCx < popup->x + popup->width && popup->y <= kCy && kCy < popup->y + popup->height)
+      << "the popup is not under the pointer";
+  EXPECT_FALSE(xtest::SeenWithin(TooltipShown, 1500)) << "a tooltip came over the popup the click opened";
+
+  // The pointer rests on the popup's page: its own tooltip shows, above it.
+  const int x = popup->x + popup->width / 2, y = popup->y + popup->height * 2 / 3;
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
+  ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x + 1) + " " + std::to_string(y)));
+  std::optional<TopWindow> tooltip;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return (tooltip = MappedWindow("Ardentview3TableTooltip")).has_value(); }, 5000))
+      << "the popup's statistic showed no tooltip";
+  popup = MappedWindow("Ardentview4TablePopup");
+  ASSERT_TRUE(popup);
+  EXPECT_GT(tooltip->stackIndex, popup->stackIndex) << "the popup's tooltip lies under the popup";
+  EXPECT_GT(tooltip->y, y) << "below the pointer";
+}
+
+// The pointer rests; the table moves or changes size under it (a tiling
+// tool, the site, the keyboard). The tooltip stays with the pointer: it goes.
+TEST_F(PopupsEndToEnd, ATooltipGoesWhenItsTableMovesOrChangesSize) {
+  PanelWithPopupRows("VPIP 23;PFR 18");
+  if (HasFatalFailure()) return;
+  const std::string changes[] = {"move 220 160", "resize 640 440"};
+  for (const std::string& change : changes) {
+    SCOPED_TRACE(change);
+    // Onto the statistic, wherever the table is now.
+    const std::optional<Area> client = ClientArea(display_, table_->id());
+    ASSERT_TRUE(client);
+    const int x = client->x + client->width / 2, y = client->y + client->height / 2;
+    ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(client->x + 10) + " " + std::to_string(y)));
+    ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
+    ASSERT_TRUE(xtest::PumpUntil(TooltipShown, 5000)) << "no tooltip";
+    ASSERT_TRUE(table_->Command(change));
+    EXPECT_TRUE(xtest::PumpUntil([] { return !TooltipShown(); }, 700)) << "the tooltip went along with the table";
+  }
+}
+
 // openbox manages the screen before the table opens.
 class PopupsOnADesktop : public PopupsEndToEnd {
  protected:
@@ -394,13 +445,42 @@ class PopupsOnAnUnlockedLayout : public PopupsEndToEnd {
   PopupsOnAnUnlockedLayout() { withConfigFile_ = true; }
 };
 
-TEST_F(PopupsOnAnUnlockedLayout, APlainClickOpensThePopupAndSendsNoMove) {
+// A press and release in place is a drag that went nowhere: the tracker hears
+// the panel's place, the very one it gave, and the click opens the popup.
+TEST_F(PopupsOnAnUnlockedLayout, AStillClickOpensThePopupAndSendsThePlaceTheTrackerGave) {
+  // Between pixels: a place worked out again from the pointer would differ.
+  panelX_ = 0.0123456789012345;
+  panelY_ = -0.0234567890123456;
   PanelWithPopupRows();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(xtest::Click(px_, py_));
-  EXPECT_FALSE(tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 1500ms)) << "a click sent a layout change";
+  auto moved = tracker_->WaitFor(HUD_CMD_ITEM_MOVED, 5s);
+  ASSERT_TRUE(moved) << "a still click sent no place";
+  EXPECT_EQ(moved->GetUIntArg(1), 20u);
+  EXPECT_EQ(moved->GetDoubleArg(2), panelX_) << "not the place the tracker gave";
+  EXPECT_EQ(moved->GetDoubleArg(3), panelY_);
+  auto action = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(action) << "the click did not reach the panel";
+  EXPECT_EQ(action->GetByteArg(0), TABLE_ACTION_GROUP_POPUP);
   EXPECT_TRUE(xtest::PumpUntil([] { return MappedWindow("Ardentview4TablePopup").has_value(); }, 5000))
-      << "the click did not reach the panel";
+      << "the click did not open the popup";
+}
+
+// The hand wobbles a pixel between the first press and its release: the panel
+// follows the pixel, and the two quick clicks are still one double click,
+// which asks for the player's session statistics and opens no popup.
+TEST_F(PopupsOnAnUnlockedLayout, ADoubleClickWhoseFirstReleaseWobblesAPixelAsksForSessionStats) {
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  const std::string at = std::to_string(px_) + " " + std::to_string(py_);
+  const std::string off = std::to_string(px_ + 1) + " " + std::to_string(py_);
+  ASSERT_TRUE(Xdotool("mousemove --sync " + at + " mousedown 1 mousemove " + off + " mouseup 1 mousedown 1 mouseup 1"));
+  auto action = tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s);
+  ASSERT_TRUE(action) << "no table action for the double click";
+  EXPECT_EQ(action->GetByteArg(0), TABLE_ACTION_SESSION_STATS) << "not the double click's action";
+  EXPECT_EQ(action->GetUtf8Arg(2), "Ann");
+  xtest::Pump(500);
+  EXPECT_FALSE(MappedWindow("Ardentview4TablePopup").has_value()) << "the double click opened the popup";
 }
 
 // No drag threshold: a nudge of three pixels moves the panel on the screen

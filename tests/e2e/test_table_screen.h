@@ -117,6 +117,9 @@ inline std::optional<TopWindow> MappedWindow(const std::string& title) {
   return std::nullopt;
 }
 
+// A tooltip window of ours is on the screen.
+inline bool TooltipShown() { return MappedWindow("Ardentview3TableTooltip").has_value(); }
+
 // Ids of the visible windows named exactly `title`, one per line (no line end
 // after the last): what xdotool finds, toolkit dialogs included.
 inline std::string VisibleWindowIds(const std::string& title) {

@@ -73,6 +73,19 @@ inline void Pump(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+// Runs the GLib main loop for `ms` milliseconds; true when `seen` held at
+// any moment of them.
+inline bool SeenWithin(const std::function<bool()>& seen, int ms) {
+  bool once = false;
+  PumpUntil(
+      [&] {
+        once = once || seen();
+        return false;
+      },
+      ms);
+  return once;
+}
+
 // A running hud-testtable, talked to through its standard input and output.
 class TestTable {
  public:

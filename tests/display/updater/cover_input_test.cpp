@@ -1,6 +1,7 @@
 // The pointer on a cover: clicks, popups, drags, the group hover and tooltips.
 #include "display/updater/window_updater_hud.h"
 
+#include <functional>
 #include <vector>
 
 #include "display/items/table_item_hud_group.h"
@@ -150,47 +151,64 @@ TEST_F(WindowUpdaterTest, DraggingAnItemSendsItsNewPosition) {
   EXPECT_EQ(windows.grabOwner, 0u);
 }
 
-TEST_F(WindowUpdaterTest, APlainClickOnAnUnlockedLayoutMovesNothingAndSendsNoMove) {
+// A press and release that never left the press point ends a drag like any
+// other: the tracker hears the item's place, the one it gave to the bit (the
+// item was not placed again), and nothing creeps however often it happens.
+TEST_F(WindowUpdaterTest, AStillClickMovesNothingAndSendsThePlaceTheTrackerGave) {
   WindowUpdaterHud::Ref u = Ready();
-  u->SetLocked(false);
-  auto item = AddProbe(*u, 31, 0.3, -0.2);
+  auto item = AddProbe(*u, 31, 0.3123456789012345, -0.2087654321098765);
   SharedPtr<TableItemHudMenu> menu = u->GetMenuItem();
   menu->SetSize(32, 32);  // as if its image had been measured
-  menu->SetPosition(-0.5, -0.5);
+  menu->SetPosition(-0.5123456789012345, -0.4876543210987654);
   struct Case {
     const char* what;
+    bool locked;
     bool menuIcon;
-    int press, release;
-    wxPoint wobble;              // the pointer's way between press and release
-    bool motionAtPress = false;  // the server reports a motion that went nowhere
+    int press, release, control;
+    bool motionAtPress;  // the server reports a motion that went nowhere
+    bool sends;
   } cases[] = {
-      {"left click", false, kMouseLeftPress, kMouseLeftRelease, {0, 0}},
-      {"right click", false, kMouseRightPress, kMouseRightRelease, {0, 0}},
-      {"right click with a motion where it went down", false, kMouseRightPress, kMouseRightRelease, {0, 0}, true},
-      {"click on the menu icon", true, kMouseLeftPress, kMouseLeftRelease, {0, 0}},
-      {"click on the menu icon with a motion where it went down",
-       true,
-       kMouseLeftPress,
-       kMouseLeftRelease,
-       {0, 0},
+      {"left click, unlocked", false, false, kMouseLeftPress, kMouseLeftRelease, 0, false, true},
+      {"right click, unlocked", false, false, kMouseRightPress, kMouseRightRelease, 0, false, true},
+      {"right click with a motion where it went down", false, false, kMouseRightPress, kMouseRightRelease, 0, true,
        true},
+      {"click on the menu icon, unlocked", false, true, kMouseLeftPress, kMouseLeftRelease, 0, false, true},
+      {"click on the menu icon with a motion where it went down", false, true, kMouseLeftPress, kMouseLeftRelease, 0,
+       true, true},
+      {"ctrl-click, locked", true, false, kMouseLeftPress, kMouseLeftRelease, 1, false, true},
+      {"ctrl-click on the menu icon, locked", true, true, kMouseLeftPress, kMouseLeftRelease, 1, true, true},
+      {"plain click, locked: no drag", true, false, kMouseLeftPress, kMouseLeftRelease, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    u->SetLocked(c.locked);
+    sent.item.clear();
     TableItemHud& target = c.menuIcon ? static_cast<TableItemHud&>(*menu) : *item;
     const double x = target.GetX(), y = target.GetY();
     const wxPoint p = Centre(*u, target);
-    Mouse(*u, c.press, p);
-    if (c.wobble != wxPoint(0, 0) || c.motionAtPress) Mouse(*u, kMouseMove, p + c.wobble);
-    EXPECT_EQ(target.GetX(), x) << "the item twitched";
-    Release(*u, c.release, p);
-    EXPECT_EQ(target.GetX(), x);
-    EXPECT_EQ(target.GetY(), y);
-    EXPECT_EQ(u->Input().DragIndex(), -1);
-    EXPECT_EQ(windows.grabOwner, 0u) << "the pointer is let go";
+    for (int time = 0; time < 3; ++time) {
+      Mouse(*u, c.press, p, c.control);
+      if (c.motionAtPress) Mouse(*u, kMouseMove, p);
+      Release(*u, c.release, p, c.control);
+      EXPECT_EQ(target.GetX(), x) << "the item moved";
+      EXPECT_EQ(target.GetY(), y);
+      EXPECT_EQ(u->Input().DragIndex(), -1);
+      EXPECT_EQ(windows.grabOwner, 0u) << "the pointer is let go";
+    }
+    if (!c.sends) {
+      EXPECT_TRUE(sent.item.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.item.size(), 3u) << "a still click sent no place";
+    for (const HudCommand& cmd : sent.item) {
+      EXPECT_EQ(cmd.Code(), c.menuIcon ? HUD_CMD_TABLE_ACTION : HUD_CMD_ITEM_MOVED);
+      EXPECT_EQ(cmd.GetByteArg(0), c.menuIcon ? uint8_t(TABLE_ACTION_MENU_ICON_MOVED) : HUD_ITEM_MOVED_MARKER);
+      EXPECT_EQ(cmd.GetUIntArg(1), c.menuIcon ? kKey : 31u);
+      EXPECT_EQ(cmd.GetDoubleArg(2), x) << "not the place the tracker gave";
+      EXPECT_EQ(cmd.GetDoubleArg(3), y);
+    }
   }
-  EXPECT_TRUE(sent.item.empty()) << "a click sent a layout change";
-  EXPECT_EQ(item->clicks.size(), 1u) << "the left click still reaches the item";
+  EXPECT_EQ(item->clicks.size(), 3u * 2) << "the left clicks without Ctrl still reach the item";
   u->SetLocked(true);
 }
 
@@ -291,8 +309,8 @@ struct PointerStep {
 struct ReleaseCase {
   const char* name;
   std::vector<PointerStep> steps;
-  wxPoint rest;  // where the item's centre stays, from where it was
-  size_t moves;  // code 11 sent
+  wxPoint rest;               // where the item's centre stays, from where it was
+  std::vector<wxPoint> sent;  // the places code 11 told, the same way; (0, 0) is the tracker's own
   size_t clicks;
   int doubleClicks;
 };
@@ -336,20 +354,30 @@ TEST_P(DragRelease, TheDragEndsWhereTheButtonCameUp) {
   const ReleaseCase& c = GetParam();
   WindowUpdaterHud::Ref u = Ready();
   u->SetLocked(false);
-  auto item = AddProbe(*u, 31, 0.0, 0.0);
+  // Between pixels: a place re-derived from the pointer would show.
+  const double x0 = 0.0123456789012345, y0 = -0.0234567890123456;
+  auto item = AddProbe(*u, 31, x0, y0);
   const wxPoint start = Centre(*u, *item);
   Tell(*u, start, c.steps);
   const CoverLayout& l = u->Cover()->layout();
-  const wxPoint centre = start + c.rest;
-  const double x = double(centre.x - l.overlapX) / l.halfWidth - 1;
-  const double y = double(centre.y - l.overlapY) / l.halfHeight - 1;
-  EXPECT_NEAR(item->GetX(), x, 1e-9);
-  EXPECT_NEAR(item->GetY(), y, 1e-9);
-  ASSERT_EQ(sent.item.size(), c.moves);
-  for (const HudCommand& cmd : sent.item) {
+  // The item's place with its centre `way` from where it started.
+  const auto expectPlace = [&](wxPoint way, double x, double y) {
+    if (way == wxPoint(0, 0)) {
+      EXPECT_EQ(x, x0);
+      EXPECT_EQ(y, y0);
+      return;
+    }
+    const wxPoint centre = start + way;
+    EXPECT_NEAR(x, double(centre.x - l.overlapX) / l.halfWidth - 1, 1e-9);
+    EXPECT_NEAR(y, double(centre.y - l.overlapY) / l.halfHeight - 1, 1e-9);
+  };
+  expectPlace(c.rest, item->GetX(), item->GetY());
+  ASSERT_EQ(sent.item.size(), c.sent.size());
+  for (size_t i = 0; i < c.sent.size(); ++i) {
+    SCOPED_TRACE(i);
+    const HudCommand& cmd = sent.item[i];
     EXPECT_EQ(cmd.Code(), HUD_CMD_ITEM_MOVED);
-    EXPECT_NEAR(cmd.GetDoubleArg(2), x, 1e-9);
-    EXPECT_NEAR(cmd.GetDoubleArg(3), y, 1e-9);
+    expectPlace(c.sent[i], cmd.GetDoubleArg(2), cmd.GetDoubleArg(3));
   }
   EXPECT_EQ(item->clicks.size(), c.clicks);
   EXPECT_EQ(item->doubleClicks, c.doubleClicks);
@@ -361,71 +389,120 @@ TEST_P(DragRelease, TheDragEndsWhereTheButtonCameUp) {
 using S = PointerStep;
 INSTANTIATE_TEST_SUITE_P(
     Timings, DragRelease,
-    testing::Values(ReleaseCase{"QuickDragThenTheHandMovesOn",
-                                {{S::Down, 0},
-                                 {S::Move, 20, {60, 40}},
-                                 {S::Up, 50, {60, 40}},
-                                 {S::Move, 60, {150, 100}},
-                                 {S::Move, 100, {-30, 90}},
-                                 {S::ClickTimerRunsOut}},
-                                {60, 40},
-                                1,
-                                0,
-                                0},
-                    ReleaseCase{
-                        "SlowDragThenTheHandMovesOn",
-                        {{S::Down, 0}, {S::Move, 150, {60, 40}}, {S::Up, 300, {60, 40}}, {S::Move, 320, {150, 100}}},
-                        {60, 40},
-                        1,
-                        0,
-                        0},
-                    ReleaseCase{"QuickDragReleasedPastItsLastMotion",
-                                {{S::Down, 0},
-                                 {S::Move, 20, {30, 20}},
-                                 {S::Up, 50, {60, 40}},
-                                 {S::Move, 60, {150, 100}},
-                                 {S::ClickTimerRunsOut}},
-                                {60, 40},
-                                1,
-                                0,
-                                0},
-                    // A drag is no click: it cannot be the first half of a double click.
-                    ReleaseCase{"QuickDragThenAQuickClickOnTheItem",
-                                {{S::Down, 0},
-                                 {S::Move, 20, {60, 40}},
-                                 {S::Up, 50, {60, 40}},
-                                 {S::Down, 100, {60, 40}},
-                                 {S::Up, 150, {60, 40}},
-                                 {S::ClickTimerRunsOut}},
-                                {60, 40},
-                                1,
-                                1,
-                                0},
-                    // The first click's timer runs out while the second press holds the
-                    // item: that drag goes on to its own release.
-                    ReleaseCase{"QuickClickThenADragHeldPastTheTimer",
-                                {{S::Down, 0},
-                                 {S::Up, 50},
-                                 {S::Down, 100},
-                                 {S::ClickTimerRunsOut},
-                                 {S::Move, 300, {60, 40}},
-                                 {S::Up, 400, {60, 40}}},
-                                {60, 40},
-                                1,
-                                1,
-                                0},
-                    ReleaseCase{"TwoQuickClicksInPlaceMakeADoubleClick",
-                                {{S::Down, 0}, {S::Up, 50}, {S::Down, 100}, {S::Up, 150}, {S::ClickTimerRunsOut}},
-                                {0, 0},
-                                0,
-                                0,
-                                1},
-                    ReleaseCase{"AQuickClickInPlaceWaitsForTheTimerAndMovesNothing",
-                                {{S::Down, 0}, {S::Up, 50}, {S::Move, 60, {30, 0}}, {S::ClickTimerRunsOut}},
-                                {0, 0},
-                                0,
-                                1,
-                                0}),
+    testing::Values(
+        ReleaseCase{"QuickDragThenTheHandMovesOn",
+                    {{S::Down, 0},
+                     {S::Move, 20, {60, 40}},
+                     {S::Up, 50, {60, 40}},
+                     {S::Move, 60, {150, 100}},
+                     {S::Move, 100, {-30, 90}},
+                     {S::ClickTimerRunsOut}},
+                    {60, 40},
+                    {{60, 40}},
+                    0,
+                    0},
+        ReleaseCase{"SlowDragThenTheHandMovesOn",
+                    {{S::Down, 0}, {S::Move, 150, {60, 40}}, {S::Up, 300, {60, 40}}, {S::Move, 320, {150, 100}}},
+                    {60, 40},
+                    {{60, 40}},
+                    0,
+                    0},
+        ReleaseCase{"QuickDragReleasedPastItsLastMotion",
+                    {{S::Down, 0},
+                     {S::Move, 20, {30, 20}},
+                     {S::Up, 50, {60, 40}},
+                     {S::Move, 60, {150, 100}},
+                     {S::ClickTimerRunsOut}},
+                    {60, 40},
+                    {{60, 40}},
+                    0,
+                    0},
+        // A drag is no click: it cannot be the first half of a double click.
+        ReleaseCase{"QuickDragThenAQuickClickOnTheItem",
+                    {{S::Down, 0},
+                     {S::Move, 20, {60, 40}},
+                     {S::Up, 50, {60, 40}},
+                     {S::Down, 100, {60, 40}},
+                     {S::Up, 150, {60, 40}},
+                     {S::ClickTimerRunsOut}},
+                    {60, 40},
+                    {{60, 40}, {60, 40}},
+                    1,
+                    0},
+        // The first click's timer runs out while the second press holds the
+        // item: that drag goes on to its own release.
+        ReleaseCase{"QuickClickThenADragHeldPastTheTimer",
+                    {{S::Down, 0},
+                     {S::Up, 50},
+                     {S::Down, 100},
+                     {S::ClickTimerRunsOut},
+                     {S::Move, 300, {60, 40}},
+                     {S::Up, 400, {60, 40}}},
+                    {60, 40},
+                    {{0, 0}, {60, 40}},
+                    1,
+                    0},
+        ReleaseCase{"TwoQuickClicksInPlaceMakeADoubleClick",
+                    {{S::Down, 0}, {S::Up, 50}, {S::Down, 100}, {S::Up, 150}, {S::ClickTimerRunsOut}},
+                    {0, 0},
+                    {{0, 0}, {0, 0}},
+                    0,
+                    1},
+        ReleaseCase{"AQuickClickInPlaceWaitsForTheTimerAndMovesNothing",
+                    {{S::Down, 0}, {S::Up, 50}, {S::Move, 60, {30, 0}}, {S::ClickTimerRunsOut}},
+                    {0, 0},
+                    {{0, 0}},
+                    1,
+                    0},
+        // The hand wobbles: the panel follows the pixel, and the two quick
+        // releases are still one double click.
+        ReleaseCase{
+            "TwoQuickClicksWhoseFirstReleaseWobblesAPixelMakeADoubleClick",
+            {{S::Down, 0}, {S::Up, 50, {1, 0}}, {S::Down, 100, {1, 0}}, {S::Up, 150, {1, 0}}, {S::ClickTimerRunsOut}},
+            {1, 0},
+            {{1, 0}, {1, 0}},
+            0,
+            1},
+        ReleaseCase{"TwoQuickClicksThatBothWobbleMakeADoubleClick",
+                    {{S::Down, 0},
+                     {S::Move, 20, {0, -1}},
+                     {S::Up, 50, {1, -1}},
+                     {S::Down, 100, {1, -1}},
+                     {S::Up, 150, {1, 0}},
+                     {S::ClickTimerRunsOut}},
+                    {1, 0},
+                    {{1, -1}, {1, 0}},
+                    0,
+                    1},
+        ReleaseCase{"AWobbleOfFivePixelsIsStillHalfOfADoubleClick",
+                    {{S::Down, 0},
+                     {S::Up, 50, {5, -5}},
+                     {S::Down, 100, {5, -5}},
+                     {S::Up, 150, {5, -5}},
+                     {S::ClickTimerRunsOut}},
+                    {5, -5},
+                    {{5, -5}, {5, -5}},
+                    0,
+                    1},
+        ReleaseCase{
+            "ADragOfSixPixelsIsNoHalfOfADoubleClick",
+            {{S::Down, 0}, {S::Up, 50, {0, 6}}, {S::Down, 100, {0, 6}}, {S::Up, 150, {0, 6}}, {S::ClickTimerRunsOut}},
+            {0, 6},
+            {{0, 6}, {0, 6}},
+            1,
+            0},
+        // Where the hand went counts, not only where it let go.
+        ReleaseCase{"ADragOutAndBackIsNoHalfOfADoubleClick",
+                    {{S::Down, 0},
+                     {S::Move, 20, {40, 0}},
+                     {S::Up, 50, {1, 0}},
+                     {S::Down, 100, {1, 0}},
+                     {S::Up, 150, {1, 0}},
+                     {S::ClickTimerRunsOut}},
+                    {1, 0},
+                    {{1, 0}, {1, 0}},
+                    1,
+                    0}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
 // On a locked layout a plain press starts no drag: two quick clicks are a
@@ -472,6 +549,130 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   now += 1;
   WindowUpdaterHud::UpdateAll();
   EXPECT_EQ(shown.size(), 2u);
+}
+
+class CoverTooltips : public WindowUpdaterTest {
+ protected:
+  void SetUp() override {
+    WindowUpdaterTest::SetUp();
+    u = Ready();
+    item = AddProbe(*u, 31, 0.0, 0.0);
+    item->tooltip = "VPIP 23";
+  }
+  // The pointer comes onto the item (its centre, moved by `way`).
+  void Hover(wxPoint way = wxPoint(0, 0)) {
+    const CoverLayout& l = u->Cover()->layout();
+    const wxPoint inCover = Centre(*u, *item) + way;
+    pointer = inCover + wxPoint(l.x, l.y);
+    Mouse(*u, kMouseMove, inCover);
+  }
+  void Wait(int64_t ms) {
+    now += ms;
+    WindowUpdaterHud::UpdateAll();
+  }
+  bool Shown() const { return u->Cover()->HasTooltip(); }
+  // The pointer rests on the item until its tooltip shows.
+  void ShowIt() {
+    Hover();
+    Wait(TooltipTimeline::kDelayMs);
+    ASSERT_TRUE(Shown());
+  }
+  // After a cancel, the pointer moving on the item starts a new delay.
+  void ExpectANewDelay() {
+    EXPECT_TRUE(u->Input().Tooltip().Text().empty()) << "the tooltip was not forgotten";
+    const size_t before = children->tooltips.size();
+    Hover(wxPoint(1, 0));
+    Wait(TooltipTimeline::kDelayMs - 1);
+    EXPECT_FALSE(Shown());
+    Wait(1);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(children->tooltips.size(), before + 1);
+  }
+
+  WindowUpdaterHud::Ref u;
+  std::shared_ptr<ProbeItem> item;
+};
+
+// A click on a statistic opens its popup under the pointer: neither the
+// tooltip that was waiting nor one already shown may come over it.
+TEST_F(CoverTooltips, APressEndsTheTooltipShownOrWaiting) {
+  for (const int kind : {kMouseLeftPress, kMouseRightPress}) {
+    SCOPED_TRACE(kind);
+    Hover();
+    Wait(300);
+    Mouse(*u, kind, Centre(*u, *item));
+    Wait(TooltipTimeline::kDelayMs);
+    EXPECT_FALSE(Shown()) << "the waiting tooltip showed after the press";
+    EXPECT_TRUE(children->tooltips.empty());
+    Release(*u, kind == kMouseLeftPress ? kMouseLeftRelease : kMouseRightRelease, Centre(*u, *item));
+    ExpectANewDelay();
+    Mouse(*u, kind, Centre(*u, *item));
+    EXPECT_FALSE(Shown()) << "the shown tooltip stayed after the press";
+    Release(*u, kind == kMouseLeftPress ? kMouseLeftRelease : kMouseRightRelease, Centre(*u, *item));
+    ExpectANewDelay();
+    children->tooltips.clear();
+    Mouse(*u, kMouseMove, {1, 1});  // off the item: its tooltip goes
+    pointer = wxPoint(-500, -500);
+    Wait(1);
+    ASSERT_FALSE(Shown());
+  }
+}
+
+// The cover's popups (opened by a click or by the tracker) lie above it: no
+// tooltip of the cover's shows while the pointer is over one, and one shown
+// goes when a popup opens under the pointer.
+TEST_F(CoverTooltips, NoTooltipOfTheCoverShowsWhileThePointerIsOverItsPopup) {
+  Hover();
+  const wxPoint at = pointer;
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(at - wxPoint(5, 5), wxSize(100, 80))));
+  Wait(TooltipTimeline::kDelayMs);
+  EXPECT_FALSE(Shown()) << "the tooltip showed over the popup";
+  EXPECT_TRUE(children->tooltips.empty());
+  u->Cover()->DestroyAllPopups();
+  ExpectANewDelay();
+
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(pointer - wxPoint(5, 5), wxSize(100, 80))));
+  Wait(1);
+  EXPECT_FALSE(Shown()) << "the tooltip stayed over a popup that opened under the pointer";
+  u->Cover()->DestroyAllPopups();
+  ExpectANewDelay();
+
+  // A popup beside the pointer leaves the tooltip alone.
+  u->Cover()->AddPopup(std::make_unique<PlacedChild>(wxRect(pointer + wxPoint(200, 0), wxSize(100, 80))));
+  Wait(100);
+  EXPECT_TRUE(Shown());
+}
+
+// The pointer stays where it is when the table moves or changes size: the
+// tooltip goes rather than ride off with the table.
+TEST_F(CoverTooltips, ATooltipGoesWhenItsTableMovesChangesSizeOrIsMinimised) {
+  struct Change {
+    const char* what;
+    std::function<void(platform::FakeWindowSystem::Table&)> change, back;
+  } changes[] = {
+      {"moved", [](auto& t) { t.client.x += 40, t.window.x += 40; },
+       [](auto& t) { t.client.x -= 40, t.window.x -= 40; }},
+      {"resized", [](auto& t) { t.client.width -= 2, t.window.width -= 2; },
+       [](auto& t) { t.client.width += 2, t.window.width += 2; }},
+      {"minimised", [](auto& t) { t.minimised = true; }, [](auto& t) { t.minimised = false; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ShowIt();
+    c.change(windows.tables[kTable]);
+    windows.NotifyTableChanged(kTable);
+    EXPECT_FALSE(Shown()) << "the tooltip went along with the table";
+    Wait(1);
+    EXPECT_FALSE(Shown());
+    c.back(windows.tables[kTable]);
+    windows.NotifyTableChanged(kTable);
+    Wait(1);
+    ExpectANewDelay();
+    Mouse(*u, kMouseMove, {1, 1});
+    pointer = wxPoint(-500, -500);
+    Wait(1);
+    ASSERT_FALSE(Shown());
+  }
 }
 
 // Only the group's rectangle is pushed when the pointer lights it and when it

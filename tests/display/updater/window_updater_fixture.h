@@ -67,7 +67,22 @@ inline HudCommand CreateCmd(uint32_t key, uint32_t flags = kCoverFitWidth | kCov
                        .flags = flags};
 }
 
-// What the updater's cover asked to open, instead of the windows.
+// A child window of a cover that is only a rectangle on the screen.
+class PlacedChild : public CoverChildWindow {
+ public:
+  explicit PlacedChild(wxRect rect = wxRect()) : rect_(rect) {}
+  void Draw() override {}
+  void Close() override {}
+  uint32_t RestackAbove(uint32_t) override { return 0; }
+  bool Covers(wxPoint screen) const override { return rect_.Contains(screen); }
+
+ private:
+  wxRect rect_;
+};
+
+// What the updater's cover asked to open, instead of the windows; a tooltip
+// is given to the cover as a child without a window, so the cover knows it
+// shows one.
 class RecordingChildren : public CoverChildWindows {
  public:
   void OpenPopup(WindowUpdaterHud&, wxPoint screenPoint, const ItemList& rows) override {
@@ -76,7 +91,10 @@ class RecordingChildren : public CoverChildWindows {
   void OpenImagePopup(const SharedPtr<WindowUpdaterHud>&, const wxString& image, wxPoint screenPoint) override {
     images.emplace_back(image, screenPoint);
   }
-  void ShowTooltip(WindowCover&, wxPoint, const wxString& text) override { tooltips.push_back(text); }
+  void ShowTooltip(WindowCover& cover, wxPoint, const wxString& text) override {
+    tooltips.push_back(text);
+    cover.SetTooltip(std::make_unique<PlacedChild>());
+  }
   std::vector<std::pair<wxPoint, size_t>> popups;  // point, rows
   std::vector<std::pair<wxString, wxPoint>> images;
   std::vector<wxString> tooltips;

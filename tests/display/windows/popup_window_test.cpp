@@ -75,7 +75,12 @@ class Page : public TableItemHud {
     clicks.push_back(point);
     return takes_;
   }
+  wxString GetTooltip(wxPoint, wxRect* area) override {
+    if (area) *area = wxRect(0, 0, w_, h_);
+    return tooltip;
+  }
   std::vector<wxPoint> clicks;
+  wxString tooltip;
 
  private:
   int w_, h_;
@@ -379,6 +384,41 @@ TEST_F(WindowsOnFakeScreen, PopupsHideShowMoveAndRestackWithTheirTable) {
   cover->TrackTable();
   EXPECT_EQ(a->stackedAbove(), cover->WindowId());
   EXPECT_EQ(b->stackedAbove(), a->Id());
+}
+
+// A popup's own tooltip shows above it, over the cover's, which lies under
+// every popup; when the table moves, the popup keeps its place beside it and
+// the tooltips go, as the pointer stayed where it was.
+TEST_F(WindowsOnFakeScreen, APopupsTooltipShowsAboveItAndGoesWhenTheTableMoves) {
+  auto page = MakeItem<Page>("Stats", 120, 80);
+  static_cast<Page&>(*page).tooltip = "VPIP 23";
+  WindowPopup& popup = Open({page}, wxPoint(300, 200));
+  FakeOwnWindow* window = WindowOf(popup.WindowId());
+  using A = PointerEvent::Action;
+  const auto restOnThePage = [&] {
+    window->SendPointer(Pointer(A::Move, 0, 10, 10, 310, 210));
+    ASSERT_TRUE(window->FireTimer(WindowPopup::kTooltipTimerId)) << "no tooltip delay";
+    ASSERT_NE(popup.Tooltip(), nullptr);
+  };
+  restOnThePage();
+  cover->SetTooltip(std::make_unique<WindowTooltip>(&system, wxPoint(250, 150), "PFR 18", cover->WindowId()));
+  FakeOwnWindow* own = system.windows().back();
+  EXPECT_EQ(own->stackedAbove(), cover->WindowId()) << "the cover's tooltip lies right above the cover";
+  EXPECT_EQ(window->stackedAbove(), own->Id()) << "the popup lies above the cover's tooltip";
+  // The popup's tooltip is the window right above the popup.
+  const auto tooltipAbovePopup = std::count_if(system.windows().begin(), system.windows().end(), [&](auto* w) {
+    return w->spec().title == "Ardentview3TableTooltip" && w->stackedAbove() == window->Id() && w->shown();
+  });
+  EXPECT_EQ(tooltipAbovePopup, 1);
+
+  system.tables[kTable].client.x += 50;
+  cover->TrackTable();
+  EXPECT_EQ(window->rect().x, 350) << "the popup keeps its place beside the table";
+  EXPECT_EQ(popup.Tooltip(), nullptr) << "the popup's tooltip rode off with it";
+  EXPECT_FALSE(cover->HasTooltip()) << "the cover's tooltip rode off with it";
+  EXPECT_FALSE(window->timers().count(WindowPopup::kTooltipTimerId));
+  // The next rest on the page starts a new delay.
+  restOnThePage();
 }
 
 TEST_F(WindowsOnFakeScreen, APopupOpenedOverAPutAwayTableShowsWithTheTable) {

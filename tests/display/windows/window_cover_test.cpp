@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -307,7 +308,9 @@ TEST_F(WindowCoverTest, ClosedTableTakesCoverChildrenTimerAndGrabAlong) {
   EXPECT_EQ(system.tableQueries, queries);
 }
 
-TEST_F(WindowCoverTest, ChildrenStackAboveTheCoverInOrder) {
+// The popups in the order they opened; the cover's tooltip under them all,
+// so it never hides a popup's tabs.
+TEST_F(WindowCoverTest, ChildrenStackAboveTheCoverInOrderTheTooltipUnderThePopups) {
   auto cover = MakeCover();
   ASSERT_TRUE(cover->Create());
   std::vector<uint32_t> closed;
@@ -318,11 +321,41 @@ TEST_F(WindowCoverTest, ChildrenStackAboveTheCoverInOrder) {
   stacks.clear();
   cover->TrackTable();
   const uint32_t id = cover->WindowId();
-  EXPECT_EQ(stacks, (std::vector<std::pair<uint32_t, uint32_t>>{{11, id}, {12, 11}, {13, 12}}));
+  EXPECT_EQ(stacks, (std::vector<std::pair<uint32_t, uint32_t>>{{13, id}, {11, 13}, {12, 11}}));
   cover->HideTooltip();
   EXPECT_EQ(closed, std::vector<uint32_t>{13});
   cover->gui_destroy();
   EXPECT_EQ(closed, (std::vector<uint32_t>{13, 11, 12}));
+}
+
+// The popups keep their place beside a table that moves; the tooltip, which
+// belongs to the pointer, goes, and the cover counts each change of place.
+TEST_F(WindowCoverTest, AMovedOrResizedTableTakesTheTooltipAwayAndKeepsThePopups) {
+  // Before the cover, which closes its children when it goes.
+  std::vector<uint32_t> closed;
+  std::vector<std::pair<uint32_t, uint32_t>> stacks;
+  auto cover = MakeCover();
+  ASSERT_TRUE(cover->Create());
+  cover->TrackTable();
+  cover->popups().push_back(std::make_unique<FakeChild>(31, &closed, &stacks));
+  uint64_t places = cover->PlaceChanges();
+  cover->TrackTable();
+  EXPECT_EQ(cover->PlaceChanges(), places) << "an unchanged table is no change of place";
+  const std::function<void()> changes[] = {
+      [&] { table().client.x += 40, table().window.x += 40; },
+      [&] { table().client.width -= 2, table().window.width -= 2; },
+      [&] { table().minimised = true; },
+  };
+  for (const auto& change : changes) {
+    cover->SetTooltip(std::make_unique<FakeChild>(32, &closed, &stacks));
+    closed.clear();
+    change();
+    cover->TrackTable();
+    EXPECT_FALSE(cover->HasTooltip());
+    EXPECT_EQ(closed, std::vector<uint32_t>{32});
+    EXPECT_EQ(cover->popups().size(), 1u);
+    EXPECT_EQ(cover->PlaceChanges(), ++places);
+  }
 }
 
 TEST_F(WindowCoverTest, MouseEventsBecomeRecords) {
