@@ -13,6 +13,7 @@
 #include "core/terminal_text.h"
 #include "core/tracker_options.h"
 #include "platform/process_setup.h"
+#include "platform/process_watcher.h"
 
 wxIMPLEMENT_APP_NO_MAIN(HudApp);
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::kRun: break;
   }
+  // Before the channels are opened: another HUD on them must never take
+  // this one for the tracker.
+  platform::MarkThisProcessAsHud();
   platform::UseX11Backend();
   if (!platform::X11DisplayNamed()) {
     std::fprintf(stderr, "The HUD needs an X11 display: $DISPLAY is not set.\n");

@@ -519,6 +519,52 @@ TEST(HudProgram, TrackerThatForksKeepsItsHudUntilTheChildEnds) {
   run.RemoveChannels();
 }
 
+// True while process `hud` watches process `pid` (holds a pidfd of it).
+bool Watches(pid_t hud, pid_t pid) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(hud) + "/fdinfo", error)) {
+    if (ReadText(entry.path()).find("\nPid:\t" + std::to_string(pid) + "\n") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A second HUD on the same channels (the program started twice, here a copy
+// built elsewhere) maps them as the tracker does, yet neither HUD takes the
+// other for the tracker: killing the tracker ends both.
+TEST(HudProgram, TwoHudsOnOneTrackerBothEndWhenItIsKilled) {
+  ScriptedTracker run;
+  ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nsleep 30\n"));
+  run.StartHud();
+  ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << run.hud->Stderr();
+  const fs::path copy = run.sandbox.Path("elsewhere") / "ArdentviewHud";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(HUD_BINARY_DIR "/ArdentviewHud", copy);
+  HudProcess second(run.sandbox, copy.string());
+  const pid_t tracker = run.process->pid();
+  for (HudProcess* hud : {run.hud.get(), &second}) {
+    ASSERT_TRUE(WaitUntil([&] { return Watches(hud->Pid(), tracker); }, kStartTimeout)) << hud->Stderr();
+  }
+  EXPECT_FALSE(Watches(second.Pid(), run.hud->Pid())) << "the second HUD takes the first for the tracker";
+
+  ASSERT_EQ(kill(tracker, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run.process->WaitFor(5s).has_value());
+  for (HudProcess* hud : {run.hud.get(), &second}) {
+    const std::optional<int> status = hud->WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "HUD " << hud->Pid() << " still runs; the other HUD "
+                                    << (Watches(hud->Pid(), run.hud->Pid() ^ second.Pid() ^ hud->Pid()) ? "is" : "is not")
+                                    << " watched";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    std::printf("killed tracker to HUD %d's exit: %.0f ms\n", hud->Pid(), Ms(std::chrono::steady_clock::now() - killed));
+  }
+  // Whichever HUD took the tracker's "Logging" says why it ended.
+  EXPECT_NE(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
+                                                      std::to_string(tracker) + " (hud-tracker)); shutting down"),
+            std::string::npos)
+      << ReadText(run.logPath);
+  run.RemoveChannels();
+}
+
 // A process that has only part of a channel (a descriptor on one object)
 // cannot use it and keeps no killed tracker's HUD alive.
 TEST(HudProgram, KilledTrackerEndsTheHudThoughOthersHoldPartsOfItsChannels) {
