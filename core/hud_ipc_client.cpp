@@ -1,5 +1,6 @@
 #include "core/hud_ipc_client.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -157,8 +158,14 @@ void HudIpcClient::ReceiveLoop() {
       EndForLostTracker();
       return;
     }
-    // Timed, so that a tracker that vanishes without a word is noticed.
-    if (receive_->WaitForEventFor(kHealthCheckInterval) == platform::EventWait::kFailed) {
+    // Timed to the next look, so that a tracker that vanishes without a
+    // word is noticed: a wake just before the look was due (another HUD on
+    // the channels setting the event as it ends) must not put it off by a
+    // whole interval.
+    const auto untilLook = std::clamp<std::chrono::steady_clock::duration>(
+        nextHealthCheck_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero(),
+        kHealthCheckInterval);
+    if (receive_->WaitForEventFor(untilLook) == platform::EventWait::kFailed) {
       // A wait that keeps failing must not turn into a busy loop.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

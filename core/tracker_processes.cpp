@@ -34,9 +34,9 @@ void TrackerProcesses::Watch(std::vector<platform::ChannelIdentities> channels) 
   watchedNames_ = Search();
   // Each batch of the tracker's commands is taken by one reader.
   if (!watcher_.huds().empty())
-    Log(kCategory, "(Warning): another HUD reads the tracker's channels too: " +
-                       wxString::FromUTF8(Names(watcher_.huds())) +
-                       "; each of the tracker's commands reaches only one of them");
+    Log(kCategory,
+        "(Warning): another HUD reads the tracker's channels too: " + wxString::FromUTF8(Names(watcher_.huds())) +
+            "; each of the tracker's commands reaches only one of them");
   if (watchedNames_.empty()) {
     Log(kCategory,
         "(Warning): no other process holds the tracker's channels; a tracker that ends without removing them "

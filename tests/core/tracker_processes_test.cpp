@@ -106,8 +106,9 @@ TEST(TrackerProcesses, AnotherHudIsNamedAndNeverWatched) {
                      " (" + name + "); each of the tracker's commands reaches only one of them\r\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("[HudIpcClient] Watching the tracker's process " + std::to_string(tracker) + " (" + name + ")\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[HudIpcClient] Watching the tracker's process " + std::to_string(tracker) + " (" + name + ")\r\n"),
+      std::string::npos)
       << log;
 }
 

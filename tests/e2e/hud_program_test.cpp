@@ -549,13 +549,23 @@ TEST(HudProgram, TwoHudsOnOneTrackerBothEndWhenItIsKilled) {
   ASSERT_EQ(kill(tracker, SIGKILL), 0);
   const auto killed = std::chrono::steady_clock::now();
   EXPECT_TRUE(run.process->WaitFor(5s).has_value());
-  for (HudProcess* hud : {run.hud.get(), &second}) {
-    const std::optional<int> status = hud->WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << "HUD " << hud->Pid() << " still runs; the other HUD "
-                                    << (Watches(hud->Pid(), run.hud->Pid() ^ second.Pid() ^ hud->Pid()) ? "is" : "is not")
-                                    << " watched";
+  HudProcess* const huds[] = {run.hud.get(), &second};
+  double endedAfter[2] = {-1, -1};
+  WaitUntil(
+      [&] {
+        for (int i = 0; i < 2; ++i) {
+          if (endedAfter[i] < 0 && !huds[i]->Running()) endedAfter[i] = Ms(std::chrono::steady_clock::now() - killed);
+        }
+        return endedAfter[0] >= 0 && endedAfter[1] >= 0;
+      },
+      5s);
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<int> status = huds[i]->WaitForExit(0ms);
+    ASSERT_TRUE(status.has_value()) << "HUD " << i + 1 << " still runs; it "
+                                    << (Watches(huds[i]->Pid(), huds[1 - i]->Pid()) ? "watches" : "does not watch")
+                                    << " the other";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    std::printf("killed tracker to HUD %d's exit: %.0f ms\n", hud->Pid(), Ms(std::chrono::steady_clock::now() - killed));
+    std::printf("killed tracker to HUD %d's exit: %.0f ms\n", i + 1, endedAfter[i]);
   }
   // Whichever HUD took the tracker's "Logging" says why it ended.
   EXPECT_NE(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
