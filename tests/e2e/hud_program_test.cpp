@@ -281,6 +281,42 @@ TEST(HudProgram, UnknownOptionEndsBeforeAnyWindow) {
   EXPECT_FALSE(tracker.WaitFor(RunningHud::kPingReplyCode, 200ms));
 }
 
+// A HUD_CHANNEL_PREFIX the HUD cannot use never falls back to the plain
+// channel names, the user's real tracker's: the HUD says why in one line and
+// ends with status 1 before it opens anything, also when asked for --help.
+TEST(HudProgram, UnusableChannelPrefixIsRefused) {
+  struct Row {
+    const char* what;
+    std::string prefix;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"a slash", "bad/pre", {}},
+      {"a blank", "bad pre", {}},
+      {"201 characters", std::string(201, 'p'), {}},
+      {"empty", "", {}},
+      {"a path", "../evil/", {}},
+      {"a letter beyond ASCII",
+       "pr\xC3\xA4"
+       "fix",
+       {}},
+      {"an escape sequence", "\x1B[31m", {}},
+      {"asked for help", "bad/pre", {"--help"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Sandbox sandbox;
+    HudProcess hud(sandbox, "ArdentviewHud", row.args, {{"HUD_CHANNEL_PREFIX", row.prefix}});
+    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(hud.Stderr(),
+              "ArdentviewHud: HUD_CHANNEL_PREFIX must be 1 to 200 letters (A-Z, a-z), digits, '_', '-' or '.'; no "
+              "channel was opened\n");
+    EXPECT_EQ(hud.Stdout(), "");
+  }
+}
+
 // A fatal signal leaves a crash log in the per-user folder, or, when that
 // folder does not exist, next to the log file; the log gets a copy. The
 // crash log's name says which program crashed.
