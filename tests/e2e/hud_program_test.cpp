@@ -565,14 +565,14 @@ bool Watches(pid_t hud, pid_t pid) {
 }
 
 // A second HUD on the same channels (the program started twice, here a copy
-// built elsewhere) maps them as the tracker does, yet neither HUD takes the
-// other for the tracker: killing the tracker ends both.
+// in another folder under another name) maps them as the tracker does, yet
+// neither HUD takes the other for the tracker: killing the tracker ends both.
 TEST(HudProgram, TwoHudsOnOneTrackerBothEndWhenItIsKilled) {
   ScriptedTracker run;
   ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nsleep 30\n"));
   run.StartHud();
   ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << run.hud->Stderr();
-  const fs::path copy = run.sandbox.Path("elsewhere") / "ArdentviewHud";
+  const fs::path copy = run.sandbox.Path("elsewhere") / "ArdentviewHudBeta";
   fs::create_directories(copy.parent_path());
   fs::copy_file(HUD_BINARY_DIR "/ArdentviewHud", copy);
   HudProcess second(run.sandbox, copy.string());
