@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "core/ipc_buffer.h"
 #include "core/log.h"
@@ -37,6 +38,24 @@ pid_t ForkHolder(bool hud = false) {
   return isReady ? pid : -1;
 }
 
+// A tracker's channels, made here, and the HUD's ends of them.
+struct Channels {
+  TrackerLink link;
+  IpcBuffer receive, send;
+
+  ::testing::AssertionResult Open() {
+    std::string error;
+    const TrackerLinkConfig config = TrackerLinkConfig::Unique();
+    if (!link.Create(config, &error)) return ::testing::AssertionFailure() << error;
+    if (!receive.Open(config.receive_base) || !send.Open(config.send_base))
+      return ::testing::AssertionFailure() << "not attached";
+    return ::testing::AssertionSuccess();
+  }
+  std::vector<platform::ChannelIdentities> Identities() const {
+    return {send.ObjectIdentities(), receive.ObjectIdentities()};
+  }
+};
+
 void Kill(pid_t pid) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
@@ -46,18 +65,13 @@ void Kill(pid_t pid) {
 // is not gone; once none is left it is, but /proc is searched again no sooner
 // than a second after the search before.
 TEST(TrackerProcesses, LooksAgainBeforeTheTrackerIsGoneAtMostOnceASecond) {
-  TrackerLink link;
-  std::string error;
-  const TrackerLinkConfig config = TrackerLinkConfig::Unique();
-  ASSERT_TRUE(link.Create(config, &error)) << error;
-  IpcBuffer receive, send;
-  ASSERT_TRUE(receive.Open(config.receive_base));
-  ASSERT_TRUE(send.Open(config.send_base));
+  Channels channels;
+  ASSERT_TRUE(channels.Open());
 
   const pid_t parent = ForkHolder();
   ASSERT_GT(parent, 0);
   TrackerProcesses processes;
-  processes.Watch({send.ObjectIdentities(), receive.ObjectIdentities()});
+  processes.Watch(channels.Identities());
   const pid_t child = ForkHolder();  // the channels pass on after the attach
   ASSERT_GT(child, 0);
   std::string reason;
@@ -80,20 +94,15 @@ TEST(TrackerProcesses, AnotherHudIsNamedAndNeverWatched) {
   ResetLoggingForTests();
   SetLoggingEnabled(true);
   StartLogging(wxString::FromUTF8(logs.Path("hud.log")), "1.0");
-  TrackerLink link;
-  std::string error;
-  const TrackerLinkConfig config = TrackerLinkConfig::Unique();
-  ASSERT_TRUE(link.Create(config, &error)) << error;
-  IpcBuffer receive, send;
-  ASSERT_TRUE(receive.Open(config.receive_base));
-  ASSERT_TRUE(send.Open(config.send_base));
+  Channels channels;
+  ASSERT_TRUE(channels.Open());
 
   const pid_t tracker = ForkHolder();
   const pid_t hud = ForkHolder(true);
   ASSERT_GT(tracker, 0);
   ASSERT_GT(hud, 0);
   TrackerProcesses processes;
-  processes.Watch({send.ObjectIdentities(), receive.ObjectIdentities()});
+  processes.Watch(channels.Identities());
   Kill(tracker);
   std::string reason;
   EXPECT_TRUE(processes.Gone(Clock::now(), &reason));
