@@ -594,7 +594,7 @@ TEST(HudProgram, TwoHudsOnOneTrackerBothEndWhenItIsKilled) {
         }
         return endedAfter[0] >= 0 && endedAfter[1] >= 0;
       },
-      5s);
+      kStopTimeout);
   for (int i = 0; i < 2; ++i) {
     const std::optional<int> status = huds[i]->WaitForExit(0ms);
     ASSERT_TRUE(status.has_value()) << "HUD " << i + 1 << " still runs; it "
