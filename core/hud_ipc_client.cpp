@@ -1,6 +1,8 @@
 #include "core/hud_ipc_client.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "core/command_sender.h"
@@ -20,25 +22,6 @@ const char kCategory[] = "HudIpcClient";
 
 void RunReceiveLoop(void* client) { static_cast<HudIpcClient*>(client)->ReceiveLoop(); }
 
-std::string ChannelPrefix() {
-  const char* prefix = std::getenv("HUD_CHANNEL_PREFIX");
-  if (prefix == nullptr) return {};
-  std::string text = prefix;
-  bool usable = text.size() <= 200;
-  for (char c : text) {
-    bool ok =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-    usable = usable && ok;
-  }
-  if (!usable) {
-    Log(kCategory,
-        "(Error): HUD_CHANNEL_PREFIX ignored: only letters, digits, '_', '-' and '.', "
-        "at most 200 of them");
-    return {};
-  }
-  return text;
-}
-
 }  // namespace
 
 HudIpcClient::HudIpcClient() = default;
@@ -48,15 +31,40 @@ HudIpcClient::~HudIpcClient() {
   if (thread_) CloseChannels();
 }
 
-std::string HudIpcClient::SendChannelName() {
-  return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_client_ipc" : "av4_hud_client_ipc");
+const char HudIpcClient::kUnusablePrefix[] =
+    "HUD_CHANNEL_PREFIX must be 1 to 200 letters (A-Z, a-z), digits, '_', '-' or '.'; no channel was opened";
+
+std::optional<std::string> HudIpcClient::ChannelPrefix() {
+  const char* prefix = std::getenv("HUD_CHANNEL_PREFIX");
+  if (prefix == nullptr) return std::string();
+  const std::string_view text = prefix;
+  const bool usable = !text.empty() && text.size() <= 200 && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+  });
+  if (!usable) return std::nullopt;
+  return std::string(text);
 }
 
-std::string HudIpcClient::ReceiveChannelName() {
-  return ChannelPrefix() + (IsSecondHost() ? "bl3_hud_server_ipc" : "av4_hud_server_ipc");
+std::string HudIpcClient::SendChannelName(const std::string& prefix) {
+  return prefix + (IsSecondHost() ? "bl3_hud_client_ipc" : "av4_hud_client_ipc");
 }
 
-bool HudIpcClient::OpenChannels() { return OpenChannels(SendChannelName(), ReceiveChannelName()); }
+std::string HudIpcClient::ReceiveChannelName(const std::string& prefix) {
+  return prefix + (IsSecondHost() ? "bl3_hud_server_ipc" : "av4_hud_server_ipc");
+}
+
+bool HudIpcClient::OpenChannels() {
+  // An unusable prefix never falls back to the plain names: those are the
+  // user's real tracker's, which a test or a demo must not meet.
+  const std::optional<std::string> prefix = ChannelPrefix();
+  if (!prefix) {
+    openError_ = {platform::IpcError::Kind::kInvalid, 0, kUnusablePrefix, "HUD_CHANNEL_PREFIX"};
+    Log(kCategory, wxString("(Error): ") + kUnusablePrefix);
+    return false;
+  }
+  return OpenChannels(SendChannelName(*prefix), ReceiveChannelName(*prefix));
+}
 
 bool HudIpcClient::OpenChannels(const std::string& send_base, const std::string& receive_base) {
   // The log only: the program says in one plain line on standard error
@@ -157,8 +165,14 @@ void HudIpcClient::ReceiveLoop() {
       EndForLostTracker();
       return;
     }
-    // Timed, so that a tracker that vanishes without a word is noticed.
-    if (receive_->WaitForEventFor(kHealthCheckInterval) == platform::EventWait::kFailed) {
+    // Timed to the next look, so that a tracker that vanishes without a
+    // word is noticed: a wake just before the look was due (another HUD on
+    // the channels setting the event as it ends) must not put it off by a
+    // whole interval.
+    const auto untilLook = std::clamp<std::chrono::steady_clock::duration>(
+        nextHealthCheck_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero(),
+        kHealthCheckInterval);
+    if (receive_->WaitForEventFor(untilLook) == platform::EventWait::kFailed) {
       // A wait that keeps failing must not turn into a busy loop.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

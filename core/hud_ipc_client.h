@@ -26,12 +26,14 @@
 //
 // Channel base names: "av4_hud_client_ipc" (send) and "av4_hud_server_ipc"
 // (receive) in host mode 0, the "bl3_" names in host mode 1. When the
-// environment holds HUD_CHANNEL_PREFIX (letters, digits, '_', '-', '.'), it
-// is put before both names, so test runs can use channels of their own.
+// environment holds HUD_CHANNEL_PREFIX (1 to 200 letters, digits, '_', '-'
+// or '.'), it is put before both names, so test runs can use channels of
+// their own; a prefix outside that opens no channel at all.
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ipc_buffer.h"
@@ -64,9 +66,10 @@ class HudIpcClient {
   HudIpcClient(const HudIpcClient&) = delete;
   HudIpcClient& operator=(const HudIpcClient&) = delete;
 
-  // Open both channels of the current host mode and start the receive
-  // thread (GUI thread, once). False, logged, when a channel is missing or
-  // refused; the program then ends.
+  // Open both channels of the current host mode, after HUD_CHANNEL_PREFIX,
+  // and start the receive thread (GUI thread, once). False, logged, when a
+  // channel is missing or refused, or the prefix is unusable (OpenError
+  // then names "HUD_CHANNEL_PREFIX"); the program then ends.
   bool OpenChannels();
   // The same with explicit base names.
   bool OpenChannels(const std::string& send_base, const std::string& receive_base);
@@ -106,9 +109,17 @@ class HudIpcClient {
   // Take and dispatch what waits in the receive channel.
   void DispatchWaiting();
 
-  // Base names of the current host mode, after HUD_CHANNEL_PREFIX.
-  static std::string SendChannelName();
-  static std::string ReceiveChannelName();
+  // HUD_CHANNEL_PREFIX, which tests and demos set so that they never meet
+  // the user's real tracker: its text; empty when the variable is unset;
+  // nothing when it is set but unusable (empty, more than 200 characters, or
+  // one that is not a letter A-Z or a-z, a digit, '_', '-' or '.'). Any thread.
+  static std::optional<std::string> ChannelPrefix();
+  // Why an unusable prefix is refused, in one sentence naming the variable
+  // and the characters it may hold.
+  static const char kUnusablePrefix[];
+  // Base names of the current host mode after `prefix` (from ChannelPrefix).
+  static std::string SendChannelName(const std::string& prefix);
+  static std::string ReceiveChannelName(const std::string& prefix);
 
  private:
   std::atomic<bool> stop_{false};

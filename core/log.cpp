@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/hud_version.h"
+#include "core/terminal_text.h"
 #include "core/tracker_options.h"
 #include "platform/local_time.h"
 #include "platform/thread_id.h"
@@ -31,30 +33,36 @@ LogState& State() {
 std::atomic<bool> g_enabled{false};
 std::atomic<uint32_t> g_gui_thread{0};
 
-wxString ThreadName() {
+std::string ThreadName() {
   if (IsGuiThread()) return "Hud Main";
-  return wxString::Format("%08X", platform::CurrentThreadId());
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", unsigned(platform::CurrentThreadId()));
+  return id;
 }
 
 // Prefix the time stamp, append CR LF, write and flush. Log lock held.
-void WriteLogLine(LogState& s, const wxString& text) {
+void WriteLogLine(LogState& s, const std::string& text) {
   if (s.file == nullptr) {
     s.file = std::fopen(s.path.utf8_str(), "ab");
     if (s.file == nullptr) return;  // logging never reports its own failures
   }
   const platform::LocalTime t = platform::CurrentLocalTime();
-  const wxString line = wxString::Format("%04d/%02d/%02d %02d:%02d:%02d.%03d: ", t.year, t.month, t.day, t.hour,
-                                         t.minute, t.second, t.millisecond) +
-                        text + "\r\n";
-  const wxScopedCharBuffer utf8 = line.utf8_str();
-  std::fwrite(utf8.data(), 1, utf8.length(), s.file);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d: ", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
+  const std::string line = stamp + text + "\r\n";
+  std::fwrite(line.data(), 1, line.size(), s.file);
   std::fflush(s.file);
 }
 
-// Log with the log lock held.
+// Log with the log lock held. The category and the message are escaped
+// here, the one way into the file: either may carry the tracker's text (a
+// face name, a hand's board, its version), which must not end the line,
+// forge lines of its own or send escape sequences to whoever follows the
+// file on a terminal.
 void LogLocked(LogState& s, const wxString& category, const wxString& message) {
   if (!s.path.empty()) {
-    WriteLogLine(s, "[" + ThreadName() + "][" + category + "] " + message);
+    WriteLogLine(s, "[" + ThreadName() + "][" + EscapeForLogLine(category) + "] " + EscapeForLogLine(message));
   } else if (s.cache_open) {
     if (s.cache.size() < kLogCacheLimit)
       s.cache.emplace_back(category, message);

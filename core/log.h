@@ -8,7 +8,10 @@
 // Line format (UTF-8, CR LF at the end):
 //   2026/12/12 18:03:07.042: [Hud Main][Category] message
 // where the thread part is "Hud Main" on the GUI thread and the kernel
-// thread id as eight upper-case hex digits on every other thread.
+// thread id as eight upper-case hex digits on every other thread. The
+// category and the message are written with their control characters and
+// invisible formatting characters escaped (core/terminal_text.h, tabs
+// kept), so one call is always one line, whatever text it carries.
 //
 // Nothing is logged or cached until SetLoggingEnabled(true) (start-up).
 

@@ -6,6 +6,16 @@ namespace {
 
 const char kCategory[] = "HudIpcClient";
 
+// "1234 (name), ..."
+std::string Names(const std::vector<int>& pids) {
+  std::string names;
+  for (int pid : pids) {
+    if (!names.empty()) names += ", ";
+    names += std::to_string(pid) + " (" + platform::ProcessName(pid) + ")";
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string TrackerProcesses::Search() {
@@ -16,17 +26,17 @@ std::string TrackerProcesses::Search() {
                                     "processes",
                                     platform::ProcessWatcher::kMaxExamined));
   }
-  std::string names;
-  for (int pid : watcher_.pids()) {
-    if (!names.empty()) names += ", ";
-    names += std::to_string(pid) + " (" + platform::ProcessName(pid) + ")";
-  }
-  return names;
+  return Names(watcher_.pids());
 }
 
 void TrackerProcesses::Watch(std::vector<platform::ChannelIdentities> channels) {
   channels_ = std::move(channels);
   watchedNames_ = Search();
+  // Each batch of the tracker's commands is taken by one reader.
+  if (!watcher_.huds().empty())
+    Log(kCategory,
+        "(Warning): another HUD reads the tracker's channels too: " + wxString::FromUTF8(Names(watcher_.huds())) +
+            "; each of the tracker's commands reaches only one of them");
   if (watchedNames_.empty()) {
     Log(kCategory,
         "(Warning): no other process holds the tracker's channels; a tracker that ends without removing them "

@@ -4,6 +4,10 @@
 // A killed tracker leaves its channel objects behind; only the end of these
 // processes shows that it is gone.
 //
+// Other HUDs hold the channels too (the program started twice); they are
+// never watched, and the first search names them in a warning, as the
+// tracker's commands are then split between the HUDs.
+//
 // The holders are searched for when the link starts. When every watched
 // process has ended they are searched for again before the tracker counts as
 // gone, because a tracker may have handed its channels on (a fork whose child
@@ -25,7 +29,8 @@ class TrackerProcesses {
   static constexpr std::chrono::seconds kSearchSpacing{1};
 
   // Search for the holders of `channels` and log whom the HUD watches, or
-  // warn that none can be seen (then Gone never finds the tracker gone).
+  // warn that none can be seen (then Gone never finds the tracker gone);
+  // warn of other HUDs that hold them.
   void Watch(std::vector<platform::ChannelIdentities> channels);
   // True when every watched process has ended and no other process holds
   // the channels; `reason` then says which ended. Looks at pidfds, and

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace platform {
@@ -84,6 +86,29 @@ bool HoldsAChannel(int pid, const ChannelObjects& objects) {
   return false;
 }
 
+// True when the process holds the mark of a HUD open.
+bool IsMarkedAsHud(int pid) {
+  DIR* fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+  if (fds == nullptr) return false;
+  // What /proc shows for a deleted-on-creation memory file.
+  const std::string mark = std::string("/memfd:") + kHudMarkName + " (deleted)";
+  char target[64];
+  bool marked = false;
+  while (!marked) {
+    dirent* entry = readdir(fds);
+    if (entry == nullptr) break;
+    const ssize_t length = readlinkat(dirfd(fds), entry->d_name, target, sizeof target);
+    marked = length == ssize_t(mark.size()) && std::memcmp(target, mark.data(), mark.size()) == 0;
+  }
+  closedir(fds);
+  return marked;
+}
+
+// A process at the tracker's end: it holds a channel and is no HUD.
+bool IsTrackersProcess(int pid, const ChannelObjects& objects) {
+  return HoldsAChannel(pid, objects) && !IsMarkedAsHud(pid);
+}
+
 int PidfdOpen(int pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 }  // namespace
@@ -108,11 +133,15 @@ ProcessWatcher ProcessWatcher::ForHoldersOf(const std::vector<ChannelIdentities>
     }
     ++examined;
     if (!HoldsAChannel(int(pid), objects)) continue;
+    if (IsMarkedAsHud(int(pid))) {
+      if (watcher.huds_.size() < kMaxWatched) watcher.huds_.push_back(int(pid));
+      continue;
+    }
     const int pidfd = PidfdOpen(int(pid));
     if (pidfd < 0) continue;
     // The id could have passed to a new process between the look and the
     // pidfd: look again through the process the pidfd names.
-    if (!HoldsAChannel(int(pid), objects)) {
+    if (!IsTrackersProcess(int(pid), objects)) {
       close(pidfd);
       continue;
     }
@@ -133,6 +162,12 @@ bool ProcessWatcher::AllEnded() const {
   return std::all_of(fds.begin(), fds.end(), [](const pollfd& fd) { return (fd.revents & POLLIN) != 0; });
 }
 
+bool MarkThisProcessAsHud() {
+  // Never closed: the mark lasts as long as the process.
+  static const int mark = memfd_create(kHudMarkName, MFD_CLOEXEC);
+  return mark >= 0;
+}
+
 std::string ProcessName(int pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
@@ -141,9 +176,13 @@ std::string ProcessName(int pid) {
 }
 
 ProcessWatcher::ProcessWatcher(ProcessWatcher&& other) noexcept
-    : pids_(std::move(other.pids_)), pidfds_(std::move(other.pidfds_)), searchedAll_(other.searchedAll_) {
+    : pids_(std::move(other.pids_)),
+      pidfds_(std::move(other.pidfds_)),
+      huds_(std::move(other.huds_)),
+      searchedAll_(other.searchedAll_) {
   other.pids_.clear();
   other.pidfds_.clear();
+  other.huds_.clear();
 }
 
 ProcessWatcher& ProcessWatcher::operator=(ProcessWatcher&& other) noexcept {
@@ -151,9 +190,11 @@ ProcessWatcher& ProcessWatcher::operator=(ProcessWatcher&& other) noexcept {
     Release();
     pids_ = std::move(other.pids_);
     pidfds_ = std::move(other.pidfds_);
+    huds_ = std::move(other.huds_);
     searchedAll_ = other.searchedAll_;
     other.pids_.clear();
     other.pidfds_.clear();
+    other.huds_.clear();
   }
   return *this;
 }
@@ -164,6 +205,7 @@ void ProcessWatcher::Release() {
   for (int fd : pidfds_) close(fd);
   pidfds_.clear();
   pids_.clear();
+  huds_.clear();
 }
 
 }  // namespace platform

@@ -11,6 +11,11 @@
 // only has a mutex or an event, or a descriptor on one object, cannot use the
 // channel, so it does not keep a killed tracker's HUD alive.
 //
+// A HUD holds the channels the same way, so a second HUD started on the same
+// channels would pass for the tracker, and two HUDs would keep each other
+// alive once the tracker is killed. Every HUD program therefore marks itself
+// (MarkThisProcessAsHud) and a marked process is never watched.
+//
 // Any thread; one watcher is used by one thread at a time. A search reads
 // /proc: the caller decides how often (the HUD's receive thread, rarely).
 
@@ -42,9 +47,9 @@ class ProcessWatcher {
   static constexpr std::size_t kMaxWatched = 64;
 
   ProcessWatcher() = default;
-  // Every process of this user but this one that holds one of `channels`.
-  // A process that cannot be looked into (another user's, or one that
-  // forbids it) is not found.
+  // Every process of this user but this one that holds one of `channels`
+  // and is not marked as a HUD. A process that cannot be looked into
+  // (another user's, or one that forbids it) is not found.
   static ProcessWatcher ForHoldersOf(const std::vector<ChannelIdentities>& channels);
 
   ProcessWatcher(ProcessWatcher&& other) noexcept;
@@ -55,6 +60,8 @@ class ProcessWatcher {
 
   // The watched processes' ids.
   const std::vector<int>& pids() const { return pids_; }
+  // The other HUDs found holding the channels (at most kMaxWatched), not watched.
+  const std::vector<int>& huds() const { return huds_; }
   // False when the search stopped at kMaxExamined processes of the user.
   bool SearchedAll() const { return searchedAll_; }
   // True once every watched process has ended; false while one lives (also
@@ -66,8 +73,20 @@ class ProcessWatcher {
 
   std::vector<int> pids_;
   std::vector<int> pidfds_;
+  std::vector<int> huds_;
   bool searchedAll_ = true;
 };
+
+inline constexpr char kHudMarkName[] = "tracker-hud-process";
+
+// Marks this process as a HUD for the rest of its life (the HUD program, at
+// start, before it opens the channels). The mark is an anonymous memory file
+// named kHudMarkName held open: /proc/PID/fd shows it to every process of the
+// user that may look into this one, whatever this program's file is called
+// or wherever it was built. It is closed at exec, so a program the HUD starts
+// is not marked; a child forked without exec runs the HUD's code and is.
+// True when this process is marked (also from an earlier call).
+bool MarkThisProcessAsHud();
 
 // The process's command name ("hud-tracker"), or the empty text.
 std::string ProcessName(int pid);

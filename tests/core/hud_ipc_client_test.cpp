@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -449,17 +450,51 @@ TEST(HudIpcClient, OpenFailsWhenTheTrackerHasNoChannels) {
 
 TEST(HudIpcClient, ChannelNamesFollowHostModeAndPrefix) {
   ResetTrackerOptions();
-  unsetenv("HUD_CHANNEL_PREFIX");
-  EXPECT_EQ(HudIpcClient::SendChannelName(), "av4_hud_client_ipc");
-  EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "av4_hud_server_ipc");
+  EXPECT_EQ(HudIpcClient::SendChannelName(""), "av4_hud_client_ipc");
+  EXPECT_EQ(HudIpcClient::ReceiveChannelName(""), "av4_hud_server_ipc");
   SetSecondHostMode(true);
-  setenv("HUD_CHANNEL_PREFIX", "e2e12_3_", 1);
-  EXPECT_EQ(HudIpcClient::SendChannelName(), "e2e12_3_bl3_hud_client_ipc");
-  EXPECT_EQ(HudIpcClient::ReceiveChannelName(), "e2e12_3_bl3_hud_server_ipc");
-  setenv("HUD_CHANNEL_PREFIX", "../evil/", 1);  // not a plain name part: ignored
-  EXPECT_EQ(HudIpcClient::SendChannelName(), "bl3_hud_client_ipc");
-  unsetenv("HUD_CHANNEL_PREFIX");
+  EXPECT_EQ(HudIpcClient::SendChannelName("e2e12_3_"), "e2e12_3_bl3_hud_client_ipc");
+  EXPECT_EQ(HudIpcClient::ReceiveChannelName("e2e12_3_"), "e2e12_3_bl3_hud_server_ipc");
   ResetTrackerOptions();
+}
+
+// A prefix is 1 to 200 letters, digits, '_', '-' and '.'; any other is
+// unusable, and then no channel is opened: the plain names are the user's
+// real tracker's.
+TEST(HudIpcClient, UnusablePrefixOpensNoChannel) {
+  struct Row {
+    const char* value;  // nullptr: unset
+    std::optional<std::string> prefix;
+  } rows[] = {
+      {nullptr, ""},
+      {"e2e12_3_", "e2e12_3_"},
+      {"A-z.09_", "A-z.09_"},
+      {"", std::nullopt},
+      {"bad/pre", std::nullopt},
+      {"bad pre", std::nullopt},
+      {"../evil/", std::nullopt},
+      {"pr\xC3\xA4"
+       "fix",
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value ? row.value : "unset");
+    if (row.value)
+      setenv("HUD_CHANNEL_PREFIX", row.value, 1);
+    else
+      unsetenv("HUD_CHANNEL_PREFIX");
+    EXPECT_EQ(HudIpcClient::ChannelPrefix(), row.prefix);
+  }
+  setenv("HUD_CHANNEL_PREFIX", std::string(200, 'p').c_str(), 1);
+  EXPECT_EQ(HudIpcClient::ChannelPrefix(), std::string(200, 'p'));
+  setenv("HUD_CHANNEL_PREFIX", std::string(201, 'p').c_str(), 1);
+  EXPECT_EQ(HudIpcClient::ChannelPrefix(), std::nullopt);
+
+  HudIpcClient client;
+  EXPECT_FALSE(client.OpenChannels());
+  EXPECT_EQ(client.OpenError().object, "HUD_CHANNEL_PREFIX");
+  EXPECT_EQ(client.OpenError().message, HudIpcClient::kUnusablePrefix);
+  unsetenv("HUD_CHANNEL_PREFIX");
 }
 
 }  // namespace

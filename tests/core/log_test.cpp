@@ -111,8 +111,63 @@ TEST_F(LogTest, CachedLinesFollowBannerInOrder) {
   Log("C", "after");
   EXPECT_EQ(Messages(ReadLog(Path())),
             (std::vector<std::string>{"System: " HUD_PRODUCT_BANNER, "System: Build: <stamp>",
-                                      "System: Dumping Cached Log Entries", "A: first", "B: second\nwith a break",
+                                      "System: Dumping Cached Log Entries", "A: first", "B: second\\nwith a break",
                                       "System: Cached Log Entries Complete", "C: after"}));
+}
+
+// Whatever a category or a message holds (the tracker's text, often), each
+// Log call writes one line, with no control character but tabs in it; every
+// other character is written as it is. Cached lines too.
+TEST_F(LogTest, ControlCharactersAreEscapedInEveryLine) {
+  struct Row {
+    std::string category;
+    std::string message;
+    std::string written;  // after the time stamp
+  } rows[] = {
+      {"Cat",
+       "plain line, gr\xC3\xB6\xC3\x9F"
+       "e 5 \xE2\x82\xAC \xE2\x99\xA0",
+       "[Cat] plain line, gr\xC3\xB6\xC3\x9F"
+       "e 5 \xE2\x82\xAC \xE2\x99\xA0"},
+      {"FontCache", "Face\r\n2026/01/01 00:00:00.000: [Hud Main][System] Shutting down",
+       "[FontCache] Face\\r\\n2026/01/01 00:00:00.000: [Hud Main][System] Shutting down"},
+      {"Cat", "lf\nonly, cr\ronly", "[Cat] lf\\nonly, cr\\ronly"},
+      {"Cat",
+       "\x1B]0;title\x07\x1B[2J\x1B"
+       "c",
+       "[Cat] \\x1B]0;title\\x07\\x1B[2J\\x1Bc"},
+      {"Cat", "c0 \x01\x08\x0B\x0C\x1F del \x7F", "[Cat] c0 \\x01\\x08\\x0B\\x0C\\x1F del \\x7F"},
+      {"Cat",
+       "c1 \xC2\x85 \xC2\x9B"
+       "2J",
+       "[Cat] c1 \\u0085 \\u009B2J"},
+      {"Cat",
+       "next\xE2\x80\xA8line \xE2\x80\xAE"
+       "desrever",
+       "[Cat] next\\u2028line \\u202Edesrever"},
+      {"Cat", "tab\tkept, back\\slash", "[Cat] tab\tkept, back\\\\slash"},
+      {"Cat\r\n[x]", "a category too", "[Cat\\r\\n[x]] a category too"},
+  };
+  Log("Early", "cached\r\nline");
+  StartLogging(Path(), "");
+  for (const Row& row : rows) Log(wxString::FromUTF8(row.category), wxString::FromUTF8(row.message));
+
+  std::vector<std::string> lines;
+  const std::string text = tree_.Read("hud.log");
+  for (size_t start = 0, end; start < text.size(); start = end + 2) {
+    end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(start, end - start));
+  }
+  const size_t stamp = std::string("2026/12/12 18:03:07.042: ").size();
+  ASSERT_EQ(lines.size(), 5 + std::size(rows));
+  EXPECT_EQ(lines[3].substr(stamp), "[Hud Main][Early] cached\\r\\nline");
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(lines[5 + i].substr(stamp), "[Hud Main]" + rows[i].written);
+  }
+  for (const std::string& line : lines) {
+    for (unsigned char c : line) EXPECT_TRUE(c == '\t' || (c >= 0x20 && c != 0x7F)) << line;
+  }
 }
 
 TEST_F(LogTest, SecondHostBannerCarriesTrackerVersion) {
@@ -218,8 +273,8 @@ TEST_F(LogTest, LibraryMessagesAreFilteredAndDiskFullIsReported) {
   EXPECT_EQ(got[4], "wxWidgets: plain message");
   EXPECT_EQ(got[5], "wxWidgets: can't write (error 28: No space left on device)");
   EXPECT_EQ(got[6],
-            "Message: Your disk drive is currently out of disk space.\n\nPlease free up some "
-            "space and restart Ardentview.\n\nArdentview will now exit. (Out of Disk Space)");
+            "Message: Your disk drive is currently out of disk space.\\n\\nPlease free up some "
+            "space and restart Ardentview.\\n\\nArdentview will now exit. (Out of Disk Space)");
 }
 
 TEST_F(LogTest, MalformedBatchIsLoggedOnce) {

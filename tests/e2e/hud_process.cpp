@@ -57,7 +57,7 @@ HudProcess::HudProcess(const Sandbox& sandbox, const std::string& program, const
   for (std::string& entry : envText) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const std::string path = std::string(HUD_BINARY_DIR) + "/" + program;
+  const std::string path = program.starts_with('/') ? program : std::string(HUD_BINARY_DIR) + "/" + program;
   std::vector<std::string> argText{path};
   argText.insert(argText.end(), args.begin(), args.end());
   std::vector<char*> argv;

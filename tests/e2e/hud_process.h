@@ -36,7 +36,8 @@ class Sandbox {
 
 class HudProcess {
  public:
-  // Starts build/<program> with the sandbox's environment and `args`.
+  // Starts build/<program> (or `program` itself when it is an absolute
+  // path) with the sandbox's environment and `args`.
   HudProcess(const Sandbox& sandbox, const std::string& program, const std::vector<std::string>& args = {},
              const std::map<std::string, std::string>& extraEnv = {});
   ~HudProcess();  // kills a child that still runs

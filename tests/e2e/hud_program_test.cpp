@@ -281,6 +281,42 @@ TEST(HudProgram, UnknownOptionEndsBeforeAnyWindow) {
   EXPECT_FALSE(tracker.WaitFor(RunningHud::kPingReplyCode, 200ms));
 }
 
+// A HUD_CHANNEL_PREFIX the HUD cannot use never falls back to the plain
+// channel names, the user's real tracker's: the HUD says why in one line and
+// ends with status 1 before it opens anything, also when asked for --help.
+TEST(HudProgram, UnusableChannelPrefixIsRefused) {
+  struct Row {
+    const char* what;
+    std::string prefix;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"a slash", "bad/pre", {}},
+      {"a blank", "bad pre", {}},
+      {"201 characters", std::string(201, 'p'), {}},
+      {"empty", "", {}},
+      {"a path", "../evil/", {}},
+      {"a letter beyond ASCII",
+       "pr\xC3\xA4"
+       "fix",
+       {}},
+      {"an escape sequence", "\x1B[31m", {}},
+      {"asked for help", "bad/pre", {"--help"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Sandbox sandbox;
+    HudProcess hud(sandbox, "ArdentviewHud", row.args, {{"HUD_CHANNEL_PREFIX", row.prefix}});
+    const std::optional<int> status = hud.WaitForExit(kStartTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(hud.Stderr(),
+              "ArdentviewHud: HUD_CHANNEL_PREFIX must be 1 to 200 letters (A-Z, a-z), digits, '_', '-' or '.'; no "
+              "channel was opened\n");
+    EXPECT_EQ(hud.Stdout(), "");
+  }
+}
+
 // A fatal signal leaves a crash log in the per-user folder, or, when that
 // folder does not exist, next to the log file; the log gets a copy. The
 // crash log's name says which program crashed.
@@ -514,6 +550,62 @@ TEST(HudProgram, TrackerThatForksKeepsItsHudUntilTheChildEnds) {
                    "[HudIpcClient] (Error): the tracker is gone (its process ended: " + heir + "); shutting down");
   EXPECT_NE(FindMessage(LogMessages(run.logPath), "[HudIpcClient] Watching the tracker's process " + heir +
                                                       ", which holds its channels now that " + parent + " ended"),
+            std::string::npos)
+      << ReadText(run.logPath);
+  run.RemoveChannels();
+}
+
+// True while process `hud` watches process `pid` (holds a pidfd of it).
+bool Watches(pid_t hud, pid_t pid) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(hud) + "/fdinfo", error)) {
+    if (ReadText(entry.path()).find("\nPid:\t" + std::to_string(pid) + "\n") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A second HUD on the same channels (the program started twice, here a copy
+// in another folder under another name) maps them as the tracker does, yet
+// neither HUD takes the other for the tracker: killing the tracker ends both.
+TEST(HudProgram, TwoHudsOnOneTrackerBothEndWhenItIsKilled) {
+  ScriptedTracker run;
+  ASSERT_TRUE(run.StartTracker("ping 1\necho answered\nsleep 30\n"));
+  run.StartHud();
+  ASSERT_TRUE(run.Said("answered")) << ReadText(run.output) << run.hud->Stderr();
+  const fs::path copy = run.sandbox.Path("elsewhere") / "ArdentviewHudBeta";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(HUD_BINARY_DIR "/ArdentviewHud", copy);
+  HudProcess second(run.sandbox, copy.string());
+  const pid_t tracker = run.process->pid();
+  for (HudProcess* hud : {run.hud.get(), &second}) {
+    ASSERT_TRUE(WaitUntil([&] { return Watches(hud->Pid(), tracker); }, kStartTimeout)) << hud->Stderr();
+  }
+  EXPECT_FALSE(Watches(second.Pid(), run.hud->Pid())) << "the second HUD takes the first for the tracker";
+
+  ASSERT_EQ(kill(tracker, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run.process->WaitFor(5s).has_value());
+  HudProcess* const huds[] = {run.hud.get(), &second};
+  double endedAfter[2] = {-1, -1};
+  WaitUntil(
+      [&] {
+        for (int i = 0; i < 2; ++i) {
+          if (endedAfter[i] < 0 && !huds[i]->Running()) endedAfter[i] = Ms(std::chrono::steady_clock::now() - killed);
+        }
+        return endedAfter[0] >= 0 && endedAfter[1] >= 0;
+      },
+      kStopTimeout);
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<int> status = huds[i]->WaitForExit(0ms);
+    ASSERT_TRUE(status.has_value()) << "HUD " << i + 1 << " still runs; it "
+                                    << (Watches(huds[i]->Pid(), huds[1 - i]->Pid()) ? "watches" : "does not watch")
+                                    << " the other";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    std::printf("killed tracker to HUD %d's exit: %.0f ms\n", i + 1, endedAfter[i]);
+  }
+  // Whichever HUD took the tracker's "Logging" says why it ended.
+  EXPECT_NE(FindMessage(LogMessages(run.logPath), "[HudIpcClient] (Error): the tracker is gone (its process ended: " +
+                                                      std::to_string(tracker) + " (hud-tracker)); shutting down"),
             std::string::npos)
       << ReadText(run.logPath);
   run.RemoveChannels();

@@ -52,9 +52,11 @@ class TwoChannels {
 };
 
 // A child that keeps the mappings of `mapped` and holds open `open` (indexes
-// into `channels`), nothing else of them, and waits; returned once it is so.
-// Only system calls after the fork: the paths are made before it.
-pid_t ForkHolder(const TwoChannels& channels, const std::vector<int>& mapped, const std::vector<int>& open) {
+// into `channels`), nothing else of them, marked as a HUD when `hud`, and
+// waits; returned once it is so. Only system calls after the fork: the paths
+// are made before it.
+pid_t ForkHolder(const TwoChannels& channels, const std::vector<int>& mapped, const std::vector<int>& open,
+                 bool hud = false) {
   std::vector<std::string> paths;
   for (int i : open) paths.push_back("/dev/shm" + channels.object(i).name());
   int ready[2];
@@ -72,6 +74,7 @@ pid_t ForkHolder(const TwoChannels& channels, const std::vector<int>& mapped, co
     dup2(ready[1], 0);
     close_range(3, ~0u, 0);
     for (const std::string& path : paths) ::open(path.c_str(), O_RDONLY);
+    if (hud && !platform::MarkThisProcessAsHud()) _exit(1);
     if (write(0, "r", 1) != 1) _exit(1);
     for (;;) pause();
   }
@@ -116,13 +119,15 @@ TEST(ProcessWatcher, WatchesTheHoldersOfAChannelUntilTheyEnd) {
 }
 
 // A process holds a channel when it maps the channel's map, or maps or holds
-// open each of its three objects; a part of a channel is not enough.
+// open each of its three objects; a part of a channel is not enough. A HUD
+// holds them too, and is never the tracker.
 TEST(ProcessWatcher, OnlyAHolderOfAWholeChannelOrItsMapCounts) {
   struct Row {
     const char* what;
     std::vector<int> mapped;
     std::vector<int> open;
     bool holds;
+    bool hud = false;
   };
   const Row rows[] = {
       {"maps the first map", {0}, {}, true},
@@ -135,12 +140,14 @@ TEST(ProcessWatcher, OnlyAHolderOfAWholeChannelOrItsMapCounts) {
       {"maps a mutex and an event", {1, 2}, {}, false},
       {"holds a map and a mutex open", {}, {0, 1}, false},
       {"holds three objects of two channels open", {}, {0, 1, 5}, false},
+      {"a HUD that maps the first map", {0}, {}, false, true},
+      {"a HUD that holds the second channel's three objects open", {}, {3, 4, 5}, false, true},
   };
   TwoChannels channels;
   ASSERT_TRUE(channels.ok());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const pid_t holder = ForkHolder(channels, row.mapped, row.open);
+    const pid_t holder = ForkHolder(channels, row.mapped, row.open, row.hud);
     ASSERT_GT(holder, 0);
     std::vector<int> expected;
     if (row.holds) expected.push_back(holder);
