@@ -66,28 +66,32 @@ void WindowCover::ComputeLayoutFor(const std::optional<platform::ScreenRect>& cl
 bool WindowCover::Create() {
   if (window_) return true;
   // X reports no error number for a refused window or a table that is gone.
-  auto fail = [this] {
-    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
-                 tableWindow_);
+  // One line for a run of failures: a cover refused for a table that is
+  // there is tried again.
+  const auto fail = [this](bool tableThere) {
+    if (!creationFailing_)
+      LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
+                   tableWindow_);
+    creationFailing_ = true;
+    worthCreatingAgain_ = tableThere;
     return false;
   };
   if (system_ == nullptr) system_ = TableWindowSystem();
-  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail();
+  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail(false);
   // Followed first, so that every change from the snapshot on is heard of
   // (the window manager may still be framing the table).
   system_->FollowTable(tableWindow_, this);
-  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
-  if (!state) {
+  const auto unfollowAndFail = [&] {
     system_->UnfollowTable(tableWindow_, this);
-    return fail();
-  }
+    return fail(system_->TableExists(tableWindow_));
+  };
+  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
+  if (!state) return unfollowAndFail();
   ComputeLayoutFor(state->client);
   if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
   window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
-  if (!window_) {
-    system_->UnfollowTable(tableWindow_, this);
-    return fail();
-  }
+  if (!window_) return unfollowAndFail();
+  creationFailing_ = worthCreatingAgain_ = false;
   LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
                wxString::FromUTF8(system_->TableTitle(tableWindow_)));
   // A window that the table's program keeps right above the table (a
@@ -120,10 +124,15 @@ bool WindowCover::TrackTable() {
   return ApplyTableState(system_->TableSnapshot(tableWindow_));
 }
 
+bool WindowCover::IsOwnTable(const std::optional<platform::TableState>& state) const {
+  return state && (!lastState_ || state->incarnation == lastState_->incarnation);
+}
+
 bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& state) {
   if (!window_) return false;
-  if (!state) {
-    // The table is gone: so is everything the cover showed over it.
+  if (!IsOwnTable(state)) {
+    // The table is gone (a new window with its id is another table, whose
+    // cover the tracker makes): so is everything the cover showed over it.
     LogFormatted("WindowCover", "Table Closed: cover = 0x%08X, table = 0x%08X", WindowId(), tableWindow_);
     DestroyWindow();
     return false;
@@ -189,7 +198,7 @@ void WindowCover::OnTableChanged(uint32_t) {
   const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
   // A closed table's cover goes at the tick, with what the updater keeps of
   // it: this may run inside a nested event loop (a menu of this very cover).
-  if (!state) return;
+  if (!IsOwnTable(state)) return;
   if (tableChanged_)
     tableChanged_(state);
   else

@@ -48,8 +48,13 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   WindowCover& operator=(const WindowCover&) = delete;
 
   // GUI thread: makes the hidden cover window over the table with a
-  // transparent picture. False when the table or the window system refused.
+  // transparent picture. False when the table or the window system refused;
+  // the refusal is logged once for a run of failed creates.
   bool Create();
+  // The last create failed while the table was there (the window system
+  // refused the window, or the table's end was heard while a new window had
+  // taken its id): worth trying again. Never for a table that is gone.
+  bool WorthCreatingAgain() const { return !window_ && worthCreatingAgain_; }
   // Recomputes the scales and the cover rectangle from the table's client area.
   void ComputeLayout();
   // Once per render tick: follows the table (closed, minimised, shaded,
@@ -136,6 +141,9 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
   void OnTableChanged(uint32_t table) override;
+  // `state` is of the window the cover was made over, not of one that came
+  // later with its id.
+  bool IsOwnTable(const std::optional<platform::TableState>& state) const;
   void ComputeLayoutFor(const std::optional<platform::ScreenRect>& client);
   void DestroyWindow();
   void RestackChildren();
@@ -151,6 +159,8 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   TableChangedHandler tableChanged_;
   CoverLayout layout_;
   bool hidden_ = true;
+  bool creationFailing_ = false;     // the refusal of the create is logged
+  bool worthCreatingAgain_ = false;  // the last create failed with the table there
   ClickRule clickRule_;
 
   std::mutex queueLock_;  // the event-queue lock; innermost of all

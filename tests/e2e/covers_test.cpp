@@ -257,5 +257,50 @@ TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {
   EXPECT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "a cover outlived its table";
 }
 
+// A table window dies and a new one comes with the same id at once (a new
+// client of the X server reuses the dead one's ids); the tracker makes the
+// table's HUD again within milliseconds, while the old cover still follows
+// the dead window until its tick. The new window gets its cover every time.
+TEST_F(CoversEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
+  constexpr uint32_t kReusedKey = 5;
+  constexpr int kY = 120, kW = 400, kH = 300;
+  constexpr int kReusedRounds = 8;
+  // Open before any table's client, so it never takes the ids a table frees.
+  xtest::WindowWatcher watcher;
+  const auto makeHud = [&](Window id) {
+    tracker_->Send(CreateUpdater{.key = kReusedKey,
+                                 .tableWindow = uint32_t(id),
+                                 .baseWidth = kW,
+                                 .baseHeight = kH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
+  };
+  auto table = std::make_unique<xtest::ClientWindow>(750, kY, kW, kH, kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  makeHud(table->id());
+  ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(750, kY, kW, kH); }, 10000)) << "no first cover";
+  int reused = 0;
+  double slowestMs = 0;
+  for (int round = 1; reused < kReusedRounds && round <= 3 * kReusedRounds; ++round) {
+    const Window id = table->id();
+    table.reset();
+    ASSERT_TRUE(xtest::PumpUntil([&] { return !watcher.Exists(id); }, 5000));
+    const int x = 750 + (round % 2) * 40;  // a new place, so the old cover is not taken for the new one
+    table = std::make_unique<xtest::ClientWindow>(x, kY, kW, kH, kTableColour);
+    ASSERT_NE(table->id(), 0u);
+    const auto sent = std::chrono::steady_clock::now();
+    tracker_->Send(UpdaterCommand(kReusedKey, HCMD_WUP_DESTROY));
+    makeHud(table->id());
+    reused += table->id() == id;
+    ASSERT_TRUE(xtest::PumpUntil([&] { return OneMappedCoverAt(x, kY, kW, kH); }, 3000))
+        << "no cover over the new table in round " << round << (table->id() == id ? " (same id)" : " (new id)");
+    slowestMs =
+        std::max(slowestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::printf("%d covers over a table of a dead one's id, the slowest %.0f ms after the create\n", reused, slowestMs);
+  EXPECT_EQ(ReadText(sandbox_.Path("hud.log")).find("Unable to create table cover window"), std::string::npos)
+      << "made only when tried again";
+  if (reused < kReusedRounds) GTEST_SKIP() << "the X server gave a dead window's id again only " << reused << " times";
+}
+
 }  // namespace
 }  // namespace e2e
