@@ -30,13 +30,14 @@ CoverSettings CoverSettings::FromOptions() {
 }
 
 WindowCover::WindowCover(uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
-                         const CoverSettings& settings, platform::WindowSystem* system)
+                         const CoverSettings& settings, platform::WindowSystem* system, PopupPixelBudget& popupBudget)
     : tableWindow_(tableWindow),
       baseWidth_(baseWidth),
       baseHeight_(baseHeight),
       flags_(flags),
       settings_(settings),
-      system_(system) {
+      system_(system),
+      popupBudget_(popupBudget) {
   queue_.reserve(256);
 }
 
@@ -303,22 +304,6 @@ bool WindowCover::OpenPopup(const PopupMaker& make) {
   if (hidden_) popups_.back()->CoverShown(false);
   popupsAdded_ = true;
   return true;
-}
-
-bool WindowCover::PopupPixelsFit(wxSize size, const CoverChildWindow* resized) {
-  int64_t pixels = int64_t{std::max(size.x, 0)} * std::max(size.y, 0);
-  for (const auto& popup : popups_)
-    if (popup && popup.get() != resized) pixels += popup->Pixels();
-  if (pixels <= kMaxPopupPixels) {
-    refusingPixels_ = false;
-    return true;
-  }
-  if (!refusingPixels_) {
-    refusingPixels_ = true;
-    LogFormatted("WindowCover", "Popup refused: %d x %d pixels beside the open popups pass the cover's %lld pixels",
-                 size.x, size.y, static_cast<long long>(kMaxPopupPixels));
-  }
-  return false;
 }
 
 void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {
