@@ -260,8 +260,19 @@ TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {
 // A table window dies and a new one comes with the same id at once (a new
 // client of the X server reuses the dead one's ids); the tracker makes the
 // table's HUD again within milliseconds, while the old cover still follows
-// the dead window until its tick. The new window gets its cover every time.
-TEST_F(CoversEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
+// the dead window until its tick. The new window gets its cover every time,
+// without a window manager and framed by one.
+class ReusedTableIdEndToEnd : public TableHudTestOn<testing::TestWithParam<std::optional<WmKind>>> {
+ protected:
+  void BeforeTable() override {
+    if (!GetParam()) return;
+    wm_ = std::make_unique<WindowManager>(*GetParam());
+    ASSERT_EQ(wm_->error(), "");
+  }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_P(ReusedTableIdEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
   constexpr uint32_t kReusedKey = 5;
   constexpr int kY = 120, kW = 400, kH = 300;
   constexpr int kReusedRounds = 8;
@@ -274,10 +285,17 @@ TEST_F(CoversEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
                                  .baseHeight = kH,
                                  .flags = kCoverFitWidth | kCoverFitHeight});
   };
+  // One cover, mapped over the table's area (wherever a window manager put it).
+  const auto coverOver = [&](Window id) {
+    const std::optional<Area> area = ClientArea(watcher.display(), id);
+    const std::vector<TopWindow> covers = Covers();
+    return area && covers.size() == 1 && covers[0].mapped &&
+           Area{covers[0].x, covers[0].y, covers[0].width, covers[0].height} == *area;
+  };
   auto table = std::make_unique<xtest::ClientWindow>(750, kY, kW, kH, kTableColour);
   ASSERT_NE(table->id(), 0u);
   makeHud(table->id());
-  ASSERT_TRUE(xtest::PumpUntil([] { return OneMappedCoverAt(750, kY, kW, kH); }, 10000)) << "no first cover";
+  ASSERT_TRUE(xtest::PumpUntil([&] { return coverOver(table->id()); }, 10000)) << "no first cover";
   int reused = 0;
   double slowestMs = 0;
   for (int round = 1; reused < kReusedRounds && round <= 3 * kReusedRounds; ++round) {
@@ -291,7 +309,7 @@ TEST_F(CoversEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
     tracker_->Send(UpdaterCommand(kReusedKey, HCMD_WUP_DESTROY));
     makeHud(table->id());
     reused += table->id() == id;
-    ASSERT_TRUE(xtest::PumpUntil([&] { return OneMappedCoverAt(x, kY, kW, kH); }, 3000))
+    ASSERT_TRUE(xtest::PumpUntil([&] { return coverOver(table->id()); }, 3000))
         << "no cover over the new table in round " << round << (table->id() == id ? " (same id)" : " (new id)");
     slowestMs =
         std::max(slowestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
@@ -301,6 +319,12 @@ TEST_F(CoversEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
       << "made only when tried again";
   if (reused < kReusedRounds) GTEST_SKIP() << "the X server gave a dead window's id again only " << reused << " times";
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ReusedTableIdEndToEnd,
+                         testing::Values(std::nullopt, WmKind::kOpenbox, WmKind::kFluxbox),
+                         [](const testing::TestParamInfo<std::optional<WmKind>>& info) {
+                           return std::string(info.param ? WmName(*info.param) : "none");
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -207,6 +207,7 @@ class WindowWatcher {
     XSetErrorHandler(previous);
     return exists;
   }
+  Display* display() const { return display_; }
 
  private:
   Display* display_;
