@@ -3,7 +3,8 @@
 // Xvfb, read from /proc, each beside the same process's figure before the
 // flood in the same run (the reference).
 //  - image popups: 32 image popups (sub-command 19) of one 4,000 x 6,000 px
-//    one-colour PNG over one table; the X server's memory, and beside it the
+//    one-colour PNG over each of one table (`popups`) or twelve tables
+//    (`popups12`); the X server's and the HUD's memory, and beside them the
 //    same with a 40 x 30 px image;
 //  - hand history: 40 updaters on windows that do not exist, 24 MiB of hand
 //    records of 60,000 bytes each; the HUD's memory;
@@ -11,8 +12,12 @@
 //    16,000 x 100 and a 100 x 16,000 table with covers at once; the HUD's
 //    memory (its shared memory apart) and address space.
 // Needs Xvfb, and DISPLAY set (a private server is started):
-//   xvfb-run -a build/bench/bench_hostile_memory [popups|hands|covers]...
+//   xvfb-run -a build/bench/bench_hostile_memory [popups|popups12|hands|covers]...
+// Each of several parts runs in a process of its own, with a server of its
+// own: a server keeps the memory a part freed, which the next part's
+// figures would hide.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,9 +92,11 @@ int Settled(const std::function<int()>& value, std::chrono::milliseconds quiet, 
   return last;
 }
 
-std::unique_ptr<xtest::TestTable> Table(int width, int height) {
+std::unique_ptr<xtest::TestTable> Table(int width, int height, int x = 0, int y = 0) {
   auto table = std::make_unique<xtest::TestTable>(std::vector<std::string>{
-      "--geometry", std::to_string(width) + "x" + std::to_string(height) + "+0+0", "--colour", "2E7D32"});
+      "--geometry",
+      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y),
+      "--colour", "2E7D32"});
   if (table->id() == 0) table.reset();
   return table;
 }
@@ -116,23 +123,32 @@ class Bench {
     }
   }
 
-  // 32 image popups of `image` over a table of its own; the X server's
-  // memory before and with them, and how many opened.
-  void Popups(const char* image, int key) {
-    std::unique_ptr<xtest::TestTable> table = Table(600, 400);
-    if (!table || !Cover(key, table->id(), 600, 400)) return;
+  // 32 image popups of `image` over each of `count` tables of their own;
+  // the X server's and the HUD's memory before and with them, and how many
+  // opened.
+  void Popups(const char* image, int count, uint32_t firstKey) {
+    std::vector<std::unique_ptr<xtest::TestTable>> tables;
+    for (int t = 0; t < count; ++t) {
+      tables.push_back(Table(600, 400, 40 * t, 30 * t));
+      if (!tables.back() || !Cover(firstKey + uint32_t(t), tables.back()->id(), 600, 400)) return;
+    }
     xtest::Pump(500);
-    const Memory before = MemoryOf(xtest::Server::Get().pid());
-    for (int i = 0; i < 32; ++i) {
-      const std::string at = std::to_string(20 + 10 * i) + "," + std::to_string(20 + 10 * i);
-      link_.Send(UpdaterCommand(key, HCMD_WUP_POPUPIMG, at, std::string(image)));
+    const Memory server = MemoryOf(xtest::Server::Get().pid()), hud = MemoryOf(hud_->Pid());
+    for (int t = 0; t < count; ++t) {
+      for (int i = 0; i < 32; ++i) {
+        const std::string at = std::to_string(20 + 10 * i) + "," + std::to_string(20 + 10 * i);
+        link_.Send(UpdaterCommand(firstKey + uint32_t(t), HCMD_WUP_POPUPIMG, at, std::string(image)));
+      }
     }
     Ping(60s);
     const int open = Settled([] { return MappedCount("Ardentview4TablePopup"); }, 1500ms, 60s);
-    const Memory with = MemoryOf(xtest::Server::Get().pid());
-    std::printf("32 image popups of %-18s X server %8.1f MiB, before them %6.1f MiB (+%.1f MiB); %d popups open\n",
-                image, with.resident, before.resident, with.resident - before.resident, open);
-    link_.Send(UpdaterCommand(key, HCMD_WUP_DESTROY));
+    const Memory serverWith = MemoryOf(xtest::Server::Get().pid()), hudWith = MemoryOf(hud_->Pid());
+    std::printf(
+        "32 image popups of %-18s over %2d tables: X server %8.1f MiB, before them %6.1f MiB (+%.1f MiB); "
+        "HUD %6.1f MiB, before them %6.1f MiB (+%.1f MiB); %d popups open\n",
+        image, count, serverWith.resident, server.resident, serverWith.resident - server.resident, hudWith.resident,
+        hud.resident, hudWith.resident - hud.resident, open);
+    for (int t = 0; t < count; ++t) link_.Send(UpdaterCommand(firstKey + uint32_t(t), HCMD_WUP_DESTROY));
     Ping(20s);
     WaitFor([] { return MappedCount("Ardentview4TablePopup") == 0; }, 20s);
   }
@@ -221,29 +237,45 @@ class Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> parts(argv + 1, argv + argc);
+  if (parts.empty()) parts = {"popups", "popups12", "hands", "covers"};
+  if (parts.size() > 1) {
+    int status = 0;
+    for (const std::string& part : parts) {
+      std::fflush(stdout);
+      const pid_t child = fork();
+      if (child == 0) {
+        execl("/proc/self/exe", argv[0], part.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int childStatus = 1;
+      if (child < 0 || waitpid(child, &childStatus, 0) != child || childStatus != 0) status = 1;
+    }
+    return status;
+  }
   // The private server first: everything below connects to it.
   if (!xtest::Server::Get().error().empty()) {
     std::fprintf(stderr, "bench_hostile_memory: %s\n", xtest::Server::Get().error().c_str());
     return 1;
   }
-  std::vector<std::string> parts(argv + 1, argv + argc);
-  if (parts.empty()) parts = {"popups", "hands", "covers"};
-  for (const std::string& part : parts) {
-    // A HUD of its own for each part: one part's memory is not the next one's reference.
-    Bench bench;
-    std::string error;
-    if (!bench.Start(&error)) {
-      std::fprintf(stderr, "bench_hostile_memory: %s\n", error.c_str());
-      return 1;
-    }
-    if (part == "popups") {
-      bench.Popups("Popups/small.png", 1);
-      bench.Popups("Popups/huge.png", 2);
-    } else if (part == "hands") {
-      bench.Hands(40, 24);
-    } else if (part == "covers") {
-      bench.Covers();
-    }
+  const std::string& part = parts.front();
+  Bench bench;
+  std::string error;
+  if (!bench.Start(&error)) {
+    std::fprintf(stderr, "bench_hostile_memory: %s\n", error.c_str());
+    return 1;
+  }
+  if (part == "popups" || part == "popups12") {
+    const int tables = part == "popups" ? 1 : 12;
+    bench.Popups("Popups/small.png", tables, 1);
+    bench.Popups("Popups/huge.png", tables, 101);
+  } else if (part == "hands") {
+    bench.Hands(40, 24);
+  } else if (part == "covers") {
+    bench.Covers();
+  } else {
+    std::fprintf(stderr, "bench_hostile_memory: no part %s\n", part.c_str());
+    return 1;
   }
   return 0;
 }

@@ -54,7 +54,8 @@ class Scene {
   }
 
   WindowPopup& Open() {
-    auto popup = WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(wxPoint(300, 200), pages_));
+    auto popup = WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(wxPoint(300, 200), pages_),
+                                   PopupPixelBudget::Kind::kStatistics);
     WindowPopup& ref = *popup;
     cover_->AddPopup(std::move(popup));
     return ref;
@@ -72,8 +73,10 @@ class Scene {
   void Flood(int requests, bool onePlace) {
     for (int i = 0; i < requests; ++i) {
       const wxPoint point = onePlace ? wxPoint(300, 200) : wxPoint(i % 1000, i / 1000);
-      cover_->OpenPopup(
-          [&] { return WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(point, pages_)); });
+      cover_->OpenPopup([&] {
+        return WindowPopup::Open(*cover_, host_, lock_, MakeItem<TableItemHudPopup>(point, pages_),
+                                 PopupPixelBudget::Kind::kImage);
+      });
     }
     cover_->FreeClosedPopups();
     cover_->RestackAddedPopups();

@@ -190,6 +190,7 @@ bool FakeOwnWindow::FireTimer(int timerId) {
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<OwnWindow> FakeWindowSystem::CreateOwnWindow(const OwnWindowSpec& spec, OwnWindowListener* listener) {
+  ++windowsAsked;
   if (refuseWindows) return nullptr;
   return std::make_unique<FakeOwnWindow>(*this, nextId_++, spec, listener);
 }
@@ -236,6 +237,7 @@ std::optional<TableState> FakeWindowSystem::TableSnapshot(uint32_t table) {
   state.minimised = t->minimised;
   state.shaded = t->shaded;
   state.stacking = t->stacking;
+  state.incarnation = t->incarnation;
   return state;
 }
 

@@ -123,14 +123,17 @@ class FakeWindowSystem final : public WindowSystem {
     ScreenRect window;   // the frame's rectangle
     uint32_t frame = 0;  // 0: the table is its own frame
     std::string title;
-    uint32_t above = 0;     // the shown window right above the frame
-    uint64_t stacking = 0;  // a test bumps it when it restacks the frame
+    uint32_t above = 0;        // the shown window right above the frame
+    uint64_t stacking = 0;     // a test bumps it when it restacks the frame
+    uint64_t incarnation = 0;  // a test bumps it for a new window of the same id
   };
 
   // Tables the test sets up and changes; keyed by window id.
   std::map<uint32_t, Table> tables;
   // Refuse to create windows (to test failures).
   bool refuseWindows = false;
+  // Windows asked for, refused ones too.
+  int windowsAsked = 0;
   // Refuse pushed pictures, as an X server short of memory does.
   bool refusePictures = false;
   // Answer damage pushes at the window's next TakePictureAnswer, as the X

@@ -139,6 +139,10 @@ struct TableState {
   // Changes whenever the frame moves in the stacking order; windows kept
   // right above the table must be restacked then.
   uint64_t stacking = 0;
+  // Which window of the table's id this is: the X server gives a dead
+  // window's id to a later window (of a new client), which is another table
+  // and has another number, so a cover never takes it for its own.
+  uint64_t incarnation = 0;
 
   bool operator==(const TableState&) const = default;
 };
@@ -173,7 +177,8 @@ class WindowSystem {
   // table is gone. A followed table is answered from what the window system
   // has heard, and costs a question to the server only after a change.
   virtual std::optional<TableState> TableSnapshot(uint32_t table) = 0;
-  // The table window still exists.
+  // The table window still exists; a followed table known to be gone is
+  // asked of the server again, as its id may be a new window's by now.
   virtual bool TableExists(uint32_t table) = 0;
   // The table window is minimised, shaded or otherwise not on screen.
   virtual bool TableMinimised(uint32_t table) = 0;

@@ -83,16 +83,50 @@ X11TableTracker::~X11TableTracker() {
 void X11TableTracker::Follow(Window table, TableListener* listener) {
   if (table == None) return;
   WatchRoot();
-  Entry& entry = tables_[table];
-  if (entry.follows++ == 0) {
-    ErrorTrap trap;
-    // Events made before this selection belong to an earlier window of the
-    // same id, or to an earlier follow: they are not this table's.
-    entry.since = NextRequest(display_);
-    XSelectInput(display_, table, kTableEvents);
-    if (!trap.Ok()) entry.closed = true;
+  auto [it, added] = tables_.try_emplace(table);
+  Entry& entry = it->second;
+  if (added) {
+    entry.incarnation = ++incarnations_;
+    Select(table, entry);
+  } else {
+    // Followed already, perhaps as a window that is gone (its end heard, or
+    // still on its way) while a new window has its id: all the server said
+    // so far is taken in, and a new window is followed as the new table.
+    // One round trip, only when a table is followed a second time.
+    XSync(display_, False);
+    TakeQueuedEvents(table);
+    if (entry.closed && WindowExists(table)) Renew(table, entry);
   }
+  ++entry.follows;
   if (listener) entry.listeners.push_back(listener);
+}
+
+void X11TableTracker::Select(Window table, Entry& entry) {
+  ErrorTrap trap;
+  // Events made before this selection belong to an earlier window of the
+  // same id, or to an earlier follow: they are not this table's.
+  entry.since = NextRequest(display_);
+  XSelectInput(display_, table, kTableEvents);
+  if (!trap.Ok()) entry.closed = true;
+}
+
+void X11TableTracker::Renew(Window table, Entry& entry) {
+  Entry renewed;
+  renewed.listeners = std::move(entry.listeners);
+  renewed.follows = entry.follows;
+  renewed.incarnation = ++incarnations_;
+  renewed.state.stacking = entry.state.stacking + 1;
+  // The dead window's frame is left alone, as for any closed table: its id
+  // may be another window's by now.
+  entry = std::move(renewed);
+  Select(table, entry);
+}
+
+bool X11TableTracker::WindowExists(Window window) {
+  XWindowAttributes attributes;
+  ErrorTrap trap;
+  const Status status = XGetWindowAttributes(display_, window, &attributes);
+  return trap.Ok() && status != 0;
 }
 
 void X11TableTracker::Unfollow(Window table, TableListener* listener) {
@@ -123,14 +157,13 @@ bool X11TableTracker::Closed(Window table) const {
 bool X11TableTracker::Exists(Window table) {
   if (table == None) return false;
   auto it = tables_.find(table);
-  if (it == tables_.end()) {
-    XWindowAttributes attributes;
-    ErrorTrap trap;
-    const Status status = XGetWindowAttributes(display_, table, &attributes);
-    return trap.Ok() && status != 0;
+  if (it != tables_.end()) {
+    TakeQueuedEvents(table);
+    if (!it->second.closed) return true;
   }
-  TakeQueuedEvents(table);
-  return !it->second.closed;
+  // Not followed, or followed as a window that is gone: its id may be a new
+  // window's, which only the server can tell.
+  return WindowExists(table);
 }
 
 std::optional<TableState> X11TableTracker::Snapshot(Window table) {
@@ -413,6 +446,7 @@ bool X11TableTracker::Refresh(Window table, Entry& entry) {
 void X11TableTracker::Compose(Window table, Entry& entry) {
   TableState& s = entry.state;
   s.frame = static_cast<uint32_t>(entry.frame != None ? entry.frame : table);
+  s.incarnation = entry.incarnation;
   s.minimised = !entry.viewable || entry.iconic || entry.hidden;
   // A rolled-up frame keeps the table mapped but clips it away (some
   // window managers set no state for it).

@@ -16,6 +16,12 @@
 // that the two rectangles always come from one moment. A table that is not
 // followed is asked about afresh each time.
 //
+// The server gives a dead window's id to a later window (a new client gets a
+// gone one's id range): a table followed again, or asked whether it exists,
+// while what is known of it is its end, is looked up on the server, and a
+// new window of the id is followed as a new incarnation of the table, which
+// the followers of the dead one tell by its number.
+//
 // GUI thread only, like the display connection it shares with GDK.
 
 #include <X11/Xlib.h>
@@ -54,6 +60,8 @@ class X11TableTracker {
 
   // The table as it is now; nullopt when it is gone.
   std::optional<TableState> Snapshot(Window table);
+  // A window of the id exists: from the events while the table is followed
+  // and alive, from the server otherwise.
   bool Exists(Window table);
 
   // An event from the display's queue; listeners of a table it changed are
@@ -75,8 +83,17 @@ class X11TableTracker {
     bool hidden = false;
     bool netShaded = false;
     Window frameBelow = None;  // the sibling the frame lay directly above, from its last ConfigureNotify
+    uint64_t incarnation = 0;  // which window of the id is followed
     TableState state;
   };
+
+  // Selects the table's events from the next request on.
+  void Select(Window table, Entry& entry);
+  // The entry's window is gone and a new one has its id: follows the new
+  // one, for the same followers.
+  void Renew(Window table, Entry& entry);
+  // Asks the server whether a window of the id exists.
+  bool WindowExists(Window window);
 
   // Takes the table's events that are already queued, so that a question
   // sees everything the server has said so far; costs no round trip.
@@ -102,6 +119,7 @@ class X11TableTracker {
   Atom netWmStateHidden_;
   Atom netWmStateShaded_;
   std::unordered_map<Window, Entry> tables_;
+  uint64_t incarnations_ = 0;  // the last incarnation number given
   std::function<bool(Window)> ours_;
   bool rootWatched_ = false;
   long rootMaskBefore_ = NoEventMask;

@@ -29,7 +29,9 @@ class PopupImageExecutor final : public GuiThreadExecutor {
     }
     // The items are made only when the cover takes the popup: the popups
     // over the cover's limit cost no parsing.
-    cover->OpenPopup([&] { return WindowPopup::Open(*cover, *updater_, updater_->Mutex(), MakePopup()); });
+    cover->OpenPopup([&] {
+      return WindowPopup::Open(*cover, *updater_, updater_->Mutex(), MakePopup(), PopupPixelBudget::Kind::kImage);
+    });
   }
 
  private:
@@ -61,7 +63,8 @@ void CoverChildWindows::OpenPopup(WindowUpdaterHud& updater, wxPoint screenPoint
   WindowCover* cover = updater.Cover();
   if (cover == nullptr) return;
   cover->OpenPopup([&] {
-    return WindowPopup::Open(*cover, updater, updater.Mutex(), MakeItem<TableItemHudPopup>(screenPoint, rows));
+    return WindowPopup::Open(*cover, updater, updater.Mutex(), MakeItem<TableItemHudPopup>(screenPoint, rows),
+                             PopupPixelBudget::Kind::kStatistics);
   });
 }
 

@@ -88,7 +88,19 @@ void WindowUpdaterHud::CreateCoverWindow() {
   // Replaced after the check: the queued destruction at the next tick takes
   // the window again.
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (cover_) cover_->Create();
+  TryCreateCover();
+}
+
+void WindowUpdaterHud::TryCreateCover() {
+  if (!cover_) return;
+  if (cover_->Create()) {
+    coverRetry_.Reset();
+    redraw_ = true;
+  } else if (cover_->WorthCreatingAgain()) {
+    coverRetry_.Failed(sources_.NowMs());
+  } else {
+    coverRetry_.Reset();
+  }
 }
 
 void WindowUpdaterHud::DestroyCover() {

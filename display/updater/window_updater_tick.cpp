@@ -25,8 +25,10 @@ void WindowUpdaterHud::Update() {
     if (cover_->TrackTable()) redraw_ = true;
     cover_->RestackAddedPopups();
     if (!cover_->HasWindow()) {
-      // The table closed: what belonged to its cover goes with it.
+      // The table closed, or the window was refused: what belonged to the
+      // cover goes with it. A refused one is tried again now and then.
       if (input_.Busy()) input_.CloseChildren();
+      if (coverRetry_.Due(sources_.NowMs())) TryCreateCover();
       return;
     }
     cover_->TakeMouseEvents(mouseEvents_);

@@ -25,9 +25,6 @@ class CoverChildWindow {
   // The cover moved by (dx, dy) with its table: the child keeps its place
   // beside the table.
   virtual void MoveBy(int, int) {}
-  // The pixels of the child's window picture (0 without a window): what it
-  // holds in the X server.
-  virtual int64_t Pixels() const { return 0; }
   // The child's window is open at the screen point (the pointer there is
   // over the child, not the cover).
   virtual bool Covers(wxPoint) const { return false; }

@@ -30,13 +30,14 @@ CoverSettings CoverSettings::FromOptions() {
 }
 
 WindowCover::WindowCover(uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags,
-                         const CoverSettings& settings, platform::WindowSystem* system)
+                         const CoverSettings& settings, platform::WindowSystem* system, PopupPixelBudget& popupBudget)
     : tableWindow_(tableWindow),
       baseWidth_(baseWidth),
       baseHeight_(baseHeight),
       flags_(flags),
       settings_(settings),
-      system_(system) {
+      system_(system),
+      popupBudget_(popupBudget) {
   queue_.reserve(256);
 }
 
@@ -66,28 +67,32 @@ void WindowCover::ComputeLayoutFor(const std::optional<platform::ScreenRect>& cl
 bool WindowCover::Create() {
   if (window_) return true;
   // X reports no error number for a refused window or a table that is gone.
-  auto fail = [this] {
-    LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
-                 tableWindow_);
+  // One line for a run of failures: a cover refused for a table that is
+  // there is tried again.
+  const auto fail = [this](bool tableThere) {
+    if (!creationFailing_)
+      LogFormatted("WindowCover", "Unable to create table cover window (GetLastError: %d, Parent HWND: %08x)", 0,
+                   tableWindow_);
+    creationFailing_ = true;
+    worthCreatingAgain_ = tableThere;
     return false;
   };
   if (system_ == nullptr) system_ = TableWindowSystem();
-  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail();
+  if (system_ == nullptr || !system_->TableExists(tableWindow_)) return fail(false);
   // Followed first, so that every change from the snapshot on is heard of
   // (the window manager may still be framing the table).
   system_->FollowTable(tableWindow_, this);
-  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
-  if (!state) {
+  const auto unfollowAndFail = [&] {
     system_->UnfollowTable(tableWindow_, this);
-    return fail();
-  }
+    return fail(system_->TableExists(tableWindow_));
+  };
+  const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
+  if (!state) return unfollowAndFail();
   ComputeLayoutFor(state->client);
   if (flags_ & kCoverTopmost) Log("WindowCover", "Create: Window will be always on top.");
   window_ = system_->CreateOwnWindow(CoverWindowSpec(coverRect()), this);
-  if (!window_) {
-    system_->UnfollowTable(tableWindow_, this);
-    return fail();
-  }
+  if (!window_) return unfollowAndFail();
+  creationFailing_ = worthCreatingAgain_ = false;
   LogFormatted("WindowCover", "Create: Cover object created for table '%s'.",
                wxString::FromUTF8(system_->TableTitle(tableWindow_)));
   // A window that the table's program keeps right above the table (a
@@ -120,10 +125,15 @@ bool WindowCover::TrackTable() {
   return ApplyTableState(system_->TableSnapshot(tableWindow_));
 }
 
+bool WindowCover::IsOwnTable(const std::optional<platform::TableState>& state) const {
+  return state && (!lastState_ || state->incarnation == lastState_->incarnation);
+}
+
 bool WindowCover::ApplyTableState(const std::optional<platform::TableState>& state) {
   if (!window_) return false;
-  if (!state) {
-    // The table is gone: so is everything the cover showed over it.
+  if (!IsOwnTable(state)) {
+    // The table is gone (a new window with its id is another table, whose
+    // cover the tracker makes): so is everything the cover showed over it.
     LogFormatted("WindowCover", "Table Closed: cover = 0x%08X, table = 0x%08X", WindowId(), tableWindow_);
     DestroyWindow();
     return false;
@@ -191,7 +201,7 @@ void WindowCover::OnTableChanged(uint32_t) {
   const std::optional<platform::TableState> state = system_->TableSnapshot(tableWindow_);
   // A closed table's cover goes at the tick, with what the updater keeps of
   // it: this may run inside a nested event loop (a menu of this very cover).
-  if (!state) return;
+  if (!IsOwnTable(state)) return;
   if (tableChanged_)
     tableChanged_(state);
   else
@@ -299,22 +309,6 @@ bool WindowCover::OpenPopup(const PopupMaker& make) {
   if (hidden_) popups_.back()->CoverShown(false);
   popupsAdded_ = true;
   return true;
-}
-
-bool WindowCover::PopupPixelsFit(wxSize size, const CoverChildWindow* resized) {
-  int64_t pixels = int64_t{std::max(size.x, 0)} * std::max(size.y, 0);
-  for (const auto& popup : popups_)
-    if (popup && popup.get() != resized) pixels += popup->Pixels();
-  if (pixels <= kMaxPopupPixels) {
-    refusingPixels_ = false;
-    return true;
-  }
-  if (!refusingPixels_) {
-    refusingPixels_ = true;
-    LogFormatted("WindowCover", "Popup refused: %d x %d pixels beside the open popups pass the cover's %lld pixels",
-                 size.x, size.y, static_cast<long long>(kMaxPopupPixels));
-  }
-  return false;
 }
 
 void WindowCover::AddPopup(std::unique_ptr<CoverChildWindow> popup) {

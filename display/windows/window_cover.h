@@ -19,6 +19,7 @@
 #include "display/windows/cover_child_window.h"
 #include "display/windows/cover_layout.h"
 #include "display/windows/mouse_event.h"
+#include "display/windows/popup_pixel_budget.h"
 #include "platform/window_system.h"
 
 // What a cover takes from the program's settings when it is built.
@@ -40,16 +41,23 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   static constexpr size_t kMaxQueuedEvents = 4096;
 
   // Receive thread. No window is made yet. `system` is the window system to
-  // use; nullptr takes the registered one when the window is created.
+  // use; nullptr takes the registered one when the window is created. The
+  // cover's popups take their pixels from `popupBudget`, which every cover
+  // of the process shares.
   WindowCover(uint32_t tableWindow, int baseWidth, int baseHeight, uint32_t flags, const CoverSettings& settings,
-              platform::WindowSystem* system = nullptr);
+              platform::WindowSystem* system = nullptr, PopupPixelBudget& popupBudget = PopupPixelBudget::Process());
   ~WindowCover();
   WindowCover(const WindowCover&) = delete;
   WindowCover& operator=(const WindowCover&) = delete;
 
   // GUI thread: makes the hidden cover window over the table with a
-  // transparent picture. False when the table or the window system refused.
+  // transparent picture. False when the table or the window system refused;
+  // the refusal is logged once for a run of failed creates.
   bool Create();
+  // The last create failed while the table was there (the window system
+  // refused the window, or the table's end was heard while a new window had
+  // taken its id): worth trying again. Never for a table that is gone.
+  bool WorthCreatingAgain() const { return !window_ && worthCreatingAgain_; }
   // Recomputes the scales and the cover rectangle from the table's client area.
   void ComputeLayout();
   // Once per render tick: follows the table (closed, minimised, shaded,
@@ -81,11 +89,6 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // Most popups a cover keeps open: a tracker replaying image popups must not
   // pile up windows.
   static constexpr size_t kMaxPopups = 32;
-  // Most pixels the open popups of a cover have in all: 32 MiB of pictures,
-  // about twice that in the X server, which keeps a copy of each window of
-  // ours. Each popup is cut to its display, and a flood of display-sized
-  // image popups must still not fill the server; a 4K display's worth fits.
-  static constexpr int64_t kMaxPopupPixels = int64_t{1} << 23;
   // Makes the popup, or nothing (it shows nothing, or it was refused).
   using PopupMaker = std::function<std::unique_ptr<CoverChildWindow>()>;
 
@@ -98,10 +101,8 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // popup added since, not once per popup.
   bool OpenPopup(const PopupMaker& make);
   void AddPopup(std::unique_ptr<CoverChildWindow> popup);
-  // Whether a popup window of `size` fits the pixels the open popups leave
-  // (`resized`, an open popup, counts with `size` instead of its own size).
-  // A refusal is logged once per run of refusals. GUI thread.
-  bool PopupPixelsFit(wxSize size, const CoverChildWindow* resized = nullptr);
+  // The pixels the popups of every cover share.
+  PopupPixelBudget& popupBudget() const { return popupBudget_; }
   // The render tick: the popups added since the last tick go above the cover
   // (a new window shows on top already; this keeps the order).
   void RestackAddedPopups();
@@ -143,6 +144,9 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
   void OnTableChanged(uint32_t table) override;
+  // `state` is of the window the cover was made over, not of one that came
+  // later with its id.
+  bool IsOwnTable(const std::optional<platform::TableState>& state) const;
   void ComputeLayoutFor(const std::optional<platform::ScreenRect>& client);
   void DestroyWindow();
   void RestackChildren();
@@ -158,6 +162,8 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   TableChangedHandler tableChanged_;
   CoverLayout layout_;
   bool hidden_ = true;
+  bool creationFailing_ = false;     // the refusal of the create is logged
+  bool worthCreatingAgain_ = false;  // the last create failed with the table there
   ClickRule clickRule_;
 
   std::mutex queueLock_;  // the event-queue lock; innermost of all
@@ -167,7 +173,7 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   std::vector<std::unique_ptr<CoverChildWindow>> closedPopups_;
   bool popupsAdded_ = false;     // restack at the next tick
   bool refusingPopups_ = false;  // the refusal for the count is logged
-  bool refusingPixels_ = false;  // the refusal for the pixels is logged
+  PopupPixelBudget& popupBudget_;
   std::unique_ptr<CoverChildWindow> tooltip_;
   uint64_t placeChanges_ = 0;
 };

@@ -39,7 +39,7 @@ TabPalette WindowPopup::ThemeTabPalette() {
 }
 
 std::unique_ptr<WindowPopup> WindowPopup::Open(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
-                                               SharedPtr<TableItemHudPopup> item) {
+                                               SharedPtr<TableItemHudPopup> item, PopupPixelBudget::Kind kind) {
   if (!item) return nullptr;
   wxPoint point;
   wxSize size;
@@ -55,16 +55,19 @@ std::unique_ptr<WindowPopup> WindowPopup::Open(WindowCover& cover, ItemHost& hos
   // X has no window of no size: an image that could not be had (logged
   // where it was looked for) opens nothing.
   if (size.x <= 0 || size.y <= 0) return nullptr;
-  if (!cover.PopupPixelsFit(size)) return nullptr;
-  return std::unique_ptr<WindowPopup>(new WindowPopup(cover, host, updaterLock, std::move(item), point, size));
+  PopupPixelBudget::Share share;
+  if (!cover.popupBudget().Take(kind, size, share)) return nullptr;
+  return std::unique_ptr<WindowPopup>(
+      new WindowPopup(cover, host, updaterLock, std::move(item), point, size, std::move(share)));
 }
 
 WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
-                         SharedPtr<TableItemHudPopup> item, wxPoint point, wxSize size)
+                         SharedPtr<TableItemHudPopup> item, wxPoint point, wxSize size, PopupPixelBudget::Share share)
     : cover_(cover),
       host_(host),
       updaterLock_(updaterLock),
       item_(std::move(item)),
+      share_(std::move(share)),
       position_(KeepOnScreen(point, size)),
       size_(size) {
   std::lock_guard<std::recursive_mutex> lock(updaterLock_);
@@ -72,6 +75,7 @@ WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mute
     window_ = system->CreateOwnWindow(PopupWindowSpec({position_.x, position_.y, size_.x, size_.y}), this);
   if (!window_) {
     Log("WindowPopup", "(Error) Unable to create popup window");
+    share_.Release();  // no window, no picture
     return;
   }
   Draw();
@@ -106,11 +110,9 @@ void WindowPopup::Draw() {
 
 wxSize WindowPopup::WindowSizeFor(wxSize itemSize) {
   const wxSize size = FitOnDisplay(position_, itemSize);
-  if (size == size_ || int64_t{size.x} * size.y <= Pixels() || cover_.PopupPixelsFit(size, this)) return size;
+  if (size == size_ || share_.Resize(size)) return size;
   return size_;
 }
-
-int64_t WindowPopup::Pixels() const { return window_ && !closed_ ? int64_t{size_.x} * size_.y : 0; }
 
 bool WindowPopup::Covers(wxPoint screen) const { return window_ && !closed_ && Rect().Contains(screen); }
 
@@ -120,6 +122,9 @@ void WindowPopup::Close() {
   // The window may be inside its own event handler: it is hidden now and
   // destroyed with the popup at the next tick.
   if (window_) Log("WindowPopup", "Destroying popup: " + (item_ ? item_->GetName() : wxString()));
+  // Hidden now and destroyed at the next tick: its pixels are free for the
+  // next popup.
+  share_.Release();
   Withdraw();
   cover_.RemovePopup(this);
 }

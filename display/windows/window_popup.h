@@ -19,6 +19,7 @@
 #include "display/paint/scale_record.h"
 #include "display/render/picture_push.h"
 #include "display/windows/cover_child_window.h"
+#include "display/windows/popup_pixel_budget.h"
 #include "platform/window_system.h"
 
 class ItemHost;
@@ -36,10 +37,11 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   // lock of the cover's updater, taken before the item-table lock around
   // everything the popup does with its item outside the render tick. Makes
   // nothing when the item shows nothing (an image that cannot be had) or
-  // when the cover's open popups leave too few pixels for it (the cover logs
-  // that). Without a window system the popup has no window.
+  // when the open popups of all covers leave too few pixels for a popup of
+  // its kind (the budget logs that). Without a window system the popup has
+  // no window.
   static std::unique_ptr<WindowPopup> Open(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock,
-                                           SharedPtr<TableItemHudPopup> item);
+                                           SharedPtr<TableItemHudPopup> item, PopupPixelBudget::Kind kind);
   ~WindowPopup() override;
 
   void Draw() override;
@@ -47,8 +49,9 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   uint32_t RestackAbove(uint32_t sibling) override;
   void CoverShown(bool shown) override;
   void MoveBy(int dx, int dy) override;
-  int64_t Pixels() const override;
   bool Covers(wxPoint screen) const override;
+  // The pixels its window holds of the budget (0 once closed, or without a window).
+  int64_t Pixels() const { return share_.pixels(); }
 
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }
@@ -70,9 +73,9 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
  private:
   // Places the window of `size` at `point`, kept on the screen.
   WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mutex& updaterLock, SharedPtr<TableItemHudPopup> item,
-              wxPoint point, wxSize size);
+              wxPoint point, wxSize size, PopupPixelBudget::Share share);
   // The window's size for the item's size: cut to the display at the
-  // popup's place, and kept as it is when the cover's popups leave too few
+  // popup's place, and kept as it is when the open popups leave too few
   // pixels for a larger one.
   wxSize WindowSizeFor(wxSize itemSize);
   void OnPointer(const platform::PointerEvent& event) override;
@@ -91,6 +94,7 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   SharedPtr<TableItemHudPopup> item_;
   std::unique_ptr<platform::OwnWindow> window_;
   PictureRefusals refusals_{"WindowPopup"};
+  PopupPixelBudget::Share share_;  // the window's pixels, while it is open
   std::unique_ptr<WindowTooltip> tooltip_;
   wxPoint position_;
   wxSize size_;

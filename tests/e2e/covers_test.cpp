@@ -257,5 +257,74 @@ TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {
   EXPECT_TRUE(xtest::PumpUntil([] { return Covers().empty(); }, 5000)) << "a cover outlived its table";
 }
 
+// A table window dies and a new one comes with the same id at once (a new
+// client of the X server reuses the dead one's ids); the tracker makes the
+// table's HUD again within milliseconds, while the old cover still follows
+// the dead window until its tick. The new window gets its cover every time,
+// without a window manager and framed by one.
+class ReusedTableIdEndToEnd : public TableHudTestOn<testing::TestWithParam<std::optional<WmKind>>> {
+ protected:
+  void BeforeTable() override {
+    if (!GetParam()) return;
+    wm_ = std::make_unique<WindowManager>(*GetParam());
+    ASSERT_EQ(wm_->error(), "");
+  }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_P(ReusedTableIdEndToEnd, ATableWhoseWindowIdComesBackAtOnceGetsItsCover) {
+  constexpr uint32_t kReusedKey = 5;
+  constexpr int kY = 120, kW = 400, kH = 300;
+  constexpr int kReusedRounds = 8;
+  // Open before any table's client, so it never takes the ids a table frees.
+  xtest::WindowWatcher watcher;
+  const auto makeHud = [&](Window id) {
+    tracker_->Send(CreateUpdater{.key = kReusedKey,
+                                 .tableWindow = uint32_t(id),
+                                 .baseWidth = kW,
+                                 .baseHeight = kH,
+                                 .flags = kCoverFitWidth | kCoverFitHeight});
+  };
+  // One cover, mapped over the table's area (wherever a window manager put it).
+  const auto coverOver = [&](Window id) {
+    const std::optional<Area> area = ClientArea(watcher.display(), id);
+    const std::vector<TopWindow> covers = Covers();
+    return area && covers.size() == 1 && covers[0].mapped &&
+           Area{covers[0].x, covers[0].y, covers[0].width, covers[0].height} == *area;
+  };
+  auto table = std::make_unique<xtest::ClientWindow>(750, kY, kW, kH, kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  makeHud(table->id());
+  ASSERT_TRUE(xtest::PumpUntil([&] { return coverOver(table->id()); }, 10000)) << "no first cover";
+  int reused = 0;
+  double slowestMs = 0;
+  for (int round = 1; reused < kReusedRounds && round <= 3 * kReusedRounds; ++round) {
+    const Window id = table->id();
+    table.reset();
+    ASSERT_TRUE(xtest::PumpUntil([&] { return !watcher.Exists(id); }, 5000));
+    const int x = 750 + (round % 2) * 40;  // a new place, so the old cover is not taken for the new one
+    table = std::make_unique<xtest::ClientWindow>(x, kY, kW, kH, kTableColour);
+    ASSERT_NE(table->id(), 0u);
+    const auto sent = std::chrono::steady_clock::now();
+    tracker_->Send(UpdaterCommand(kReusedKey, HCMD_WUP_DESTROY));
+    makeHud(table->id());
+    reused += table->id() == id;
+    ASSERT_TRUE(xtest::PumpUntil([&] { return coverOver(table->id()); }, 3000))
+        << "no cover over the new table in round " << round << (table->id() == id ? " (same id)" : " (new id)");
+    slowestMs =
+        std::max(slowestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::printf("%d covers over a table of a dead one's id, the slowest %.0f ms after the create\n", reused, slowestMs);
+  EXPECT_EQ(ReadText(sandbox_.Path("hud.log")).find("Unable to create table cover window"), std::string::npos)
+      << "made only when tried again";
+  if (reused < kReusedRounds) GTEST_SKIP() << "the X server gave a dead window's id again only " << reused << " times";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ReusedTableIdEndToEnd,
+                         testing::Values(std::nullopt, WmKind::kOpenbox, WmKind::kFluxbox),
+                         [](const testing::TestParamInfo<std::optional<WmKind>>& info) {
+                           return std::string(info.param ? WmName(*info.param) : "none");
+                         });
+
 }  // namespace
 }  // namespace e2e

@@ -281,6 +281,45 @@ TEST_F(PopupsEndToEnd, AFloodOfImagePopupsIsBoundedAndAStopStillEndsTheHud) {
   EXPECT_EQ(Occurrences(log, "Popup refused: the cover keeps 32 popups already"), 1u);
 }
 
+// The image popups of all tables share one budget of pixels, beside which a
+// statistics popup still opens; an updater that goes gives its popups'
+// pixels back.
+TEST_F(PopupsEndToEnd, ImagePopupsOfAllTablesShareOneBudget) {
+  constexpr uint32_t kOtherKey = 2;
+  // 1,280 x 400 pixels each, below the table: 16 fit in 8,388,608.
+  WriteSolidImage(sandbox_.Path("data") / "Images" / "Popups" / "band.png", 1280, 400, 0.2, 0.3, 0.4);
+  CreateFittedHud(kOtherKey);
+  PanelWithPopupRows();
+  if (HasFatalFailure()) return;
+  const auto popups = [] {
+    int mapped = 0;
+    for (const TopWindow& w : WindowsNamed("Ardentview4TablePopup")) mapped += w.mapped;
+    return mapped;
+  };
+  const auto settled = [&](int expected) {
+    tracker_->SendPing(1.0, "popups", "");
+    EXPECT_TRUE(tracker_->WaitFor(HUD_CMD_PING_REPLY, 10s));
+    xtest::PumpUntil([&] { return popups() == expected; }, 5000);
+    xtest::Pump(300);  // and no more come
+    return popups();
+  };
+  ASSERT_TRUE(xtest::Click(px_, py_));
+  ASSERT_EQ(settled(1), 1) << "no statistics popup";
+  for (uint32_t key : {kKey, kOtherKey})
+    for (int i = 0; i < 10; ++i) tracker_->Send(UpdaterCommand(key, HCMD_WUP_POPUPIMG, "0,600", "Popups/band.png"));
+  EXPECT_EQ(settled(17), 17) << "16 image popups beside the statistics popup";
+  tracker_->Send(UpdaterCommand(kOtherKey, HCMD_WUP_DESTROY));
+  EXPECT_EQ(settled(11), 11) << "the other table's 6 went with its updater";
+  for (int i = 0; i < 8; ++i) tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_POPUPIMG, "0,600", "Popups/band.png"));
+  EXPECT_EQ(settled(17), 17) << "their pixels were given back";
+  const std::string log = ReadText(sandbox_.Path("hud.log"));
+  EXPECT_EQ(Occurrences(log,
+                        "Popup refused: 1280 x 400 pixels beside the open image popups pass the covers' "
+                        "8388608 pixels"),
+            2u)
+      << log;
+}
+
 TEST_F(PopupsEndToEnd, ATooltipShowsAfterAboutThreeQuartersOfASecondAndGoesWithThePointer) {
   PanelWithPopupRows("VPIP 23;PFR 18");
   if (HasFatalFailure()) return;

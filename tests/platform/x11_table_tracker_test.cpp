@@ -8,6 +8,9 @@
 
 #include <gdk/gdkx.h>
 
+#include <unistd.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,52 @@ TEST(X11TableTracker, FollowsAreCounted) {
   ASSERT_TRUE(xtest::PumpUntil([&] { return !second.told.empty(); }));
   EXPECT_TRUE(first.told.empty());
   system->UnfollowTable(table.id(), &second);
+}
+
+// The server gives a dead table's id to the next client's first window: a
+// table followed again while the end of the old window is known, or still on
+// its way, is the new window, with a new incarnation, and its events are
+// heard. Those who followed the old one see another incarnation.
+TEST(X11TableTracker, ANewWindowWithADeadTablesIdIsFollowedAsANewTable) {
+  XTEST_REQUIRE_SERVER();
+  auto system = MakeSystem();
+  const struct {
+    const char* label;
+    bool endHeard;  // the old window's end was taken in before the new window came
+  } cases[] = {{"end heard", true}, {"end on its way", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    xtest::WindowWatcher watcher;
+    auto old = std::make_unique<xtest::ClientWindow>(120, 80, 400, 300, 0x2E7D32);
+    const Window id = old->id();
+    ASSERT_NE(id, 0u);
+    RecordingTableListener first, second;
+    system->FollowTable(id, &first);
+    const std::optional<TableState> before = system->TableSnapshot(id);
+    ASSERT_TRUE(before.has_value());
+    old.reset();
+    // Without running the event loop: the table's end stays unread.
+    for (int i = 0; i < 2500 && watcher.Exists(id); ++i) usleep(2000);
+    ASSERT_FALSE(watcher.Exists(id));
+    if (c.endHeard) {
+      EXPECT_FALSE(system->TableSnapshot(id).has_value());
+    }
+    xtest::ClientWindow fresh(300, 200, 200, 150, 0x2E7D32);
+    if (fresh.id() != id) GTEST_SKIP() << "the X server did not give the dead window's id again";
+
+    EXPECT_TRUE(system->TableExists(id));
+    system->FollowTable(id, &second);
+    const std::optional<TableState> after = system->TableSnapshot(id);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->client, (ScreenRect{300, 200, 200, 150}));
+    EXPECT_NE(after->incarnation, before->incarnation);
+    XMoveWindow(fresh.display(), fresh.id(), 320, 210);
+    XSync(fresh.display(), False);
+    ASSERT_TRUE(xtest::PumpUntil([&] { return !second.told.empty(); })) << "the new window's move was not heard";
+    EXPECT_EQ(system->TableSnapshot(id)->client, (ScreenRect{320, 210, 200, 150}));
+    system->UnfollowTable(id, &first);
+    system->UnfollowTable(id, &second);
+  }
 }
 
 }  // namespace

@@ -172,6 +172,60 @@ class TestTable {
   std::vector<std::string> seen_;
 };
 
+// A mapped window of an X client of its own. Ending the client (the
+// destructor) destroys the window, and the next client the server takes in
+// gets the ended one's ids: its first window has the same id.
+class ClientWindow {
+ public:
+  ClientWindow(int x, int y, int width, int height, unsigned long rgb) : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    id_ =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), 0, 0, rgb);
+    XMapWindow(display_, id_);
+    XSync(display_, False);
+  }
+  ~ClientWindow() {
+    if (display_) XCloseDisplay(display_);
+  }
+  ClientWindow(const ClientWindow&) = delete;
+  ClientWindow& operator=(const ClientWindow&) = delete;
+
+  // 0 when there is no window.
+  Window id() const { return id_; }
+  Display* display() const { return display_; }
+
+ private:
+  Display* display_;
+  Window id_ = 0;
+};
+
+// Asks the server about windows through a connection of its own. Made before
+// a ClientWindow, it never takes the ids that window's client frees.
+class WindowWatcher {
+ public:
+  WindowWatcher() : display_(XOpenDisplay(nullptr)) {}
+  ~WindowWatcher() {
+    if (display_) XCloseDisplay(display_);
+  }
+  WindowWatcher(const WindowWatcher&) = delete;
+  WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+  // A window of the id exists. Once a ClientWindow's window is gone, so is
+  // its client: the server has freed its ids.
+  bool Exists(Window id) const {
+    if (!display_) return false;
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes;
+    const bool exists = XGetWindowAttributes(display_, id, &attributes) != 0;
+    XSetErrorHandler(previous);
+    return exists;
+  }
+  Display* display() const { return display_; }
+
+ private:
+  Display* display_;
+};
+
 // The RGB colours of a screen rectangle, row by row, read from the root
 // window; empty when it cannot be read.
 inline std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height) {

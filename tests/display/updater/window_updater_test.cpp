@@ -107,23 +107,55 @@ TEST_F(WindowUpdaterTest, TableRectIsTheTwoCornerFormOfTheFrame) {
   EXPECT_EQ(u->GetTableRect().GetBottomRight(), wxPoint(905, 655));
 }
 
-TEST_F(WindowUpdaterTest, CoverThatCannotBeMadeIsLogged) {
+// A cover the window system refused over a table that is there is tried
+// again, less and less often, with one log line for the run; a cover whose
+// table is gone (at the create, or closed under it) is never made again,
+// not even when a window of the table's id comes back.
+TEST_F(WindowUpdaterTest, ACoverRefusedForATableThatIsThereIsTriedAgainLessAndLessOften) {
   struct Case {
     const char* label;
-    bool tableGone;
     bool refuseWindows;
+    bool tableThere;
+    bool closeUnderTheCover;
+    int windowsAsked;  // in 20 s of ticks
+    int refusalLines;
   };
-  for (const Case& c : {Case{"table gone", true, false}, Case{"window refused", false, true}}) {
+  const Case cases[] = {
+      // At the create, then after 0.1, 0.3, 0.7, 1.5, 3.1, 6.3, 12.7 and 19.1 s.
+      {"window refused", true, true, false, 9, 1},
+      {"table gone", false, false, false, 0, 1},
+      {"table closed under the cover", false, true, true, 1, 0},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LogCapture log;
-    windows.tables[kTable].exists = !c.tableGone;
+    windows.windowsAsked = 0;
+    windows.tables[kTable].exists = c.tableThere;
     windows.refuseWindows = c.refuseWindows;
-    WindowUpdaterHud::command(CreateCmd(kKey));
-    gui.RunAll();
-    WindowUpdaterHud::UpdateAll();
-    EXPECT_TRUE(windows.windows().empty());
-    EXPECT_EQ(log.Count("Unable to create table cover window (GetLastError: 0, Parent HWND: 00500001)"), 1);
+    const auto tick = [&](int64_t ms) {
+      for (const int64_t end = now + ms; now < end; now += 10) WindowUpdaterHud::UpdateAll();
+    };
+    WindowUpdaterHud::Ref u = Ready();
+    if (c.closeUnderTheCover) {
+      windows.tables[kTable].exists = false;
+      tick(100);
+      windows.tables[kTable].exists = true;
+    }
+    tick(20'000);
+    EXPECT_EQ(windows.windowsAsked, c.windowsAsked);
+    EXPECT_EQ(log.Count("Unable to create table cover window (GetLastError: 0, Parent HWND: 00500001)"),
+              c.refusalLines);
     EXPECT_TRUE(WindowUpdaterHud::Find(kKey));  // the updater lives on without a window
+    // The window system takes windows again, the table is there: only the
+    // refused cover is made, at its next try.
+    windows.refuseWindows = false;
+    windows.tables[kTable].exists = true;
+    tick(6'400);
+    EXPECT_EQ(u->Cover()->HasWindow(), c.refuseWindows);
+    EXPECT_EQ(windows.windows().size(), c.refuseWindows ? 1u : 0u);
+    u.reset();
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
+    WindowUpdaterHud::UpdateAll();
   }
 }
 

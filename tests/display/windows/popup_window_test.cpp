@@ -89,6 +89,7 @@ class Page : public TableItemHud {
 
 class WindowsOnFakeScreen : public ItemTableTest {
  protected:
+  using Kind = PopupPixelBudget::Kind;
   static constexpr uint32_t kTable = 0x600001;
   void SetUp() override {
     if (!WxReady()) GTEST_SKIP() << "no X display";
@@ -99,9 +100,13 @@ class WindowsOnFakeScreen : public ItemTableTest {
     table.client = {100, 50, 800, 600};
     table.window = {100, 50, 800, 600};
     system.tables[kTable] = table;
-    cover = std::make_unique<WindowCover>(kTable, 800, 600, 0x3, CoverSettings{}, &system);
+    cover = MakeCover();
     ASSERT_TRUE(cover->Create());
     cover->TrackTable();  // the first tick shows the cover
+  }
+  // A cover over the table whose popups take their pixels from `budget`.
+  std::unique_ptr<WindowCover> MakeCover() {
+    return std::make_unique<WindowCover>(kTable, 800, 600, 0x3, CoverSettings{}, &system, budget);
   }
   void TearDown() override {
     cover.reset();
@@ -110,12 +115,14 @@ class WindowsOnFakeScreen : public ItemTableTest {
     ResetTrackerOptions();
     ItemTableTest::TearDown();
   }
-  // The popup the cover opened, or nullptr when it refused it.
-  WindowPopup* TryOpen(const ItemList& pages, wxPoint at) {
+  // The popup the cover (`on`, else the fixture's) opened, or nullptr when
+  // it refused it.
+  WindowPopup* TryOpen(const ItemList& pages, wxPoint at, Kind kind = Kind::kStatistics, WindowCover* on = nullptr) {
+    WindowCover& target = on ? *on : *cover;
     WindowPopup* made = nullptr;
-    cover->OpenPopup([&] {
+    target.OpenPopup([&] {
       std::unique_ptr<WindowPopup> popup =
-          WindowPopup::Open(*cover, host, lock, MakeItem<TableItemHudPopup>(at, pages));
+          WindowPopup::Open(target, host, lock, MakeItem<TableItemHudPopup>(at, pages), kind);
       made = popup.get();
       return popup;
     });
@@ -129,6 +136,7 @@ class WindowsOnFakeScreen : public ItemTableTest {
   FakeOwnWindow* WindowOf(uint32_t id) { return system.Find(id); }
 
   FakeWindowSystem system;
+  PopupPixelBudget budget;
   std::unique_ptr<WindowCover> cover;
   FakeHost host;
   std::recursive_mutex lock;
@@ -196,26 +204,35 @@ TEST_F(WindowsOnFakeScreen, APopupIsCutToTheDisplayItOpensOn) {
   }
 }
 
-// The open popups of a cover share one budget of pixels: a flood of
-// display-sized image popups stops there, with one line per run of refusals;
-// a popup that fits still opens, and a closed one makes room.
-TEST_F(WindowsOnFakeScreen, TheOpenPopupsOfACoverShareOnePixelBudget) {
+// The open popups of all covers share one budget of pixels: image popups
+// 8,388,608 of them, every popup together 10,485,760. A flood of
+// display-sized image popups over several covers stops there, with one line
+// per run of refusals; statistics popups still open beside them; a closed
+// popup and a gone cover give their pixels back.
+TEST_F(WindowsOnFakeScreen, TheOpenPopupsOfAllCoversShareOnePixelBudget) {
   LogCapture log;
   const auto page = [](int w, int h) { return ItemList{MakeItem<Page>("Only", w, h)}; };
-  // Five of 1600 x 1000 fit in the cover's 8,388,608 pixels, the sixth not.
-  for (int i = 0; i < 5; ++i) ASSERT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr) << i;
+  std::unique_ptr<WindowCover> other = MakeCover();
+  ASSERT_TRUE(other->Create());
+  // Five image popups of 1600 x 1000 over two covers, the sixth not.
+  for (int i = 0; i < 5; ++i)
+    ASSERT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0), Kind::kImage, i % 2 ? other.get() : nullptr), nullptr) << i;
   const size_t windows = system.windows().size();
-  EXPECT_EQ(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr);
-  EXPECT_EQ(TryOpen(page(700, 700), wxPoint(0, 0)), nullptr);
+  EXPECT_EQ(TryOpen(page(1600, 1000), wxPoint(0, 0), Kind::kImage, other.get()), nullptr);
+  EXPECT_EQ(TryOpen(page(700, 700), wxPoint(0, 0), Kind::kImage), nullptr);
   EXPECT_EQ(system.windows().size(), windows) << "a refused popup makes no window";
-  EXPECT_EQ(log.Count("[WindowCover] Popup refused: 1600 x 1000 pixels"), 1);
+  EXPECT_EQ(log.Count("[WindowCover] Popup refused: 1600 x 1000 pixels beside the open image popups pass the "
+                      "covers' 8388608 pixels"),
+            1);
   EXPECT_EQ(log.Count("Popup refused"), 1) << "one line for the run";
-  EXPECT_NE(TryOpen(page(300, 200), wxPoint(0, 0)), nullptr) << "what fits still opens";
+  EXPECT_NE(TryOpen(page(300, 200), wxPoint(0, 0), Kind::kImage), nullptr) << "what fits still opens";
+  // Statistics popups have what the image popups leave of all pixels.
+  EXPECT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0), Kind::kStatistics, other.get()), nullptr);
   EXPECT_EQ(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr);
-  EXPECT_EQ(log.Count("Popup refused"), 2) << "a new run";
-  cover->RemovePopup(cover->popups()[3].get());
-  EXPECT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0)), nullptr) << "a closed popup made room";
-  EXPECT_EQ(cover->popups().size(), 6u);
+  EXPECT_EQ(log.Count("[WindowCover] Popup refused: 1600 x 1000 pixels beside the open popups pass the covers' "
+                      "10485760 pixels"),
+            1);
+  EXPECT_EQ(budget.Used(), 5 * 1'600'000 + 60'000 + 1'600'000);
 
   // A page turned to a larger page keeps the window's size when the room is gone.
   WindowPopup& tabs = Open({MakeItem<Page>("Small", 600, 300), MakeItem<Page>("Large", 1600, 990)}, wxPoint(0, 0));
@@ -226,6 +243,26 @@ TEST_F(WindowsOnFakeScreen, TheOpenPopupsOfACoverShareOnePixelBudget) {
   EXPECT_EQ(tabs.Rect(), before);
   EXPECT_EQ(WindowOf(tabs.WindowId())->rect().width, before.width);
   EXPECT_EQ(log.Count("Popup refused"), 3);
+
+  // A closed popup makes room at once; a gone cover gives all of its back.
+  cover->RemovePopup(cover->popups()[1].get());
+  EXPECT_NE(TryOpen(page(1600, 1000), wxPoint(0, 0), Kind::kImage), nullptr) << "a closed popup made room";
+  other.reset();
+  EXPECT_EQ(budget.Used(), 3 * 1'600'000 + 60'000 + before.width * before.height);
+  cover->DestroyAllPopups();
+  EXPECT_EQ(budget.Used(), 0);
+  EXPECT_EQ(budget.UsedByImages(), 0);
+}
+
+// On a 3840 x 2160 display an image popup is cut to the display, and a
+// statistics popup of a tall page at twice 96 dpi still opens beside it.
+TEST_F(WindowsOnFakeScreen, AStatisticsPopupOpensBesideADisplaySizedImagePopup) {
+  SetDisplayRectsSource([] { return std::vector<wxRect>{wxRect(0, 0, 3840, 2160)}; });
+  WindowPopup* image = TryOpen({MakeItem<Page>("Image", 4000, 6000)}, wxPoint(0, 0), Kind::kImage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Rect(), wxRect(0, 0, 3840, 2160));
+  EXPECT_NE(TryOpen({MakeItem<Page>("Stats", 1000, 2000)}, wxPoint(300, 100)), nullptr);
+  EXPECT_EQ(TryOpen({MakeItem<Page>("Image", 4000, 6000)}, wxPoint(0, 0), Kind::kImage), nullptr);
 }
 
 TEST_F(WindowsOnFakeScreen, DragsMoveThePopupWithoutAClick) {

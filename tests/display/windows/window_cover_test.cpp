@@ -271,6 +271,27 @@ TEST_F(WindowCoverTest, TwoCoversOverOneTableFollowItUntilBothAreGone) {
   EXPECT_TRUE(system.followed().empty());
 }
 
+// The table's window died and a new one has its id: the old cover takes
+// the new window for no change of its table, but for its end; a cover made
+// now is the new window's.
+TEST_F(WindowCoverTest, ANewWindowOfTheTablesIdIsAnotherTable) {
+  auto old = MakeCover();
+  ASSERT_TRUE(old->Create());
+  old->TrackTable();
+  ++table().incarnation;
+  table().client.x += 40;
+  system.NotifyTableChanged(kTable);
+  EXPECT_EQ(Window(*old)->rect().x, 90) << "moved over another table";
+  auto fresh = MakeCover();
+  ASSERT_TRUE(fresh->Create());
+  EXPECT_EQ(Window(*fresh)->rect().x, 130);
+  EXPECT_FALSE(old->TrackTable());
+  EXPECT_FALSE(old->HasWindow());
+  EXPECT_FALSE(fresh->TrackTable());
+  EXPECT_TRUE(fresh->HasWindow());
+  EXPECT_EQ(system.followed(), std::vector<uint32_t>{kTable});
+}
+
 TEST_F(WindowCoverTest, TopmostCoverStacksAboveEverything) {
   auto cover = MakeCover(kCoverFitWidth | kCoverFitHeight | kCoverTopmost);
   ASSERT_TRUE(cover->Create());
