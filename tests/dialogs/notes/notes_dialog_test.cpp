@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -368,6 +369,33 @@ TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
     const wxSize wanted = dialog->GetSizer()->GetMinSize();
     EXPECT_GE(dialog->GetClientSize().x, wanted.x);
     EXPECT_GE(dialog->GetClientSize().y, wanted.y);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  }
+}
+
+// The street buttons' labels grow with the screen's resolution, the icons
+// beside them do not: at 96 and at 144 dpi each label keeps clear of its
+// button's border (4 pixels a side at 96 dpi, half as many again at 144).
+TEST_F(NotesDialogTest, StreetButtonsFitTheirLabelsAtEveryDpi) {
+  for (double dpi : {96.0, 144.0}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    wdHudNotes* dialog = Open(15, "Ann");
+    ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+    PumpFor(100);
+    const int margin = int(4 * dpi / 96);
+    for (int id = avNoteEditorBar::kPreflop; id <= avNoteEditorBar::kRiver; ++id) {
+      wxWindow* button = dialog->FindWindow(id);
+      ASSERT_NE(button, nullptr);
+      wxClientDC dc(button);
+      dc.SetFont(button->GetFont());
+      const wxSize text = dc.GetTextExtent(button->GetLabel());
+      // Inside the 1-pixel border on each side, with the margin.
+      EXPECT_GE(button->GetSize().x, text.x + 2 * (1 + margin))
+          << "\"" << button->GetLabel() << "\" is " << text.x << " wide in a button of " << button->GetSize().x;
+      EXPECT_GE(button->GetSize().y, text.y + 2) << button->GetLabel();
+    }
     dialog->CancelNote();
     ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
   }
