@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/config.h"
 #include "core/global_signals.h"
 #include "core/hud_codes.h"
 #include "core/tracker_options.h"
@@ -200,6 +201,32 @@ TEST_F(NotesDialogTest, SizeIsKeptForTheNextDialogAndDefaultsWithout) {
   wdHudNotes* huge = Open(6, "Ann");
   EXPECT_LE(huge->GetSize().GetWidth(), 1280);
   EXPECT_LE(huge->GetSize().GetHeight(), 1024);
+}
+
+// The stored size is in pixels at 96 dpi: a file written at 96 dpi means
+// at 144 dpi what it meant, half as large again in the screen's pixels, and
+// a dialog closed at 144 dpi stores its size at 96 dpi.
+TEST_F(NotesDialogTest, StoredSizeMeansTheSameAtEveryDpi) {
+  for (const auto& [dpi, size] : {std::pair{96.0, wxSize(500, 360)}, std::pair{144.0, wxSize(750, 540)}}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    std::ofstream(config_) << "[HudGui]\nNotesWindowX=500\nNotesWindowY=360\n";
+    wdHudNotes* dialog = Open(16, "Ann");
+    EXPECT_EQ(dialog->GetSize(), size);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+    EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowX", 0), 500);
+    EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowY", 0), 360);
+  }
+  // Resized at 144 dpi: stored at 96 dpi, and the next dialog has that size.
+  const wxtest::ScreenDpi screenDpi(144);
+  wdHudNotes* dialog = Open(16, "Ann");
+  dialog->SetSize(wxSize(603, 451));
+  dialog->CancelNote();
+  ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowX", 0), 402);
+  EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowY", 0), 301);
+  EXPECT_EQ(Open(16, "Ann")->GetSize(), wxSize(603, 451));
 }
 
 TEST_F(NotesDialogTest, EditorLoadsNotesAndNeverHidesAMalformedOne) {
