@@ -132,4 +132,14 @@ class ItemPainter {
   // The wx graphics context underneath, for item kinds that draw with it
   // directly; null for painters without one.
   virtual wxGraphicsContext* GraphicsContext() { return nullptr; }
+
+  // Whether the screen shows the picture's translucency (a compositing
+  // manager runs). Without, alpha only darkens a window's colours, so what
+  // would fade is measured and drawn at full strength. The render sets it
+  // before each item is measured; true until then.
+  void SetTranslucencyShown(bool shown) { translucencyShown_ = shown; }
+  bool TranslucencyShown() const { return translucencyShown_; }
+
+ private:
+  bool translucencyShown_ = true;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -281,6 +282,91 @@ TEST_F(CardsEndToEnd, NoFaceStaysBehindWhenEveryItemGoes) {
         firstY = top + y;
       }
   EXPECT_EQ(stale, 0) << "pixels left on the table, the first at " << firstX << "," << firstY;
+}
+
+// A player's panel that fades while the pointer is elsewhere (group flag 4),
+// with a text and an image. The image's colour, and the panel's.
+constexpr unsigned long kImageColour = 0xE040E0, kFadedPanel = 0x203040;
+
+class FadedGroupEndToEnd : public CoversEndToEnd {
+ protected:
+  void WriteData(const fs::path& dataDir) override {
+    WriteMenuIcon(dataDir);
+    WriteSolidImage(dataDir / "Images" / "Hud" / "tag.png", 16, 16, kImageColour);
+  }
+};
+
+// Each channel of `rgb` within `tolerance` of `want`'s.
+bool Near(unsigned long rgb, unsigned long want, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((rgb >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// `over` laid over `under` with alpha a / 255, as a compositor blends them.
+unsigned long Blend(unsigned long over, unsigned long under, int a) {
+  unsigned long out = 0;
+  for (int shift : {0, 8, 16}) {
+    const int o = int((over >> shift) & 0xFF), u = int((under >> shift) & 0xFF);
+    out |= (unsigned long)((o * a + u * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+// Without a compositor the screen cannot show translucency: the faded panel
+// was a black box with its text nearly gone. It stays as readable as an
+// unfaded one; with a compositor the whole group fades, its image too; a
+// compositor that starts or stops switches it at once.
+TEST_F(FadedGroupEndToEnd, FadedGroupStaysReadableWithoutACompositorAndFadesWithOne) {
+  ASSERT_TRUE(Xdotool("mousemove 1 1"));  // away from the panel: it fades
+  CreateHud();
+  tracker_->Send(CreateText{.id = 10, .textColour = 0xFFFFFFFF, .pointSize = 20, .text = "Stats"});
+  tracker_->Send(CreateText{.id = 11});
+  tracker_->Send(ItemCommand(11, ITEM_CMD_TEXT, "{IMG:Hud/tag.png}"));
+  tracker_->Send(CreateGroup{
+      .id = 20, .backgroundColour = 0xFF000000 | kFadedPanel, .flags = kGroupFadeWhenNotHovered, .members = {10, 11}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  // Full strength: the panel, its white text and the image in their own colours.
+  const auto readable = [] {
+    return PixelsOverTable(kFadedPanel) > 200 && PixelsOverTable(0xFFFFFF) > 20 && PixelsOverTable(kImageColour) == 256;
+  };
+  ASSERT_TRUE(xtest::PumpUntil(readable, 10000))
+      << "without a compositor: " << PixelsOverTable(kFadedPanel) << " panel pixels, " << PixelsOverTable(0xFFFFFF)
+      << " of the text, " << PixelsOverTable(kImageColour) << " of the image";
+  const std::optional<Area> panel = ExtentOnTable([](unsigned long p) { return p == kFadedPanel; });
+  const std::optional<Area> image = ExtentOnTable([](unsigned long p) { return p == kImageColour; });
+  ASSERT_TRUE(panel && image);
+  // A point of the bare panel: its left edge's middle, inside the outline.
+  const int px = panel->x + 3, py = panel->y + panel->height / 2;
+  ASSERT_EQ(xtest::ScreenPixel(px, py), kFadedPanel);
+  const int ix = image->x + image->width / 2, iy = image->y + image->height / 2;
+
+  Compositor compositor;
+  ASSERT_TRUE(compositor.Start());
+  auto changed = std::chrono::steady_clock::now();
+  // The option's default 90 % translucency: alpha 25 of 255.
+  const unsigned long fadedPanel = Blend(kFadedPanel, kTableColour, 25);
+  const auto faded = [&] {
+    return Near(xtest::ScreenPixel(px, py), fadedPanel, 3) && PixelsOverTable(kImageColour) == 0 &&
+           PixelsOverTable(0xFFFFFF) == 0;
+  };
+  const bool fadedInTime = xtest::PumpUntil(faded, 2000);
+  std::printf("the group faded %.0f ms after the compositor started\n", MsSince(changed));
+  EXPECT_TRUE(fadedInTime) << "with a compositor: the panel at " << std::hex << xtest::ScreenPixel(px, py) << " (faded "
+                           << fadedPanel << "), the image's middle " << xtest::ScreenPixel(ix, iy) << std::dec << ", "
+                           << PixelsOverTable(kImageColour) << " pixels in the image's own colour";
+  // The image is as faint as the panel it lies on.
+  EXPECT_TRUE(Near(xtest::ScreenPixel(ix, iy), kTableColour, 40)) << std::hex << xtest::ScreenPixel(ix, iy);
+
+  ASSERT_TRUE(compositor.Stop());
+  changed = std::chrono::steady_clock::now();
+  const bool readableInTime = xtest::PumpUntil(readable, 2000);
+  std::printf("the group was at full strength %.0f ms after the compositor stopped\n", MsSince(changed));
+  EXPECT_TRUE(readableInTime) << "the compositor stopped: " << PixelsOverTable(kFadedPanel) << " panel pixels, "
+                              << PixelsOverTable(0xFFFFFF) << " of the text";
 }
 
 TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {

@@ -513,6 +513,40 @@ TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
   EXPECT_EQ(w->PixelAt(centre.x, centre.y), faded);
 }
 
+// Without a compositor the screen shows no translucency: a faded group is
+// drawn at full strength, not darkened. A compositor that starts or stops
+// switches it at the next tick, with no command from the tracker.
+TEST_F(WindowUpdaterTest, AFadedGroupKeepsFullStrengthWhileNoCompositorRuns) {
+  windows.translucencyShown = false;
+  WindowUpdaterHud::Ref u = Ready();
+  auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
+  StoreItemRef(61, member);
+  auto group = MakeItem<TableItemHudGroup>(
+      62,
+      GroupItemSettings{
+          .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
+  StoreItemRef(62, group);
+  group->SetPosition(0.3, 0.3);
+  u->AddItem(group);
+  u->ShowItem(group);
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  const wxPoint centre = Centre(*u, *group);
+  EXPECT_EQ(w->PixelAt(centre.x, centre.y), 0xFF3060A0u) << "darkened without a compositor";
+  for (const bool compositor : {true, false}) {
+    SCOPED_TRACE(compositor ? "compositor started" : "compositor stopped");
+    windows.translucencyShown = compositor;
+    WindowUpdaterHud::UpdateAll();
+    const uint32_t pixel = w->PixelAt(centre.x, centre.y);
+    if (compositor)
+      EXPECT_EQ(pixel >> 24, 25u) << std::hex << pixel;
+    else
+      EXPECT_EQ(pixel, 0xFF3060A0u);
+  }
+}
+
 TEST_F(WindowUpdaterTest, PointerLeavingTheCoverEndsTheGroupHover) {
   WindowUpdaterHud::Ref u = Ready();
   u->GetMessageGroup()->SetSize(60, 20);
