@@ -474,10 +474,9 @@ TEST_F(WindowUpdaterTest, TooltipShowsAfter750msWhileThePointerStays) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
-// Only the group's rectangle is pushed when the pointer lights it and when it
-// fades again, and the kept picture shows each state.
-TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
-  WindowUpdaterHud::Ref u = Ready();
+// A panel of 0xFF3060A0 that fades while the pointer is elsewhere (group
+// flag 4), shown on the updater and drawn.
+auto ShowFadingGroup(WindowUpdaterHud& u) {
   auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
   StoreItemRef(61, member);
   auto group = MakeItem<TableItemHudGroup>(
@@ -486,10 +485,18 @@ TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
           .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
   StoreItemRef(62, group);
   group->SetPosition(0.3, 0.3);
-  u->AddItem(group);
-  u->ShowItem(group);
-  u->RequestRedraw();
+  u.AddItem(group);
+  u.ShowItem(group);
+  u.RequestRedraw();
   WindowUpdaterHud::UpdateAll();
+  return group;
+}
+
+// Only the group's rectangle is pushed when the pointer lights it and when it
+// fades again, and the kept picture shows each state.
+TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto group = ShowFadingGroup(*u);
   platform::FakeOwnWindow* w = CoverWindow(*u);
   ASSERT_TRUE(w);
   const wxPoint centre = Centre(*u, *group);
@@ -519,18 +526,7 @@ TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
 TEST_F(WindowUpdaterTest, AFadedGroupKeepsFullStrengthWhileNoCompositorRuns) {
   windows.translucencyShown = false;
   WindowUpdaterHud::Ref u = Ready();
-  auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
-  StoreItemRef(61, member);
-  auto group = MakeItem<TableItemHudGroup>(
-      62,
-      GroupItemSettings{
-          .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
-  StoreItemRef(62, group);
-  group->SetPosition(0.3, 0.3);
-  u->AddItem(group);
-  u->ShowItem(group);
-  u->RequestRedraw();
-  WindowUpdaterHud::UpdateAll();
+  auto group = ShowFadingGroup(*u);
   platform::FakeOwnWindow* w = CoverWindow(*u);
   ASSERT_TRUE(w);
   const wxPoint centre = Centre(*u, *group);
