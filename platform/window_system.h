@@ -202,7 +202,8 @@ class WindowSystem {
   // compositing manager runs. Without one a window's alpha means nothing on
   // screen: its transparent pixels are cut out and the rest show their
   // colours as stored, darkened by their alpha. Follows a compositor that
-  // starts or stops at once; costs no question to the server.
+  // starts or stops at once; costs no question to the server where XFixes
+  // reports the compositor's changes (one question each time otherwise).
   virtual bool ShowsTranslucency() = 0;
 };
 
