@@ -1,5 +1,9 @@
 #include "core/dpi.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "core/log.h"
 
 namespace {
@@ -45,7 +49,22 @@ double GetDpiScale(uint32_t /*window*/, bool /*perMonitor*/) {
   return State().dpi / platform::kBaseDpi;
 }
 
-int ScaledByDpi(int pixels) { return static_cast<int>(pixels * GetDpiScale()); }
+namespace {
+
+int SaturatedInt(double value) {
+  return static_cast<int>(
+      std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+int ScaledByDpi(int pixels) { return SaturatedInt(pixels * GetDpiScale()); }
+
+int UnscaledByDpi(int pixels) {
+  // Less a hair, so that a quotient a rounding error above a whole number is
+  // not rounded up past it.
+  return SaturatedInt(std::ceil(pixels / GetDpiScale() - 1e-9));
+}
 
 void LogDpiState() {
   Log("System", "DPI Status: " + GetDpiStatusText());

@@ -44,9 +44,14 @@ double GetDisplayDpi();
 // ask for.
 double GetDpiScale(uint32_t window = 0, bool perMonitor = false);
 
-// A length meant in pixels at 96 dots per inch (a dialog's default size), in
-// the screen's pixels: scaled by GetDpiScale and truncated.
+// A length meant in pixels at 96 dots per inch (a dialog's default size, a
+// stored size), in the screen's pixels: scaled by GetDpiScale and truncated,
+// at most INT_MAX.
 int ScaledByDpi(int pixels);
+// A length on the screen in pixels at 96 dots per inch, the unit sizes are
+// stored in: divided by GetDpiScale and rounded up, so that ScaledByDpi gives
+// at least the same length back and a second round trip changes nothing.
+int UnscaledByDpi(int pixels);
 
 // Logs under "System" "DPI Status: <status text>" and "DPI Scale: <scale, two
 // decimals>" (start-up, after DetectDpiAwareness).

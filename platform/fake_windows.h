@@ -157,7 +157,10 @@ class FakeWindowSystem final : public WindowSystem {
   uint32_t WindowAboveTable(uint32_t table) override;
   std::string WindowClassName(uint32_t window) override;
   bool ForwardPointer(uint32_t table, const PointerEvent& event) override;
+  bool ShowsTranslucency() override { return translucencyShown; }
 
+  // Whether a compositing manager runs (ShowsTranslucency); a test changes it.
+  bool translucencyShown = true;
   // Class names of other programs' windows, by window id.
   std::map<uint32_t, std::string> classNames;
   // What ForwardPointer handed to which table, in order.

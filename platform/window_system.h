@@ -203,6 +203,13 @@ class WindowSystem {
   // point, as if the window had been clicked. False when the table is gone
   // or the point is not on it.
   virtual bool ForwardPointer(uint32_t table, const PointerEvent& event) = 0;
+  // Whether the screen shows the translucency of our windows' pictures: a
+  // compositing manager runs. Without one a window's alpha means nothing on
+  // screen: its transparent pixels are cut out and the rest show their
+  // colours as stored, darkened by their alpha. Follows a compositor that
+  // starts or stops at once; costs no question to the server where XFixes
+  // reports the compositor's changes (one question each time otherwise).
+  virtual bool ShowsTranslucency() = 0;
 };
 
 }  // namespace platform

@@ -41,6 +41,7 @@ class X11WindowSystem final : public WindowSystem {
   uint32_t WindowAboveTable(uint32_t table) override;
   std::string WindowClassName(uint32_t window) override;
   bool ForwardPointer(uint32_t table, const PointerEvent& event) override;
+  bool ShowsTranslucency() override { return CompositorRunning(); }
 
   Display* display() const { return display_; }
   Visual* visual() const { return visual_; }

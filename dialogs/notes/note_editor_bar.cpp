@@ -5,9 +5,19 @@
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
+#include <vector>
+
 #include "core/bitmap_manager.h"
+#include "core/dpi.h"
 
 wxIMPLEMENT_CLASS(avNoteEditorBar, wxPanel);
+
+namespace {
+
+// Room beside a street button's label, on each side, at 96 dpi.
+constexpr int kLabelMargin = 8;
+
+}  // namespace
 
 avNoteEditorBar::avNoteEditorBar(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_RAISED, "panel") {
@@ -36,9 +46,6 @@ avNoteEditorBar::avNoteEditorBar(wxWindow* parent)
   };
   wxWindow* undo = action(kUndo, "Icons/arrow_undo.png", "Undo");
   wxWindow* redo = action(kRedo, "Icons/arrow_redo.png", "Redo");
-  const wxSize boldSize = bold_->GetSize();
-  const wxSize streetSize(int(boldSize.GetWidth() * 1.33), boldSize.GetHeight());
-
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   for (wxWindow* w :
        {static_cast<wxWindow*>(bold_), static_cast<wxWindow*>(italic_), static_cast<wxWindow*>(underline_)})
@@ -48,12 +55,23 @@ avNoteEditorBar::avNoteEditorBar(wxWindow* parent)
   row->Add(redo, 0, wxALIGN_CENTER);
   row->AddSpacer(10);
   const char* const streets[] = {"pre", "flop", "turn", "river"};
+  std::vector<wxButton*> streetButtons;
   for (int i = 0; i < 4; ++i) {
     auto* button =
         new wxButton(this, kPreflop + i, streets[i], wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    button->SetMinSize(streetSize);
+    streetButtons.push_back(button);
     row->Add(button, 0, wxALIGN_CENTER);
   }
+  // A third wider than the bold button, and never narrower than the widest
+  // label needs: the labels grow with the screen's resolution, the icons do
+  // not, and at 144 dpi "river" would touch its border.
+  const wxSize boldSize = bold_->GetSize();
+  wxSize streetSize(int(boldSize.GetWidth() * 1.33), boldSize.GetHeight());
+  for (wxButton* button : streetButtons) {
+    const wxSize label = button->GetTextExtent(button->GetLabel());
+    streetSize.IncTo(wxSize(label.x + 2 * ScaledByDpi(kLabelMargin), label.y + ScaledByDpi(kLabelMargin)));
+  }
+  for (wxButton* button : streetButtons) button->SetMinSize(streetSize);
   SetSizer(row);
 
   Bind(wxEVT_TOGGLEBUTTON, &avNoteEditorBar::OnToggle, this, kBold, kUnderline);

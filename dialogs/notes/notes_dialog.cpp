@@ -111,19 +111,23 @@ void wdHudNotes::OnSave(wxCommandEvent&) { SaveNote(); }
 
 void wdHudNotes::OnCancel(wxCommandEvent&) { CancelNote(); }
 
+// The size is stored in pixels at 96 dpi, as the default is meant: the
+// dialog's texts grow with the screen's resolution, and a size kept at one
+// resolution must fit them at another. A file gives no resolution, so one
+// written at another by an earlier program is read as one at 96 dpi too.
 void wdHudNotes::SaveWindowSize() {
   const wxSize size = GetSize();
-  WriteConfigInt(kIniNotesWindowX, size.GetWidth());
-  WriteConfigInt(kIniNotesWindowY, size.GetHeight());
+  WriteConfigInt(kIniNotesWindowX, UnscaledByDpi(size.GetWidth()));
+  WriteConfigInt(kIniNotesWindowY, UnscaledByDpi(size.GetHeight()));
 }
 
 void wdHudNotes::RestoreWindowSize() {
-  // 0 for a size never stored: the default is meant at 96 dpi, and the
-  // dialog's texts grow with the screen's resolution.
+  // 0 for a size never stored.
   wxSize size(ReadConfigInt(kIniNotesWindowX.section, kIniNotesWindowX.key, 0),
               ReadConfigInt(kIniNotesWindowY.section, kIniNotesWindowY.key, 0));
   if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide)
-    size = wxSize(ScaledByDpi(ConfigIntDefault(kIniNotesWindowX)), ScaledByDpi(ConfigIntDefault(kIniNotesWindowY)));
+    size = wxSize(ConfigIntDefault(kIniNotesWindowX), ConfigIntDefault(kIniNotesWindowY));
+  size = wxSize(ScaledByDpi(size.GetWidth()), ScaledByDpi(size.GetHeight()));
   // A size from a bigger screen, or a hand-edited one, must still fit.
   wxPoint position = GetPosition();
   KeepDialogOnDisplay(position, this, size);

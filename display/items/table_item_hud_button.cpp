@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/text_utils.h"
 #include "display/items/item_host.h"
-#include "display/items/item_text.h"
+#include "display/items/text_markup.h"
 
 namespace {
 
@@ -24,13 +24,15 @@ bool TableItemHudButton::IsIconLabel() const { return label_.StartsWith(kImageTa
 
 void TableItemHudButton::Measure(ItemPainter& painter, const ScaleRecord& scale) {
   if (!IsIconLabel()) {
-    font_ = HudBoldFontSpec(scale.fontScale);
-    fontValid_ = true;
     iconValid_ = false;
-    int w = 0, h = 0;
-    MeasureText(painter, font_, fontValid_, label_, &w, &h);
-    painter.ResetFont();
-    SetSize(w + 6, h + 4);
+    // Laid out at 96 dpi like every text on a cover: the caption grows with
+    // the table's scale only.
+    const FontSpec font = HudBoldFontSpec(scale.fontScale);
+    if (!caption_ || !(caption_->Font() == font)) {
+      caption_ = painter.MakeTextLayout(font, StripMarkupPrefix(label_), TextHint::AntiAlias, false);
+      painter.ResetFont();
+    }
+    SetSize(int(caption_->Width()) + 6, int(caption_->Height()) + 4);
     return;
   }
   icon_ = "Hud/" + TextBetween(label_, kImageTag, "}");
@@ -53,9 +55,10 @@ void TableItemHudButton::Draw(ItemPainter& painter, int) {
     painter.DrawRectangle(0, 0, GetWidth(), GetHeight());
     painter.SetBrush(kLightGrey);
     painter.DrawRectangle(1, 1, GetWidth() - 2, GetHeight() - 2);
-    if (fontValid_) {
-      painter.SetFont(font_, kCaption);
-      DrawItemText(painter, label_, 2, 2);
+    if (caption_) {
+      // Grey anti-aliasing, whatever hint a member drawn before left set.
+      painter.SetTextHint(TextHint::AntiAlias, false);
+      painter.DrawTextLayout(*caption_, kCaption, 2, 2);
     }
   }
   painter.ResetFont();

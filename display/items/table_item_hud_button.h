@@ -7,6 +7,8 @@
 #include "display/items/table_item_hud.h"
 #include "display/paint/font_spec.h"
 
+#include <memory>
+
 class TableItemHudButton : public TableItemHud {
  public:
   TableItemHudButton(int id, const wxString& name, const wxString& label);
@@ -21,8 +23,9 @@ class TableItemHudButton : public TableItemHud {
   const wxString label_;
   wxString icon_;
   bool iconValid_ = false;
-  FontSpec font_;
-  bool fontValid_ = false;
+  // The caption laid out at the last Measure's font; made and freed on the
+  // GUI thread (the item is deleted there).
+  std::unique_ptr<TextLayout> caption_;
 };
 
 // TableItemHudHorzLine (item type 7): a one-pixel rule as wide as its group

@@ -119,13 +119,9 @@ FontSpec TableItemHudCards::EquityFont(ItemPainter& painter, const wxString (&li
   }
   const int smallest = std::min(font.pointSize, kMinEquityPointSize);
   for (;; --font.pointSize) {
-    painter.SetFont(font, kWhite);
     double widest = 0;
-    for (const wxString& line : lines) {
-      double w = 0, h = 0;
-      painter.GetTextExtent(line, &w, &h);
-      widest = std::max(widest, w);
-    }
+    for (const wxString& line : lines)
+      widest = std::max(widest, painter.MakeTextLayout(font, line, TextHint::AntiAlias, false)->Width());
     if (widest <= room || font.pointSize <= smallest) break;
   }
   equityPointSize_ = font.pointSize;
@@ -170,11 +166,17 @@ void TableItemHudCards::Draw(ItemPainter& painter, int) {
   if (!cardsOnly_) {
     const double n = double(faces_.size());
     const wxString amount = AmountText(prefix_, amount_);
+    // The texts are laid out at 96 dpi, as every text on a cover: they grow
+    // with the table's scale only, as the panel and the faces do. Grey
+    // anti-aliasing, whatever hint an item drawn before left set.
+    painter.SetTextHint(TextHint::AntiAlias, false);
     if (!amount.empty()) {
-      painter.SetFont(AmountFont(fontScale_), amount_ > 0 ? kPositive : amount_ < 0 ? kNegative : kWhite);
-      double tw = 0, th = 0;
-      painter.GetTextExtent(amount, &tw, &th);
-      painter.DrawText(amount, (n * face_.x * s + 10 * s - tw) / 2, 10 * s + face_.y * s);
+      const auto text = painter.MakeTextLayout(AmountFont(fontScale_), amount, TextHint::AntiAlias, false);
+      painter.DrawTextLayout(*text,
+                             amount_ > 0   ? kPositive
+                             : amount_ < 0 ? kNegative
+                                           : kWhite,
+                             (n * face_.x * s + 10 * s - text->Width()) / 2, 10 * s + face_.y * s);
     }
     if (equities_ && equities_->size() > 2) {
       const double ex = n * face_.x * s + 10 * s;
@@ -182,9 +184,11 @@ void TableItemHudCards::Draw(ItemPainter& painter, int) {
       wxString lines[3];
       for (int i = 0; i < 3; ++i) lines[i] = wxString::Format(kFormats[i], (*equities_)[size_t(i)]);
       // The panel keeps the size of the first cards shown: the lines fit it.
-      painter.SetFont(EquityFont(painter, lines, wide_.width * s - kPanelInset * s - ex), kWhite);
+      const FontSpec font = EquityFont(painter, lines, wide_.width * s - kPanelInset * s - ex);
       const double kRows[] = {7, 25, 43};
-      for (int i = 0; i < 3; ++i) painter.DrawText(lines[i], ex, kRows[i] * s);
+      for (int i = 0; i < 3; ++i)
+        painter.DrawTextLayout(*painter.MakeTextLayout(font, lines[i], TextHint::AntiAlias, false), kWhite, ex,
+                               kRows[i] * s);
     }
     painter.ResetFont();
   }

@@ -160,8 +160,10 @@ void TableItemHudGroup::OnRightClick(ItemHost& host, wxPoint) {
 }
 
 void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) {
-  alphas_ =
-      ComputeGroupAlphas(opacity_, GroupLowOpacityFactor(), (groupFlags_ & kGroupFadeWhenNotHovered) != 0, hovered_);
+  // A faded group is drawn at full strength where its translucency cannot
+  // show: without a compositor the lower alpha would only darken it.
+  const bool fades = (groupFlags_ & kGroupFadeWhenNotHovered) != 0 && painter.TranslucencyShown();
+  alphas_ = ComputeGroupAlphas(opacity_, GroupLowOpacityFactor(), fades, hovered_);
   backgroundColour_ = WithAlpha(backgroundColour_, alphas_.background);
   separatorColour_ = WithAlpha(separatorColour_, alphas_.member);
   separators_.clear();

@@ -209,6 +209,7 @@ wxString TableItemHudText::GetTooltip(wxPoint point, wxRect* area) {
 void TableItemHudText::SetAlpha(std::uint8_t alpha) {
   // A group sets its members' alpha on every measure: only a change recolours.
   SetColours(WithAlpha(textColour_, alpha), WithAlpha(backgroundColour_, alpha));
+  groupAlpha_ = alpha;
 }
 
 bool TableItemHudText::OnClick(ItemHost& host, wxPoint point, int) {
@@ -285,7 +286,12 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
 void TableItemHudText::Draw(ItemPainter& painter, int drawFlags) {
   if (!imageName_.empty()) {
     int w = 0, h = 0;
-    if (painter.ImageSize(imageName_, imageDpi_, &w, &h)) painter.DrawImage(imageName_, imageDpi_, 0, 0);
+    if (!painter.ImageSize(imageName_, imageDpi_, &w, &h)) return;
+    // The image fades with its group, as the texts beside it do.
+    const bool faded = groupAlpha_ < 255;
+    if (faded) painter.BeginLayer(groupAlpha_ / 255.0);
+    painter.DrawImage(imageName_, imageDpi_, 0, 0);
+    if (faded) painter.EndLayer();
     return;
   }
   if (!fontValid_) return;

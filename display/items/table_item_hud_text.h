@@ -121,6 +121,9 @@ class TableItemHudText : public TableItemHud {
   wxString imageName_;
   int imageAlpha_ = 255;
   double imageDpi_ = 1.0;
+  // The alpha its group gives its members (SetAlpha); an image is drawn with
+  // it, a text's colours take it.
+  std::uint8_t groupAlpha_ = 255;
   wxString handNumber_;
   std::vector<CallbackArea> callbackAreas_;
   // Prefix and suffix without their markup, and the colour of the text's

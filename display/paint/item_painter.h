@@ -59,7 +59,12 @@ class ItemPainter {
  public:
   virtual ~ItemPainter() = default;
 
-  // Text. The font stays set until ResetFont; the colour is the text colour.
+  // Text. Two resolutions: a text set with SetFont is laid out at the
+  // screen's, as the toolkit lays out its own texts (popup tabs, tooltips,
+  // which grow with the screen as GTK's menus do); a TextLayout is laid out
+  // at 96 dpi whatever the screen, so what an item lays out on a cover grows
+  // with the scale record's font scale only, as the table does.
+  // The font stays set until ResetFont; the colour is the text colour.
   virtual void SetFont(const FontSpec& font, Argb colour) = 0;
   virtual void ResetFont() = 0;
   // Extent of the text in the current font; 0 x 0 when no font is set.
@@ -69,10 +74,11 @@ class ItemPainter {
   // ClearType hint falls back to grey anti-aliasing.
   virtual void SetTextHint(TextHint hint, bool opaqueBackground) = 0;
 
-  // The text laid out in the font, to keep and draw many times. The hint is
+  // The text laid out in the font at 96 dpi, to keep and draw many times. The hint is
   // the one it will most likely be drawn with (drawing it with another costs
   // a new layout once). May leave the font set; ResetFont after measuring.
-  // This base version measures through SetFont and GetTextExtent.
+  // This base version measures through SetFont and GetTextExtent (GcPainter
+  // lays it out at 96 dpi itself).
   virtual std::unique_ptr<TextLayout> MakeTextLayout(const FontSpec& font, const wxString& text, TextHint hint,
                                                      bool opaqueBackground);
   // A kept layout, no longer wanted for its own text, laid out for `text` in
@@ -126,4 +132,14 @@ class ItemPainter {
   // The wx graphics context underneath, for item kinds that draw with it
   // directly; null for painters without one.
   virtual wxGraphicsContext* GraphicsContext() { return nullptr; }
+
+  // Whether the screen shows the picture's translucency (a compositing
+  // manager runs). Without, alpha only darkens a window's colours, so what
+  // would fade is measured and drawn at full strength. The render sets it
+  // before each item is measured; true until then.
+  void SetTranslucencyShown(bool shown) { translucencyShown_ = shown; }
+  bool TranslucencyShown() const { return translucencyShown_; }
+
+ private:
+  bool translucencyShown_ = true;
 };

@@ -17,6 +17,7 @@ wxRect DrawArea(const TableItemHud& item, wxPoint at) {
 
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec) {
   ResetPainterState(painter);
+  painter.SetTranslucencyShown(spec.translucencyShown);
   item.Measure(painter, spec.scale);
   return wxRect(PlaceOf(item, spec), item.GetSize());
 }

@@ -31,8 +31,8 @@ wxPoint PlaceOf(const TableItemHud& item, const RenderSpec& spec);
 // at `at`, draws on.
 wxRect DrawArea(const TableItemHud& item, wxPoint at);
 
-// Measures `item` with `painter` at the render's scale and returns the
-// rectangle it takes on the picture.
+// Measures `item` with `painter` at the render's scale, telling it whether
+// translucency shows, and returns the rectangle it takes on the picture.
 wxRect MeasureAndPlace(ItemPainter& painter, TableItemHud& item, const RenderSpec& spec);
 
 // Measures and places `item` and returns its draw area on the picture.

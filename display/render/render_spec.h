@@ -23,4 +23,7 @@ struct RenderSpec {
   std::function<void(ItemPainter& painter, wxSize size)> background;
   ScaleRecord scale;
   int drawFlags = kDrawFromCover;
+  // The window system shows the picture's translucency (ItemPainter::
+  // TranslucencyShown); a render that changes it must draw every item anew.
+  bool translucencyShown = true;
 };

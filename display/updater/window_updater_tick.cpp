@@ -39,6 +39,9 @@ void WindowUpdaterHud::Update() {
     }
     input_.CheckHoverLeft();
     input_.TooltipStep();
+    // A compositing manager that starts or stops changes how faded groups
+    // are drawn: the cover is drawn again at this tick.
+    if (translucencyShown_ && *translucencyShown_ != TranslucencyShown()) redraw_ = true;
     if (!redraw_) return;
     redraw_ = false;
     // The items to draw are copied here; the drawing holds no updater lock.
@@ -68,6 +71,11 @@ void WindowUpdaterHud::Update() {
   cover_->DrawPopups();
 }
 
+bool WindowUpdaterHud::TranslucencyShown() const {
+  platform::WindowSystem* system = cover_ ? cover_->windowSystem() : nullptr;
+  return system == nullptr || system->ShowsTranslucency();
+}
+
 void WindowUpdaterHud::Render() {
   const CoverLayout& layout = cover_->layout();
   RenderSpec spec;
@@ -80,7 +88,13 @@ void WindowUpdaterHud::Render() {
     spec.scale.imageScale = layout.imageScale;
   }
   spec.drawFlags = kDrawFromCover;
+  spec.translucencyShown = TranslucencyShown();
   if (!renderer_) renderer_ = std::make_unique<CoverRenderer>();
+  // Every faded group changes at once, with no stamp.
+  if (spec.translucencyShown != translucencyShown_) {
+    translucencyShown_ = spec.translucencyShown;
+    renderer_->Invalidate();
+  }
   // A new fade factor changes every faded group at once, with no stamp.
   if (const double lowOpacity = GroupLowOpacityFactor(); lowOpacity != lowOpacity_) {
     lowOpacity_ = lowOpacity;

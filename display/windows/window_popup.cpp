@@ -96,6 +96,7 @@ void WindowPopup::Draw() {
   RenderSpec spec;
   spec.scale = PopupScale();
   spec.drawFlags = 0;
+  if (platform::WindowSystem* system = cover_.windowSystem()) spec.translucencyShown = system->ShowsTranslucency();
   // The window takes the selected page's size.
   wxSize size = size_;
   spec.fit = [&](const ItemList&) { return size = WindowSizeFor(item_->WindowSize()); };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 TEST(Dpi, ProbeTable) {
@@ -34,6 +37,31 @@ TEST(Dpi, ProbeTable) {
   ApplyDpiProbe({true, platform::XftDpiFromResources("Xft.dpi:\t144\n")});
   EXPECT_DOUBLE_EQ(GetDpiScale(0, true), 1.5);
   EXPECT_DOUBLE_EQ(GetDisplayDpi(), 144.0);
+}
+
+// Stored sizes are kept in pixels at 96 dpi: at 96 dpi they are the screen's
+// pixels; at any other resolution a size stored and restored comes back
+// within a pixel at most (the unit is coarser above 96 dpi) and then stays.
+TEST(Dpi, SizesStoredAt96DpiComeBackTheSame) {
+  for (double dpi : {72.0, 96.0, 120.0, 144.0, 192.0}) {
+    ApplyDpiProbe({true, dpi});
+    const double scale = dpi / 96;
+    for (int pixels = 1; pixels <= 3000; ++pixels) {
+      const int stored = UnscaledByDpi(pixels);
+      if (dpi == 96) {
+        ASSERT_EQ(stored, pixels);
+      }
+      const int restored = ScaledByDpi(stored);
+      ASSERT_GE(restored, pixels) << dpi << " dpi";
+      ASSERT_LT(restored, pixels + std::max(scale, 1.0)) << dpi << " dpi";
+      ASSERT_EQ(UnscaledByDpi(restored), stored) << dpi << " dpi, " << pixels;
+    }
+  }
+  // A hand-edited size far beyond any screen does not overflow.
+  ApplyDpiProbe({true, 144.0});
+  EXPECT_EQ(ScaledByDpi(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+  EXPECT_EQ(UnscaledByDpi(std::numeric_limits<int>::max()), 1431655765);
+  ApplyDpiProbe({false, std::nullopt});
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,13 +36,13 @@ bool OneMappedCoverAt(int x, int y, int w, int h) {
          covers[0].height == h;
 }
 
-// Where the pixels of colour `rgb` lie on the table; nothing when none do.
-std::optional<Area> ExtentOnTable(unsigned long rgb) {
+// Where the pixels that `match` lie on the table; nothing when none do.
+std::optional<Area> ExtentOnTable(const std::function<bool(unsigned long rgb)>& match) {
   const std::vector<unsigned long> pixels = xtest::ScreenPixels(kTableX, kTableY, kTableW, kTableH);
   int left = kTableW, top = kTableH, right = -1, bottom = -1;
   for (int y = 0; y < kTableH && !pixels.empty(); ++y)
     for (int x = 0; x < kTableW; ++x)
-      if (pixels[size_t(y * kTableW + x)] == rgb) {
+      if (match(pixels[size_t(y * kTableW + x)])) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
@@ -165,14 +167,35 @@ TEST_F(CoversEndToEnd, CtrlDragOfTheMenuIconSendsItsNewPosition) {
   EXPECT_NEAR(moved->GetDoubleArg(3), -0.5 + 40.0 / 200.0, 0.02);
 }
 
-// The statistics are laid out for the table, not for the screen: on the same
-// table a player's panel is as large at 144 dpi as at 96 dpi.
-TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
-  constexpr unsigned long kPanel = 0x203040;
+// The deck of the first host: 13 x 4 faces of 30 x 42, all of one colour.
+constexpr unsigned long kFaceColour = 0xE0C020;
+
+class CardsEndToEnd : public CoversEndToEnd {
+ protected:
+  void WriteData(const fs::path& dataDir) override {
+    WriteMenuIcon(dataDir);
+    WriteSolidImage(dataDir / "Themes" / "Default" / "Deck" / "cards-4.png", 13 * 30, 4 * 42, kFaceColour);
+  }
+};
+
+// Every text on a cover is laid out for the table, not for the screen: on
+// the same table a player's statistics panel, a panel with a button and the
+// cards' amount are as large at 144 dpi as at 96 dpi.
+TEST_F(CardsEndToEnd, TextsKeepTheirSizeOnTheTableAtEveryDpi) {
+  constexpr unsigned long kStatistics = 0x203040, kWithButton = 0x403020;
+  // The amount's green (0, 215, 20) and its edges on the cards' black panel;
+  // neither the table's green nor the faces' yellow.
+  const auto amount = [](unsigned long p) { return ((p >> 8) & 0xFF) >= 150 && (p >> 16) < 80 && (p & 0xFF) < 80; };
+  const struct {
+    const char* name;
+    std::function<bool(unsigned long)> match;
+  } texts[] = {{"the statistics panel", [](unsigned long p) { return p == kStatistics; }},
+               {"the panel with a button", [](unsigned long p) { return p == kWithButton; }},
+               {"the cards' amount", amount}};
   struct BackTo96 {
     ~BackTo96() { SetXftDpi(96); }
   } const backTo96;
-  std::vector<Area> panels;
+  std::vector<std::vector<Area>> extents;
   for (int dpi : {96, 144}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     if (dpi != 96) {  // the HUD reads the resolution when it starts
@@ -184,32 +207,42 @@ TEST_F(CoversEndToEnd, StatisticsKeepTheirSizeOnTheTableAtEveryDpi) {
       ASSERT_TRUE(AttachHud(sandbox_, *tracker_, *hud_));
     }
     CreateHud();
-    ShowTextPanel(kKey, CreateText{.id = 10, .pointSize = 12, .text = "VPIP 23 / PFR 18 / 3B 7"}, 20, kPanel, 0.0, 0.0);
-    // The same extent twice: the panel is wholly drawn.
-    std::optional<Area> panel, before;
+    ShowTextPanel(kKey, CreateText{.id = 10, .pointSize = 12, .text = "VPIP 23 / PFR 18 / 3B 7"}, 20, kStatistics, 0.0,
+                  -0.6);
+    tracker_->Send(CreateText{.id = 11, .textColour = 0xFFFFFFFF, .text = "Table 1 of 3"});
+    tracker_->Send(ItemCommand(12, ITEM_CMD_CREATE, kItemButton, "Next", ">>"));
+    tracker_->Send(CreateGroup{.id = 21, .backgroundColour = 0xFF000000 | kWithButton, .members = {11, 12}});
+    tracker_->Send(ItemCommand(21, ITEM_CMD_POSITION, 0.0, 0.0));
+    tracker_->Send(ItemCommand(30, ITEM_CMD_CREATE, kItemCards, 0.0, 0.6, 1.0, false));
+    tracker_->Send(ItemCommand(30, ITEM_CMD_CARDS, "Ah,Kd", "$", 12.5, -1.0, -1.0, -1.0));
+    for (uint32_t id : {21u, 30u}) {
+      tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, id));
+      tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, id));
+    }
+    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+    // The same extents twice: everything is wholly drawn.
+    std::vector<Area> now, before;
     ASSERT_TRUE(xtest::PumpUntil(
         [&] {
-          before = std::exchange(panel, ExtentOnTable(kPanel));
-          return panel && panel == before;
+          before = std::exchange(now, {});
+          for (const auto& text : texts)
+            if (std::optional<Area> extent = ExtentOnTable(text.match)) now.push_back(*extent);
+          return now.size() == std::size(texts) && now == before;
         },
         10000))
-        << "no panel";
-    panels.push_back(*panel);
+        << "not everything was drawn";
+    extents.push_back(now);
   }
-  EXPECT_EQ(panels[1].width, panels[0].width) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
-  EXPECT_EQ(panels[1].height, panels[0].height) << ToString(panels[0]) << " at 96 dpi, " << ToString(panels[1]);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const Area& at96 = extents[0][i];
+    const Area& at144 = extents[1][i];
+    std::printf("%s: %d x %d at 96 dpi, %d x %d at 144 dpi\n", texts[i].name, at96.width, at96.height, at144.width,
+                at144.height);
+    EXPECT_EQ(at144.width, at96.width) << texts[i].name << ": " << ToString(at96) << " at 96 dpi, " << ToString(at144);
+    EXPECT_EQ(at144.height, at96.height) << texts[i].name << ": " << ToString(at96) << " at 96 dpi, "
+                                         << ToString(at144);
+  }
 }
-
-// The deck of the first host: 13 x 4 faces of 30 x 42, all of one colour.
-constexpr unsigned long kFaceColour = 0xE0C020;
-
-class CardsEndToEnd : public CoversEndToEnd {
- protected:
-  void WriteData(const fs::path& dataDir) override {
-    WriteMenuIcon(dataDir);
-    WriteSolidImage(dataDir / "Themes" / "Default" / "Deck" / "cards-4.png", 13 * 30, 4 * 42, kFaceColour);
-  }
-};
 
 // Cards whose panel was made for one card, given five, paint faces past the
 // panel's right edge; a whole repaint puts them on the screen. When every
@@ -249,6 +282,91 @@ TEST_F(CardsEndToEnd, NoFaceStaysBehindWhenEveryItemGoes) {
         firstY = top + y;
       }
   EXPECT_EQ(stale, 0) << "pixels left on the table, the first at " << firstX << "," << firstY;
+}
+
+// A player's panel that fades while the pointer is elsewhere (group flag 4),
+// with a text and an image. The image's colour, and the panel's.
+constexpr unsigned long kImageColour = 0xE040E0, kFadedPanel = 0x203040;
+
+class FadedGroupEndToEnd : public CoversEndToEnd {
+ protected:
+  void WriteData(const fs::path& dataDir) override {
+    WriteMenuIcon(dataDir);
+    WriteSolidImage(dataDir / "Images" / "Hud" / "tag.png", 16, 16, kImageColour);
+  }
+};
+
+// Each channel of `rgb` within `tolerance` of `want`'s.
+bool Near(unsigned long rgb, unsigned long want, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((rgb >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// `over` laid over `under` with alpha a / 255, as a compositor blends them.
+unsigned long Blend(unsigned long over, unsigned long under, int a) {
+  unsigned long out = 0;
+  for (int shift : {0, 8, 16}) {
+    const int o = int((over >> shift) & 0xFF), u = int((under >> shift) & 0xFF);
+    out |= (unsigned long)((o * a + u * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+// Without a compositor the screen cannot show translucency: the faded panel
+// was a black box with its text nearly gone. It stays as readable as an
+// unfaded one; with a compositor the whole group fades, its image too; a
+// compositor that starts or stops switches it at once.
+TEST_F(FadedGroupEndToEnd, FadedGroupStaysReadableWithoutACompositorAndFadesWithOne) {
+  ASSERT_TRUE(Xdotool("mousemove 1 1"));  // away from the panel: it fades
+  CreateHud();
+  tracker_->Send(CreateText{.id = 10, .textColour = 0xFFFFFFFF, .pointSize = 20, .text = "Stats"});
+  tracker_->Send(CreateText{.id = 11});
+  tracker_->Send(ItemCommand(11, ITEM_CMD_TEXT, "{IMG:Hud/tag.png}"));
+  tracker_->Send(CreateGroup{
+      .id = 20, .backgroundColour = 0xFF000000 | kFadedPanel, .flags = kGroupFadeWhenNotHovered, .members = {10, 11}});
+  tracker_->Send(ItemCommand(20, ITEM_CMD_POSITION, 0.0, 0.0));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  // Full strength: the panel, its white text and the image in their own colours.
+  const auto readable = [] {
+    return PixelsOverTable(kFadedPanel) > 200 && PixelsOverTable(0xFFFFFF) > 20 && PixelsOverTable(kImageColour) == 256;
+  };
+  ASSERT_TRUE(xtest::PumpUntil(readable, 10000))
+      << "without a compositor: " << PixelsOverTable(kFadedPanel) << " panel pixels, " << PixelsOverTable(0xFFFFFF)
+      << " of the text, " << PixelsOverTable(kImageColour) << " of the image";
+  const std::optional<Area> panel = ExtentOnTable([](unsigned long p) { return p == kFadedPanel; });
+  const std::optional<Area> image = ExtentOnTable([](unsigned long p) { return p == kImageColour; });
+  ASSERT_TRUE(panel && image);
+  // A point of the bare panel: its left edge's middle, inside the outline.
+  const int px = panel->x + 3, py = panel->y + panel->height / 2;
+  ASSERT_EQ(xtest::ScreenPixel(px, py), kFadedPanel);
+  const int ix = image->x + image->width / 2, iy = image->y + image->height / 2;
+
+  Compositor compositor;
+  ASSERT_TRUE(compositor.Start());
+  auto changed = std::chrono::steady_clock::now();
+  // The option's default 90 % translucency: alpha 25 of 255.
+  const unsigned long fadedPanel = Blend(kFadedPanel, kTableColour, 25);
+  const auto faded = [&] {
+    return Near(xtest::ScreenPixel(px, py), fadedPanel, 3) && PixelsOverTable(kImageColour) == 0 &&
+           PixelsOverTable(0xFFFFFF) == 0;
+  };
+  const bool fadedInTime = xtest::PumpUntil(faded, 2000);
+  std::printf("the group faded %.0f ms after the compositor started\n", MsSince(changed));
+  EXPECT_TRUE(fadedInTime) << "with a compositor: the panel at " << std::hex << xtest::ScreenPixel(px, py) << " (faded "
+                           << fadedPanel << "), the image's middle " << xtest::ScreenPixel(ix, iy) << std::dec << ", "
+                           << PixelsOverTable(kImageColour) << " pixels in the image's own colour";
+  // The image is as faint as the panel it lies on.
+  EXPECT_TRUE(Near(xtest::ScreenPixel(ix, iy), kTableColour, 40)) << std::hex << xtest::ScreenPixel(ix, iy);
+
+  ASSERT_TRUE(compositor.Stop());
+  changed = std::chrono::steady_clock::now();
+  const bool readableInTime = xtest::PumpUntil(readable, 2000);
+  std::printf("the group was at full strength %.0f ms after the compositor stopped\n", MsSince(changed));
+  EXPECT_TRUE(readableInTime) << "the compositor stopped: " << PixelsOverTable(kFadedPanel) << " panel pixels, "
+                              << PixelsOverTable(0xFFFFFF) << " of the text";
 }
 
 TEST_F(CoversEndToEnd, ClosingTheTableLeavesNoCoverWindow) {

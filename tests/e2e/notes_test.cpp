@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/hud_codes.h"
@@ -175,6 +177,25 @@ TEST_P(FirstHostNotesAt144Dpi, DialogOpensHalfAsLargeAgain) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->width, 675);
   EXPECT_EQ(shown->height, 487);
+}
+
+// A size stored at 96 dpi means at 144 dpi what it meant: half as large
+// again in the screen's pixels, so no label is cut; closing stores it again
+// as it was.
+TEST_P(FirstHostNotesAt144Dpi, StoredSizeMeansWhatItMeantAt96Dpi) {
+  std::ofstream(sandbox_.Path("hud.ini")) << "[HudGui]\r\nNotesWindowX=500\r\nNotesWindowY=360\r\n";
+  const std::string dialog = ClickIconForDialog();
+  ASSERT_FALSE(dialog.empty());
+  const std::optional<TopWindow> shown = MappedWindow("Notes for Ann");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 750);
+  EXPECT_EQ(shown->height, 540);
+  Keys(dialog, "key Escape");
+  ASSERT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds("Notes for Ann").empty(); }, 5000));
+  std::ifstream in(sandbox_.Path("hud.ini"));
+  const std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(ini.find("NotesWindowX=500"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("NotesWindowY=360"), std::string::npos) << ini;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostMode0, FirstHostNotes, testing::Values(false));

@@ -368,6 +368,28 @@ TEST_F(HandViewerGui, DefaultWidthGrowsWithTheScreensResolution) {
   EXPECT_EQ(widths[1], widths[0] * 3 / 2);
 }
 
+// The stored size is in pixels at 96 dpi: a file written at 96 dpi means
+// at 144 dpi what it meant, half as large again in the screen's pixels, and
+// a viewer closed at 144 dpi stores its size at 96 dpi.
+TEST_F(HandViewerGui, StoredSizeMeansTheSameAtEveryDpi) {
+  for (const auto& [dpi, size] : {std::pair{96.0, wxSize(400, 300)}, std::pair{144.0, wxSize(600, 450)}}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    WriteConfigString(kHandViewerSection, "Size", "400,300");
+    Open({Hand(1, "Ah Kd")}, {100, 100, 300, 333});
+    EXPECT_EQ(viewer_->GetClientSize(), size);
+    viewer_->RequestClose();
+    EXPECT_EQ(ReadConfigString(kHandViewerSection, "Size", ""), "400,300");
+  }
+  const wxtest::ScreenDpi screenDpi(144);
+  Open({Hand(1, "Ah Kd")}, {100, 100, 300, 333});
+  viewer_->SetClientSize(630, 481);
+  viewer_->RequestClose();
+  EXPECT_EQ(ReadConfigString(kHandViewerSection, "Size", ""), "420,321");
+  Open({Hand(1, "Ah Kd")}, {100, 100, 300, 333});
+  EXPECT_EQ(viewer_->GetClientSize(), wxSize(630, 481));
+}
+
 // A toolbar along the screen's bottom: the work area ends above it, and the
 // viewer beside a table at the bottom stays above it.
 TEST_F(HandViewerGui, StaysAboveTheWindowManagersToolbar) {

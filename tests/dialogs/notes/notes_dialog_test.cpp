@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/config.h"
 #include "core/global_signals.h"
 #include "core/hud_codes.h"
 #include "core/tracker_options.h"
@@ -201,6 +203,32 @@ TEST_F(NotesDialogTest, SizeIsKeptForTheNextDialogAndDefaultsWithout) {
   EXPECT_LE(huge->GetSize().GetHeight(), 1024);
 }
 
+// The stored size is in pixels at 96 dpi: a file written at 96 dpi means
+// at 144 dpi what it meant, half as large again in the screen's pixels, and
+// a dialog closed at 144 dpi stores its size at 96 dpi.
+TEST_F(NotesDialogTest, StoredSizeMeansTheSameAtEveryDpi) {
+  for (const auto& [dpi, size] : {std::pair{96.0, wxSize(500, 360)}, std::pair{144.0, wxSize(750, 540)}}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    std::ofstream(config_) << "[HudGui]\nNotesWindowX=500\nNotesWindowY=360\n";
+    wdHudNotes* dialog = Open(16, "Ann");
+    EXPECT_EQ(dialog->GetSize(), size);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+    EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowX", 0), 500);
+    EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowY", 0), 360);
+  }
+  // Resized at 144 dpi: stored at 96 dpi, and the next dialog has that size.
+  const wxtest::ScreenDpi screenDpi(144);
+  wdHudNotes* dialog = Open(16, "Ann");
+  dialog->SetSize(wxSize(603, 451));
+  dialog->CancelNote();
+  ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowX", 0), 402);
+  EXPECT_EQ(ReadConfigInt("HudGui", "NotesWindowY", 0), 301);
+  EXPECT_EQ(Open(16, "Ann")->GetSize(), wxSize(603, 451));
+}
+
 TEST_F(NotesDialogTest, EditorLoadsNotesAndNeverHidesAMalformedOne) {
   wdHudNotes* dialog = Open(7, "Ann");
   avNoteEditor* editor = dialog->Editor();
@@ -368,6 +396,33 @@ TEST_F(NotesDialogTest, DefaultSizeGrowsWithTheScreensResolution) {
     const wxSize wanted = dialog->GetSizer()->GetMinSize();
     EXPECT_GE(dialog->GetClientSize().x, wanted.x);
     EXPECT_GE(dialog->GetClientSize().y, wanted.y);
+    dialog->CancelNote();
+    ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
+  }
+}
+
+// The street buttons' labels grow with the screen's resolution, the icons
+// beside them do not: at 96 and at 144 dpi each label keeps clear of its
+// button's border (4 pixels a side at 96 dpi, half as many again at 144).
+TEST_F(NotesDialogTest, StreetButtonsFitTheirLabelsAtEveryDpi) {
+  for (double dpi : {96.0, 144.0}) {
+    SCOPED_TRACE(wxString::Format("%g dpi", dpi));
+    const wxtest::ScreenDpi screenDpi(dpi);
+    wdHudNotes* dialog = Open(15, "Ann");
+    ASSERT_TRUE(Pump([&] { return dialog->IsShownOnScreen(); }));
+    PumpFor(100);
+    const int margin = int(4 * dpi / 96);
+    for (int id = avNoteEditorBar::kPreflop; id <= avNoteEditorBar::kRiver; ++id) {
+      wxWindow* button = dialog->FindWindow(id);
+      ASSERT_NE(button, nullptr);
+      wxClientDC dc(button);
+      dc.SetFont(button->GetFont());
+      const wxSize text = dc.GetTextExtent(button->GetLabel());
+      // Inside the 1-pixel border on each side, with the margin.
+      EXPECT_GE(button->GetSize().x, text.x + 2 * (1 + margin))
+          << "\"" << button->GetLabel() << "\" is " << text.x << " wide in a button of " << button->GetSize().x;
+      EXPECT_GE(button->GetSize().y, text.y + 2) << button->GetLabel();
+    }
     dialog->CancelNote();
     ASSERT_TRUE(Pump([] { return OpenNotesDialogCount() == 0; }));
   }

@@ -52,9 +52,10 @@ TEST_F(ButtonItems, ACaptionButtonIsItsBoldTextPlusSixByFour) {
 
   RecordingPainter d;
   button.Draw(d, kDrawFromCover);
-  const std::vector<std::string> want = {
-      "brush #ff808080",  "rect 0,0 46x20", "brush #ffc0c0c0", "rect 1,1 44x18", "font Tahoma 16 w92 #ff101010",
-      "text 'Close' 2,2", "font none",      "brush none"};
+  // The caption in grey anti-aliasing, whatever hint was set before.
+  const std::vector<std::string> want = {"brush #ff808080",  "rect 0,0 46x20", "brush #ffc0c0c0",
+                                         "rect 1,1 44x18",   "hint 3",         "font Tahoma 16 w92 #ff101010",
+                                         "text 'Close' 2,2", "font none",      "brush none"};
   EXPECT_EQ(d.calls, want);
 }
 

@@ -6,6 +6,7 @@
 #include "display/paint/recording_painter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace items_test;
 
@@ -96,6 +97,60 @@ TEST_F(GroupItem, FadesWhileNotHovered) {
   EXPECT_FALSE(group.IsFaded());
   EXPECT_EQ(AlphaOf(group.GetBackgroundColour()), 255);
   EXPECT_EQ(AlphaOf(TextAt(1).GetTextColour()), 255);
+}
+
+// Without a compositor the screen cannot show translucency: a lower alpha
+// would only darken the panel and its texts, so a faded group is measured
+// and drawn at full strength, as if hovered.
+TEST_F(GroupItem, FadedGroupKeepsFullStrengthWhereTranslucencyCannotShow) {
+  SetLowOpacityTranslucency(90);
+  TableItemHudGroup& group = TwoTexts(1, "|", kGroupFadeWhenNotHovered);
+  RecordingPainter p;
+  p.SetTranslucencyShown(false);
+  group.Measure(p, {});
+  EXPECT_FALSE(group.IsFaded());
+  EXPECT_EQ(AlphaOf(group.GetBackgroundColour()), 255);
+  EXPECT_EQ(AlphaOf(TextAt(1).GetTextColour()), 255);
+  RecordingPainter d;
+  group.Draw(d, kDrawFromCover);
+  EXPECT_EQ(std::find(d.calls.begin(), d.calls.end(), "hint 3"), d.calls.end()) << "drawn as faded";
+
+  // Once it can show (a compositor started), the group fades again.
+  p.SetTranslucencyShown(true);
+  group.Measure(p, {});
+  EXPECT_TRUE(group.IsFaded());
+  EXPECT_EQ(AlphaOf(TextAt(1).GetTextColour()), 25);
+}
+
+// An image member fades with its group, as the texts do; at full strength
+// it is drawn as it is.
+TEST_F(GroupItem, ImageMemberFadesWithItsGroup) {
+  SetLowOpacityTranslucency(90);
+  TableItemHud::command(CreateText{.id = 1});
+  TableItemHud::command(ItemCommand(1, ITEM_CMD_TEXT, "{IMG:tag.png}"));
+  TableItemHud::command(CreateGroup{.id = 3, .layout = 1, .flags = kGroupFadeWhenNotHovered, .members = {1}});
+  TableItemHudGroup& group = GroupAt(3);
+  RecordingPainter p;
+  p.images["tag.png"] = {16, 16};
+  for (const bool hovered : {false, true}) {
+    SCOPED_TRACE(hovered ? "hovered" : "faded");
+    group.SetHovered(hovered);
+    group.Measure(p, {});
+    p.calls.clear();
+    group.Draw(p, kDrawFromCover);
+    const auto image = std::find(p.calls.begin(), p.calls.end(), "image tag.png dpi1 0,0");
+    ASSERT_NE(image, p.calls.end());
+    if (hovered) {
+      EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "layer end"), 0);
+    } else {
+      ASSERT_NE(image, p.calls.begin());
+      char layer[32];
+      std::snprintf(layer, sizeof layer, "layer %g", 25 / 255.0);
+      EXPECT_EQ(*(image - 1), layer);
+      ASSERT_NE(image + 1, p.calls.end());
+      EXPECT_EQ(*(image + 1), "layer end");
+    }
+  }
 }
 
 TEST_F(GroupItem, LowOpacityFactorFollowsTheOptionAtConstruction) {

@@ -679,6 +679,10 @@ TEST_F(CoverTooltips, ATooltipGoesWhenItsTableMovesChangesSizeOrIsMinimised) {
 // fades again, and the kept picture shows each state.
 TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
   WindowUpdaterHud::Ref u = Ready();
+
+// A panel of 0xFF3060A0 that fades while the pointer is elsewhere (group
+// flag 4), shown on the updater and drawn.
+auto ShowFadingGroup(WindowUpdaterHud& u) {
   auto member = MakeItem<ProbeItem>(61, 0, 60, 24);
   StoreItemRef(61, member);
   auto group = MakeItem<TableItemHudGroup>(
@@ -687,10 +691,18 @@ TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
           .name = "g", .backgroundColour = 0xFF3060A0, .groupFlags = kGroupFadeWhenNotHovered, .members = {member}});
   StoreItemRef(62, group);
   group->SetPosition(0.3, 0.3);
-  u->AddItem(group);
-  u->ShowItem(group);
-  u->RequestRedraw();
+  u.AddItem(group);
+  u.ShowItem(group);
+  u.RequestRedraw();
   WindowUpdaterHud::UpdateAll();
+  return group;
+}
+
+// Only the group's rectangle is pushed when the pointer lights it and when it
+// fades again, and the kept picture shows each state.
+TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
+  WindowUpdaterHud::Ref u = Ready();
+  auto group = ShowFadingGroup(*u);
   platform::FakeOwnWindow* w = CoverWindow(*u);
   ASSERT_TRUE(w);
   const wxPoint centre = Centre(*u, *group);
@@ -712,6 +724,29 @@ TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
   WindowUpdaterHud::UpdateAll();
   WindowUpdaterHud::UpdateAll();
   EXPECT_EQ(w->PixelAt(centre.x, centre.y), faded);
+}
+
+// Without a compositor the screen shows no translucency: a faded group is
+// drawn at full strength, not darkened. A compositor that starts or stops
+// switches it at the next tick, with no command from the tracker.
+TEST_F(WindowUpdaterTest, AFadedGroupKeepsFullStrengthWhileNoCompositorRuns) {
+  windows.translucencyShown = false;
+  WindowUpdaterHud::Ref u = Ready();
+  auto group = ShowFadingGroup(*u);
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  const wxPoint centre = Centre(*u, *group);
+  EXPECT_EQ(w->PixelAt(centre.x, centre.y), 0xFF3060A0u) << "darkened without a compositor";
+  for (const bool compositor : {true, false}) {
+    SCOPED_TRACE(compositor ? "compositor started" : "compositor stopped");
+    windows.translucencyShown = compositor;
+    WindowUpdaterHud::UpdateAll();
+    const uint32_t pixel = w->PixelAt(centre.x, centre.y);
+    if (compositor)
+      EXPECT_EQ(pixel >> 24, 25u) << std::hex << pixel;
+    else
+      EXPECT_EQ(pixel, 0xFF3060A0u);
+  }
 }
 
 TEST_F(WindowUpdaterTest, PointerLeavingTheCoverEndsTheGroupHover) {
