@@ -406,18 +406,45 @@ std::uint32_t CellColour(int rank, int suit) {
   return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
 }
 
-// Host mode 1's deck in `tree`: cells of w x h, each of its own colour.
-void UseDeck(TempTree& tree, int w, int h) {
+// A deck in `tree` with cells of w x h, each of its own colour: host mode 1's
+// (`Images/Deck`), or host mode 0's in the theme "Dark".
+void UseDeck(TempTree& tree, int w, int h, bool secondHost = true) {
   wxImage deck(13 * w, 4 * h);
   for (int suit = 0; suit < 4; ++suit)
     for (int rank = 0; rank < 13; ++rank) {
       const std::uint32_t c = CellColour(rank, suit);
       deck.SetRGB(wxRect(rank * w, suit * h, w, h), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
-  tree.MakeDir("data/Images/Deck");
-  ASSERT_TRUE(deck.SaveFile(tree.Path("data/Images/Deck/cards-4.png"), wxBITMAP_TYPE_PNG));
+  const std::string folder = secondHost ? "data/Images/Deck" : "data/Themes/Dark/Deck";
+  tree.MakeDir(folder);
+  ASSERT_TRUE(deck.SaveFile(tree.Path(folder + "/cards-4.png"), wxBITMAP_TYPE_PNG));
   SetDataDirectory(wxString::FromUTF8(tree.Path("data")));
-  SetSecondHostMode(true);
+  SetThemeDeck(secondHost ? "" : "Dark");
+  SetSecondHostMode(secondHost);
+}
+
+// A card's face is the cell in its rank's column (2 at the left .. the ace at
+// the right) and its suit's row (clubs, diamonds, hearts, spades from the
+// top), in the deck of either host mode.
+TEST_F(WindowsOnFakeScreen, EachCardTakesTheCellOfItsRanksColumnAndItsSuitsRow) {
+  for (bool secondHost : {false, true}) {
+    SCOPED_TRACE(secondHost ? "host mode 1" : "host mode 0");
+    TempTree tree;
+    UseDeck(tree, 8, 6, secondHost);
+    auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, /*cardsOnly=*/true, 1.0);
+    cards->SetCards("2c,9d,Th,As", "", 0, -1, -1, -1);
+    auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
+    RenderSpec spec;
+    spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
+    PictureRefusals refusals;
+    ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
+    const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+    ASSERT_EQ(cards->GetSize(), wxSize(4 * 8, 6));
+    const struct { int rank, suit; } cells[] = {{0, 0}, {7, 1}, {8, 2}, {12, 3}};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(fake->PixelAt(i * 8 + 3, 2), CellColour(cells[i].rank, cells[i].suit)) << "face " << i;
+    BitmapManager::Instance().Clear();
+  }
 }
 
 TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
