@@ -467,6 +467,9 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
   WindowUpdaterHud::Ref u = Ready();
+  // The create's profile names the table, but the icon's tooltip comes only with sub-command 8.
+  EXPECT_EQ(u->GetProfile(), "Default");
+  EXPECT_EQ(u->GetMenuItem()->GetTooltipText(), "");
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", kIconReplayer));
   EXPECT_EQ(u->GetProfile(), "Tight");
   EXPECT_EQ(u->GetMenuItem()->GetIconState(), kIconReplayer);
