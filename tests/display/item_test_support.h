@@ -35,17 +35,21 @@ class ItemTableTest : public ::testing::Test {
   }
 };
 
-// Commands emitted on the item and menu command signals while it lives.
+// Commands emitted on the item, menu and tag command signals while it lives.
 class SentCommands {
  public:
   SentCommands();
   ~SentCommands();
   std::vector<HudCommand> item;
   std::vector<HudCommand> menu;
+  std::vector<HudCommand> tag;
+  // Nothing was emitted on any of the three signals.
+  bool Empty() const;
 
  private:
   Connection itemConnection_;
   Connection menuConnection_;
+  Connection tagConnection_;
 };
 
 // Log lines written while it lives.
