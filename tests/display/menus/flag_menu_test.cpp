@@ -17,15 +17,6 @@ namespace {
 
 constexpr uint32_t kKey = 5;
 
-class FakeViewer : public HandViewerLink {
- public:
-  void AddHand(const SharedHandRecord&) override {}
-  void RequestClose() override {}
-  void PlaceBeside(const platform::ScreenRect&) override { calls.push_back("place"); }
-  void SelectHand(const wxString& hand) override { calls.push_back("select " + hand.utf8_string()); }
-  std::vector<std::string> calls;
-};
-
 class FlagMenuTest : public items_test::ItemTableTest {
  protected:
   void SetUp() override {
@@ -166,7 +157,7 @@ TEST_F(FlagMenuTest, HostModeOneSendsTheNewestHandRecordAsCode18) {
 }
 
 TEST_F(FlagMenuTest, HostModeZeroOpensTheViewerOnceThenPlacesAndSelects) {
-  FakeViewer viewer;
+  items_test::ViewerProbe viewer;
   std::vector<HandViewerRequest> requests;
   SetHandViewerOpener([&](const HandViewerRequest& r) -> HandViewerLink* {
     requests.push_back(r);

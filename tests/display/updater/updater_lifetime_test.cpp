@@ -9,7 +9,6 @@
 #include "core/bitmap_manager.h"
 #include "core/hud_ipc_client.h"
 #include "core/tracker_options.h"
-#include "display/items/hand_viewer_link.h"
 #include "display/items/table_item_hud_menu.h"
 #include "display/menus/flag_menu.h"
 #include "display/menus/hud_tag_manager.h"
@@ -60,17 +59,6 @@ class UpdaterLifetime : public WindowUpdaterTest {
   }
 
   TempTree data_;
-};
-
-// An open hand history viewer, as the table's menu icon sees it.
-class ViewerProbe : public HandViewerLink {
- public:
-  void AddHand(const SharedHandRecord& hand) override { hands.push_back(hand->Text()); }
-  void RequestClose() override { ++closeRequests; }
-  void PlaceBeside(const platform::ScreenRect&) override {}
-  void SelectHand(const wxString&) override {}
-  std::vector<wxString> hands;
-  int closeRequests = 0;
 };
 
 HudCommand LastHand(const char* number) {
