@@ -87,6 +87,14 @@ TEST_F(FlagMenuTest, BuildsTheEntriesOfItsFlagsAndHostMode) {
   for (const Case& c : cases) EXPECT_EQ(Outline(BuildFlagMenu(State(c.flags, c.secondHost))), c.outline) << c.flags;
 }
 
+TEST_F(FlagMenuTest, AHandWithoutAResultIsNamedByItsNumber) {
+  FakeItemHost host;
+  item->BuildLastHandLabel(host, "4711", "board", "", "", "<hand/>");
+  const MenuModel menu = BuildFlagMenu(State(0x20));
+  ASSERT_EQ(menu.entries.size(), 2u);  // "Tag Hand In Progress", then the hand
+  EXPECT_EQ(menu.entries[1].label, "#4711");
+}
+
 TEST_F(FlagMenuTest, ThreeHandsAndFourTagsUseTheirIdRangesAndTheNextMenuStartsAgain) {
   LoadTags(4);
   PlayHands(3);
