@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for item tests: an item table per test, a capture of emitted
-// commands and of log lines. The fake item host lives beside its interface
+// commands and of log lines, an open hand history viewer that records what
+// reaches it. The fake item host lives beside its interface
 // (display/items/fake_item_host.h).
 
 #include "core/global_signals.h"
@@ -8,6 +9,7 @@
 #include "core/log.h"
 #include "display/items/fake_item_host.h"
 #include "display/items/gui_delete_queue.h"
+#include "display/items/hand_viewer_link.h"
 #include "display/items/item_table.h"
 #include "tracker/command_builder.h"
 
@@ -35,17 +37,34 @@ class ItemTableTest : public ::testing::Test {
   }
 };
 
-// Commands emitted on the item and menu command signals while it lives.
+// Commands emitted on the item, menu and tag command signals while it lives.
 class SentCommands {
  public:
   SentCommands();
   ~SentCommands();
   std::vector<HudCommand> item;
   std::vector<HudCommand> menu;
+  std::vector<HudCommand> tag;
+  // Nothing was emitted on any of the three signals.
+  bool Empty() const;
 
  private:
   Connection itemConnection_;
   Connection menuConnection_;
+  Connection tagConnection_;
+};
+
+// An open hand history viewer as the display sees it: records the hands,
+// placings, selections and close requests that reach it.
+class ViewerProbe : public HandViewerLink {
+ public:
+  void AddHand(const SharedHandRecord& hand) override { hands.push_back(hand->Text()); }
+  void RequestClose() override { ++closeRequests; }
+  void PlaceBeside(const platform::ScreenRect&) override { calls.push_back("place"); }
+  void SelectHand(const wxString& hand) override { calls.push_back("select " + hand.utf8_string()); }
+  std::vector<wxString> hands;
+  int closeRequests = 0;
+  std::vector<std::string> calls;  // "place", "select HAND"
 };
 
 // Log lines written while it lives.

@@ -82,6 +82,24 @@ TEST_F(DrawingEndToEnd, ATextShowsOnlyInAGroupAndOnlyAfterARedraw) {
   EXPECT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kBlue) == 0; }, 10000)) << "the panel stayed";
 }
 
+// The list is front first: an item covers those added after it, and one
+// removed and added again goes behind the rest.
+TEST_F(DrawingEndToEnd, TheItemAddedFirstIsDrawnInFront) {
+  ShowPanel(20, kBlue, 11);
+  ShowPanel(21, kGreen, 12);  // the same panel, one place: wholly behind the first
+  Redraw();
+  ASSERT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kBlue) > 100; }, 10000)) << "no panel";
+  EXPECT_EQ(PixelsOverTable(kGreen), 0) << "the panel added second came in front";
+
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REMOVEITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 20u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 20u));
+  Redraw();
+  ASSERT_TRUE(xtest::PumpUntil([] { return PixelsOverTable(kGreen) > 100; }, 10000))
+      << "the re-added panel stayed in front";
+  EXPECT_EQ(PixelsOverTable(kBlue), 0);
+}
+
 TEST_F(DrawingEndToEnd, MarkupInACreateIsStoredAndOnlyTheTextSubCommandReadsIt) {
   const std::string text = "{HANDNO:4711}Hand 4711";
   tracker_->Send(CreateText{.id = 10, .pointSize = 28, .text = text});

@@ -92,7 +92,7 @@ struct RunningHud {
 
 TEST(HudProgram, StartsLogsAndStopsCleanly) {
   RunningHud run("ArdentviewHud", false, {"-t"});
-  ASSERT_TRUE(run.Attach()) << run.hud.Stderr();
+  ASSERT_TRUE(run.Attach("9.8.7-tracker")) << run.hud.Stderr();
   const auto answered = std::chrono::steady_clock::now();
 
   const auto stopSent = std::chrono::steady_clock::now();
@@ -113,6 +113,9 @@ TEST(HudProgram, StartsLogsAndStopsCleanly) {
   const size_t scale = FindMessage(log, "[System] DPI Scale: ", dpiStatus);
   const size_t complete = FindMessage(log, "[System] Cached Log Entries Complete", scale);
   EXPECT_EQ(banner, 0u) << Dump(log);
+  EXPECT_EQ(log.at(0), "[System] " HUD_PRODUCT_BANNER) << Dump(log);
+  // Host mode 0's banner is the HUD's own: the tracker's version is written nowhere.
+  for (const std::string& line : log) EXPECT_EQ(line.find("9.8.7"), std::string::npos) << line;
   EXPECT_EQ(build, 1u) << Dump(log);
   EXPECT_EQ(dump, 2u) << Dump(log);
   // A fresh X server sets no "Xft.dpi": 96 dots per inch, scale 1.

@@ -93,10 +93,32 @@ class MenusEndToEnd : public TableHudTest {
   uint32_t flags_ = kFlags;
 };
 
-// The same table with the hand history viewer offered in the flag menu.
+// The same table with the hand history viewer offered in the flag menu, and
+// a player's note icon.
 class MenusWithViewerEndToEnd : public MenusEndToEnd {
  protected:
   MenusWithViewerEndToEnd() { flags_ = kFlags | kUpdaterHandViewer; }
+  void WriteData(const fs::path& data) override {
+    MenusEndToEnd::WriteData(data);
+    WriteSolidImage(data / "Images" / "Hud" / "notes-n.png", 12, 12, 0.8, 0.8, 0.8);
+  }
+  // Three hands of "Corvina II", and the viewer opened from the flag menu.
+  std::string OpenViewer() {
+    for (int hand = 101; hand <= 103; ++hand) {
+      const std::string number = std::to_string(hand);
+      const std::string record = "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" +
+                                 number +
+                                 "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" "
+                                 "position=\"0\" winner=\"true\"/>\n<Winner player=\"Ann\" amount=\"3\"/>\n</AV3Hand>";
+      tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, number, "", "", "Ann:3", record));
+    }
+    OpenMenuAt(kIconX - 6, kIconY);
+    if (HasFatalFailure() || !ChooseBy(1)) return {};  // "Hand History Viewer"
+    std::string viewer;
+    xtest::PumpUntil([&] { return !(viewer = VisibleWindowIds(kViewerTitle)).empty(); }, 10000);
+    return viewer;
+  }
+  static constexpr const char* kViewerTitle = "Hands for Corvina II";
 };
 
 // The same table with its layout unlocked in the settings file.
@@ -214,19 +236,8 @@ TEST_F(MenusEndToEnd, HideHudOnThisTableSendsAction23AndLeavesTheItemsToTheTrack
 }
 
 TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTable) {
-  for (int hand = 101; hand <= 103; ++hand) {
-    const std::string number = std::to_string(hand);
-    const std::string record = "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" + number +
-                               "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" "
-                               "position=\"0\" winner=\"true\"/>\n<Winner player=\"Ann\" amount=\"3\"/>\n</AV3Hand>";
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, number, "", "", "Ann:3", record));
-  }
-  OpenMenuAt(kIconX - 6, kIconY);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(ChooseBy(1));  // "Hand History Viewer"
-  std::string viewer;
-  ASSERT_TRUE(xtest::PumpUntil([&] { return !(viewer = VisibleWindowIds("Hands for Corvina II")).empty(); }, 10000))
-      << "no hand history viewer";
+  const std::string viewer = OpenViewer();
+  ASSERT_FALSE(viewer.empty()) << "no hand history viewer";
   // Beside the table, not over it.
   int x = 0, width = 0;
   if (FILE* pipe = popen(("xdotool getwindowgeometry --shell " + viewer.substr(0, viewer.find('\n'))).c_str(), "r")) {
@@ -239,6 +250,43 @@ TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTab
   }
   ASSERT_GT(width, 0);
   EXPECT_TRUE(x >= kTableX + kTableW || x + width <= kTableX) << "viewer at x " << x << ", width " << width;
+}
+
+// A table whose window closes takes its cover along and the tracker hears
+// nothing; the table's viewer and a player's notes dialog stay open. The
+// tracker's destroy then closes the viewer, not the notes.
+TEST_F(MenusWithViewerEndToEnd, AClosedTableTakesItsCoverButNotItsDialogsAndTheTrackerHearsNothing) {
+  // A note icon in a panel low on the table.
+  tracker_->Send(ItemCommand(30, ITEM_CMD_CREATE, kItemNoteEditor));
+  tracker_->Send(ItemCommand(30, ITEM_CMD_NOTE_DATA, 5, "Ann", "", 1, "old note", false, 0));
+  tracker_->Send(CreateGroup{.id = 31, .backgroundColour = 0xFF203040, .members = {30}});
+  tracker_->Send(ItemCommand(31, ITEM_CMD_POSITION, 0.0, 0.5));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 31u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 31u));
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
+  const int noteX = kTableX + kTableW / 2, noteY = kTableY + kTableH * 3 / 4;
+  ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(noteX, noteY) != kTableColour; }, 10000)) << "no note";
+  ASSERT_TRUE(Xdotool("mousemove 1 1"));
+  ASSERT_TRUE(xtest::Click(noteX, noteY));
+  ASSERT_TRUE(xtest::PumpUntil([] { return !VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "no notes dialog";
+  ASSERT_FALSE(OpenViewer().empty()) << "no hand history viewer";
+
+  ASSERT_TRUE(table_->Command("close"));
+  ASSERT_TRUE(xtest::PumpUntil([] { return WindowsNamed("avTableCover").empty(); }, 5000)) << "the cover stayed";
+  xtest::Pump(300);
+  // The first thing the HUD sends after the close is the answer to this ping.
+  tracker_->SendPing(7.0, "after the close", "");
+  const std::optional<HudCommand> first = tracker_->Next(5s);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Code(), HUD_CMD_PING_REPLY);
+  EXPECT_FALSE(VisibleWindowIds(kViewerTitle).empty()) << "the viewer closed with the table";
+  EXPECT_FALSE(VisibleWindowIds("Notes for Ann").empty()) << "the notes dialog closed with the table";
+
+  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
+  EXPECT_TRUE(xtest::PumpUntil([] { return VisibleWindowIds(kViewerTitle).empty(); }, 5000))
+      << "the destroy left the viewer open";
+  xtest::Pump(300);
+  EXPECT_FALSE(VisibleWindowIds("Notes for Ann").empty()) << "the destroy closed the notes dialog";
 }
 
 TEST_F(MenusEndToEnd, ATagOnARecentHandSendsAction39OnThenOff) {

@@ -38,4 +38,6 @@ std::optional<HudCommand> TestTracker::WaitFor(int32_t code, std::chrono::millis
   return impl_->link.WaitForCode(code, timeout);
 }
 
+std::optional<HudCommand> TestTracker::Next(std::chrono::milliseconds timeout) { return impl_->link.Next(timeout); }
+
 }  // namespace e2e

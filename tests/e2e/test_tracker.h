@@ -27,6 +27,8 @@ class TestTracker {
   // The next command of `code` the HUD sends, waiting up to `timeout`;
   // other codes are skipped.
   std::optional<HudCommand> WaitFor(int32_t code, std::chrono::milliseconds timeout);
+  // The next command the HUD sends, whatever its code, waiting up to `timeout`.
+  std::optional<HudCommand> Next(std::chrono::milliseconds timeout);
 
  private:
   struct Impl;

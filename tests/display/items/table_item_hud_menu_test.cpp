@@ -106,18 +106,8 @@ TEST_F(MenuItemTest, PendingTagGoesToExactlyTheNextHand) {
   EXPECT_TRUE(menu->GetPendingTag().empty());
 }
 
-class ViewerProbe : public HandViewerLink {
- public:
-  void AddHand(const SharedHandRecord& hand) override { hands.push_back(hand->Text()); }
-  void RequestClose() override { ++closeRequests; }
-  void PlaceBeside(const platform::ScreenRect&) override {}
-  void SelectHand(const wxString&) override {}
-  std::vector<wxString> hands;
-  int closeRequests = 0;
-};
-
 TEST_F(MenuItemTest, OpenViewerGetsNewHandsAndACloseRequestAtTheEnd) {
-  ViewerProbe viewer;
+  items_test::ViewerProbe viewer;
   menu->SetViewer(&viewer);
   menu->BuildLastHandLabel(host, "1", "", "", "", "<h1/>");
   EXPECT_EQ(viewer.hands, std::vector<wxString>{"<h1/>"});

@@ -17,15 +17,6 @@ namespace {
 
 constexpr uint32_t kKey = 5;
 
-class FakeViewer : public HandViewerLink {
- public:
-  void AddHand(const SharedHandRecord&) override {}
-  void RequestClose() override {}
-  void PlaceBeside(const platform::ScreenRect&) override { calls.push_back("place"); }
-  void SelectHand(const wxString& hand) override { calls.push_back("select " + hand.utf8_string()); }
-  std::vector<std::string> calls;
-};
-
 class FlagMenuTest : public items_test::ItemTableTest {
  protected:
   void SetUp() override {
@@ -94,6 +85,14 @@ TEST_F(FlagMenuTest, BuildsTheEntriesOfItsFlagsAndHostMode) {
        "  10666 [ ] T0 <Tags/t0.png>\n  10667 [ ] T1 <Tags/t1.png>\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Outline(BuildFlagMenu(State(c.flags, c.secondHost))), c.outline) << c.flags;
+}
+
+TEST_F(FlagMenuTest, AHandWithoutAResultIsNamedByItsNumber) {
+  FakeItemHost host;
+  item->BuildLastHandLabel(host, "4711", "board", "", "", "<hand/>");
+  const MenuModel menu = BuildFlagMenu(State(0x20));
+  ASSERT_EQ(menu.entries.size(), 2u);  // "Tag Hand In Progress", then the hand
+  EXPECT_EQ(menu.entries[1].label, "#4711");
 }
 
 TEST_F(FlagMenuTest, ThreeHandsAndFourTagsUseTheirIdRangesAndTheNextMenuStartsAgain) {
@@ -166,7 +165,7 @@ TEST_F(FlagMenuTest, HostModeOneSendsTheNewestHandRecordAsCode18) {
 }
 
 TEST_F(FlagMenuTest, HostModeZeroOpensTheViewerOnceThenPlacesAndSelects) {
-  FakeViewer viewer;
+  items_test::ViewerProbe viewer;
   std::vector<HandViewerRequest> requests;
   SetHandViewerOpener([&](const HandViewerRequest& r) -> HandViewerLink* {
     requests.push_back(r);

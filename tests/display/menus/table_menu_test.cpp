@@ -260,6 +260,7 @@ TEST_F(TableMenuChoices, EachChoiceSendsItsTableAction) {
     ASSERT_EQ(sent.menu.size(), 1u) << c.id;
     EXPECT_EQ(Wire(sent.menu[0]), Wire(c.expected)) << c.id;
   }
+  EXPECT_TRUE(updater->IsHudShown()) << "\"Hide HUD on All Tables\" changed this table's flag";
   // The wire form of one, byte by byte: a byte, two uint32 arguments.
   items_test::SentCommands sent;
   BuildTableMenu(StateOf(updater)).Choose(6049);

@@ -1,6 +1,7 @@
 // What lasts as long as a table's updater, as docs/protocol.md tells a
-// tracker: the cover's overlap, read when the updater is created, and image
-// popups, which only the user's clicks and the updater's end close.
+// tracker: the cover's overlap, read when the updater is created, image
+// popups, which only the user's clicks and the updater's end close, what a
+// second create starts without, and what a closed table leaves alive.
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
@@ -8,6 +9,9 @@
 #include "core/bitmap_manager.h"
 #include "core/hud_ipc_client.h"
 #include "core/tracker_options.h"
+#include "display/items/table_item_hud_menu.h"
+#include "display/menus/flag_menu.h"
+#include "display/menus/hud_tag_manager.h"
 #include "display/windows/window_popup.h"
 #include "support/data_images.h"
 #include "support/temp_tree.h"
@@ -56,6 +60,22 @@ class UpdaterLifetime : public WindowUpdaterTest {
 
   TempTree data_;
 };
+
+HudCommand LastHand(const char* number) {
+  return UpdaterCommand(kKey, HCMD_WUP_LASTHAND, number, "", "", "Ann:3", std::string("<hand ") + number + "/>");
+}
+
+// The flag menu of the table's updater as a click on its icon builds it.
+MenuModel FlagMenuOf(const WindowUpdaterHud::Ref& u) {
+  FlagMenuState state;
+  state.key = kKey;
+  state.updaterFlags = u->GetFlags();
+  state.item = u->GetMenuItem();
+  state.table = u;
+  const SharedArray<RecentHandEntry> recent = u->GetMenuItem()->GetRecentHands();
+  state.recentHands.assign(recent.begin(), recent.end());
+  return BuildFlagMenu(state);
+}
 
 TEST_F(UpdaterLifetime, CoverOverlapIsReadWhenTheUpdaterIsCreated) {
   ApplyTrackerOption(OptionCommand("CoverOverlap", 10));
@@ -149,6 +169,94 @@ TEST_F(UpdaterLifetime, TheUpdatersEndClosesItsImagePopups) {
     ClearWindowUpdaters();
     WindowUpdaterHud::UpdateAll();
   }
+}
+
+// A second create makes a new HUD for the table: the old one's viewer closes,
+// and the new one starts without the table's hands, so "Hand History Viewer"
+// opens nothing until the tracker sends them again; the tags the user put on
+// a hand are kept by the updater key and show again with it.
+TEST_F(UpdaterLifetime, ASecondCreateStartsAfreshWithoutTheTablesHands) {
+  const uint32_t flags = kCoverFitWidth | kCoverFitHeight | kUpdaterHandViewer | kUpdaterTagHands;
+  HudTagManager::Instance().LoadTags(MakeHudCommand(HUD_CMD_TAGS, HUD_TAGS_MARKER, int32_t{1}, "Bluff", ""));
+  ViewerProbe viewer;
+  {
+    WindowUpdaterHud::Ref old = Ready(flags);
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", uint32_t{kIconReplayer}));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MUCKED, true));
+    WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_SHOWHUD, false));
+    WindowUpdaterHud::command(LastHand("101"));
+    HudTagManager::Instance().ToggleTag(kKey, "101", "Bluff");
+    old->GetMenuItem()->SetPendingTag("Bluff");
+    old->GetMenuItem()->SetViewer(&viewer);
+  }
+  WindowUpdaterHud::command(CreateCmd(kKey, flags));
+  gui.RunAll();
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(viewer.closeRequests, 1) << "the replaced HUD's viewer stayed open";
+
+  WindowUpdaterHud::Ref u = WindowUpdaterHud::Find(kKey);
+  ASSERT_TRUE(u);
+  const SharedPtr<TableItemHudMenu> icon = u->GetMenuItem();
+  EXPECT_EQ(u->Items().size(), 3u) << "only the HUD's own items";
+  EXPECT_TRUE(icon->GetHandRecords().empty());
+  EXPECT_EQ(icon->GetRecentHands().size(), 0);
+  EXPECT_EQ(icon->GetPendingTag(), "");
+  EXPECT_EQ(icon->GetProfile(), "Default");
+  EXPECT_EQ(icon->GetIconState(), kIconMain);
+  EXPECT_EQ(icon->GetTooltipText(), "");
+  EXPECT_TRUE(u->IsHudShown());
+  EXPECT_FALSE(u->IsMucked());
+
+  std::vector<HandViewerRequest> requests;
+  SetHandViewerOpener([&](const HandViewerRequest& r) -> HandViewerLink* {
+    requests.push_back(r);
+    return nullptr;
+  });
+  {
+    LogCapture log;
+    ASSERT_TRUE(FlagMenuOf(u).Choose(kIdHandHistoryViewer));
+    EXPECT_TRUE(requests.empty()) << "a viewer opened without hands";
+    EXPECT_EQ(log.Count("Unable to launch hand window due to no histories passed in"), 1);
+  }
+  // Sent again, the hand is back, with the user's tag and without the pending one.
+  WindowUpdaterHud::command(LastHand("101"));
+  const MenuModel menu = FlagMenuOf(u);
+  const MenuEntry* tag = menu.Find(10663);  // "Bluff" in the hand's submenu
+  ASSERT_NE(tag, nullptr);
+  EXPECT_TRUE(tag->checked);
+  ASSERT_TRUE(menu.Choose(kIdHandHistoryViewer));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].handRecords.size(), 1u);
+  SetHandViewerOpener(nullptr);
+  HudTagManager::Instance().Clear();
+}
+
+// A table whose window closes loses its cover, and the tracker hears nothing:
+// the updater lives on, its hands still reach an open viewer, which stays
+// open until the tracker destroys the updater.
+TEST_F(UpdaterLifetime, AClosedTableLosesOnlyItsCoverAndTheTrackerHearsNothing) {
+  ViewerProbe viewer;
+  WindowUpdaterHud::Ref u = Ready();
+  u->GetMenuItem()->SetViewer(&viewer);
+  {
+    LogCapture log;
+    windows.tables[kTable].exists = false;
+    WindowUpdaterHud::UpdateAll();
+    EXPECT_TRUE(windows.windows().empty());
+    EXPECT_EQ(log.Count("[WindowCover] Table Closed: cover = 0x"), 1);
+  }
+  EXPECT_TRUE(sent.Empty());
+  EXPECT_EQ(WindowUpdaterHud::Find(kKey), u);
+  WindowUpdaterHud::command(LastHand("7"));
+  EXPECT_EQ(viewer.hands, std::vector<wxString>{"<hand 7/>"});
+  for (int tick = 0; tick < 3; ++tick) WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(viewer.closeRequests, 0);
+  EXPECT_TRUE(sent.Empty());
+
+  u.reset();
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_DESTROY));
+  WindowUpdaterHud::UpdateAll();
+  EXPECT_EQ(viewer.closeRequests, 1);
 }
 
 }  // namespace

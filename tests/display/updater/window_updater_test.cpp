@@ -474,11 +474,16 @@ TEST_F(WindowUpdaterTest, MessageTextShowsAndHidesTheMessageGroup) {
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, "Waiting for hands"));
   EXPECT_TRUE(u->GetMessageGroup()->IsShown());
   EXPECT_EQ(u->GetMessageItem()->GetText(), "Waiting for hands");
+  EXPECT_EQ(u->GetMessageItem()->GetTextColour(), 0xFFFFFFFFu);  // white on black, at the centre
+  EXPECT_EQ(u->GetMessageGroup()->GetBackgroundColour(), 0xFF000000u);
+  EXPECT_DOUBLE_EQ(u->GetMessageGroup()->GetX(), 0.0);
+  EXPECT_DOUBLE_EQ(u->GetMessageGroup()->GetY(), 0.0);
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGPOS, 0.5, -0.5));
   EXPECT_DOUBLE_EQ(u->GetMessageGroup()->GetX(), 0.5);
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGCOLOURS, 0xFFFF0000u, 0x80000010u));
   EXPECT_EQ(u->GetMessageItem()->GetTextColour(), 0xFFFF0000u);
   EXPECT_EQ(u->GetMessageGroup()->GetBackgroundColour(), 0x80000010u);
+  EXPECT_DOUBLE_EQ(u->GetMessageGroup()->GetOpacity(), 0x80 / 255.0);  // the panel's opacity is the colour's alpha
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, ""));
   EXPECT_FALSE(u->GetMessageGroup()->IsShown());
 }
@@ -499,6 +504,9 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
 
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
   WindowUpdaterHud::Ref u = Ready();
+  // The create's profile names the table, but the icon's tooltip comes only with sub-command 8.
+  EXPECT_EQ(u->GetProfile(), "Default");
+  EXPECT_EQ(u->GetMenuItem()->GetTooltipText(), "");
   WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Tight", kIconReplayer));
   EXPECT_EQ(u->GetProfile(), "Tight");
   EXPECT_EQ(u->GetMenuItem()->GetIconState(), kIconReplayer);

@@ -115,6 +115,17 @@ class WindowsOnFakeScreen : public ItemTableTest {
     ResetTrackerOptions();
     ItemTableTest::TearDown();
   }
+  // `item` drawn alone into a window of its own, `room` beyond its size; the
+  // window, whose pixels the test reads, lives as long as the test.
+  const FakeOwnWindow* RenderAlone(const ItemRef& item, wxSize room = wxSize(0, 0), ScaleRecord scale = {}) {
+    rendered.push_back(system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr));
+    RenderSpec spec;
+    spec.scale = scale;
+    spec.fit = [room](const ItemList& items) { return items[0]->GetSize() + room; };
+    PictureRefusals refusals;
+    EXPECT_TRUE(RenderItems({item}, spec, rendered.back().get(), refusals));
+    return static_cast<const FakeOwnWindow*>(rendered.back().get());
+  }
   // The popup the cover (`on`, else the fixture's) opened, or nullptr when
   // it refused it.
   WindowPopup* TryOpen(const ItemList& pages, wxPoint at, Kind kind = Kind::kStatistics, WindowCover* on = nullptr) {
@@ -138,6 +149,7 @@ class WindowsOnFakeScreen : public ItemTableTest {
   FakeWindowSystem system;
   PopupPixelBudget budget;
   std::unique_ptr<WindowCover> cover;
+  std::vector<std::unique_ptr<platform::OwnWindow>> rendered;  // RenderAlone's windows
   FakeHost host;
   std::recursive_mutex lock;
 };
@@ -483,18 +495,40 @@ std::uint32_t CellColour(int rank, int suit) {
   return 0xFF000000u | (rank * 16 + 8) << 16 | (suit * 50 + 20) << 8 | 200;
 }
 
-// Host mode 1's deck in `tree`: cells of w x h, each of its own colour.
-void UseDeck(TempTree& tree, int w, int h) {
+// A deck in `tree` with cells of w x h, each of its own colour: host mode 1's
+// (`Images/Deck`), or host mode 0's in the theme "Dark".
+void UseDeck(TempTree& tree, int w, int h, bool secondHost = true) {
   wxImage deck(13 * w, 4 * h);
   for (int suit = 0; suit < 4; ++suit)
     for (int rank = 0; rank < 13; ++rank) {
       const std::uint32_t c = CellColour(rank, suit);
       deck.SetRGB(wxRect(rank * w, suit * h, w, h), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
-  tree.MakeDir("data/Images/Deck");
-  ASSERT_TRUE(deck.SaveFile(tree.Path("data/Images/Deck/cards-4.png"), wxBITMAP_TYPE_PNG));
+  const std::string folder = secondHost ? "data/Images/Deck" : "data/Themes/Dark/Deck";
+  tree.MakeDir(folder);
+  ASSERT_TRUE(deck.SaveFile(tree.Path(folder + "/cards-4.png"), wxBITMAP_TYPE_PNG));
   SetDataDirectory(wxString::FromUTF8(tree.Path("data")));
-  SetSecondHostMode(true);
+  SetThemeDeck(secondHost ? "" : "Dark");
+  SetSecondHostMode(secondHost);
+}
+
+// A card's face is the cell in its rank's column (2 at the left .. the ace at
+// the right) and its suit's row (clubs, diamonds, hearts, spades from the
+// top), in the deck of either host mode.
+TEST_F(WindowsOnFakeScreen, EachCardTakesTheCellOfItsRanksColumnAndItsSuitsRow) {
+  for (bool secondHost : {false, true}) {
+    SCOPED_TRACE(secondHost ? "host mode 1" : "host mode 0");
+    TempTree tree;
+    UseDeck(tree, 8, 6, secondHost);
+    auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, /*cardsOnly=*/true, 1.0);
+    cards->SetCards("2c,9d,Th,As", "", 0, -1, -1, -1);
+    const FakeOwnWindow* fake = RenderAlone(cards);
+    ASSERT_EQ(cards->GetSize(), wxSize(4 * 8, 6));
+    const struct { int rank, suit; } cells[] = {{0, 0}, {7, 1}, {8, 2}, {12, 3}};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(fake->PixelAt(i * 8 + 3, 2), CellColour(cells[i].rank, cells[i].suit)) << "face " << i;
+    BitmapManager::Instance().Clear();
+  }
 }
 
 TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparentEdges) {
@@ -506,12 +540,7 @@ TEST_F(WindowsOnFakeScreen, CardsShowTheRightFacesOnAPanelWithoutHalfTransparent
   auto faded = MakeItem<TableItemHudCards>(2, 0.0, 0.0, true, 0.5);
   faded->SetCards("2c,Ts", "", 0, -1, -1, -1);
   for (const auto& item : {ItemRef(cards), ItemRef(faded)}) {
-    auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
-    RenderSpec spec;
-    spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
-    PictureRefusals refusals;
-    ASSERT_TRUE(RenderItems({item}, spec, window.get(), refusals));
-    auto* fake = static_cast<FakeOwnWindow*>(window.get());
+    const FakeOwnWindow* fake = RenderAlone(item);
     if (item.get() == cards.get()) {
       ASSERT_EQ(cards->GetSize(), wxSize(2 * 8 + 10, 6 + 30));
       EXPECT_EQ(fake->PixelAt(5 + 3, 5 + 2), CellColour(12, 2)) << "ace of hearts";
@@ -543,13 +572,8 @@ TEST_F(WindowsOnFakeScreen, FacesOfMoreCardsThanThePanelWasMadeForEndAtItsEdge) 
   cards->SetCards("Ah", "", 0, -1, -1, -1);
   MeasureItems({ItemRef(cards)}, ScaleRecord{});
   cards->SetCards("Ah,Kd,Qs,Jc,Th", "", 0, -1, -1, -1);
-  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
-  RenderSpec spec;
   // Room to the right of the panel, where the faces would go on.
-  spec.fit = [](const ItemList& items) { return items[0]->GetSize() + wxSize(60, 0); };
-  PictureRefusals refusals;
-  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
-  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  const FakeOwnWindow* fake = RenderAlone(cards, wxSize(60, 0));
   ASSERT_EQ(cards->GetSize(), wxSize(8 + 10, 6 + 30)) << "the panel made for one card";
   EXPECT_EQ(fake->PixelAt(5 + 8 + 3, 5 + 2), CellColour(11, 1)) << "the second face, up to the edge";
   for (int y = 0; y < 36; ++y)
@@ -566,13 +590,7 @@ TEST_F(WindowsOnFakeScreen, ACardsPanelOnALargerTableIsDrawnWhole) {
   cards->SetCards("Ah", "", 0, -1, -1, -1);
   ScaleRecord scale;
   scale.imageScale = 1.5;
-  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
-  RenderSpec spec;
-  spec.scale = scale;
-  spec.fit = [](const ItemList& items) { return items[0]->GetSize() + wxSize(40, 40); };
-  PictureRefusals refusals;
-  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
-  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  const FakeOwnWindow* fake = RenderAlone(cards, wxSize(40, 40), scale);
   const wxSize panel = cards->GetNarrowPanelSize();
   ASSERT_EQ(cards->GetSize(), wxSize(panel.x * 3 / 2, panel.y * 3 / 2));
   // The panel's right and bottom edges lie at the offset plus the item's size.
@@ -588,12 +606,7 @@ TEST_F(WindowsOnFakeScreen, EquityLinesKeepThePanelsInsetFromItsRightBorder) {
   SetShowEquityPercentages(true);
   auto cards = MakeItem<TableItemHudCards>(1, 0.0, 0.0, false, 1.0);
   cards->SetCards("Ah,Kd", "", 0, 0.62, 0.30, 1.0);
-  auto window = system.CreateOwnWindow({"t", "c", "", {0, 0, 1, 1}}, nullptr);
-  RenderSpec spec;
-  spec.fit = [](const ItemList& items) { return items[0]->GetSize(); };
-  PictureRefusals refusals;
-  ASSERT_TRUE(RenderItems({ItemRef(cards)}, spec, window.get(), refusals));
-  const auto* fake = static_cast<FakeOwnWindow*>(window.get());
+  const FakeOwnWindow* fake = RenderAlone(cards);
   // The wide panel: 2 x 40 + 50 by 56 + 30, the lines from x = 90.
   ASSERT_EQ(cards->GetSize(), wxSize(130, 86));
   int right = -1;
