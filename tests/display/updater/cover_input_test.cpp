@@ -675,11 +675,6 @@ TEST_F(CoverTooltips, ATooltipGoesWhenItsTableMovesChangesSizeOrIsMinimised) {
   }
 }
 
-// Only the group's rectangle is pushed when the pointer lights it and when it
-// fades again, and the kept picture shows each state.
-TEST_F(WindowUpdaterTest, AHoveredGroupIsRepaintedAlone) {
-  WindowUpdaterHud::Ref u = Ready();
-
 // A panel of 0xFF3060A0 that fades while the pointer is elsewhere (group
 // flag 4), shown on the updater and drawn.
 auto ShowFadingGroup(WindowUpdaterHud& u) {
