@@ -48,19 +48,19 @@ bool X11SharedMemory::Attach(Display* display, size_t bytes, XShmSegmentInfo* se
   // connection, the next tries again.
   if (segment->shmid < 0) return false;
   segment->shmaddr = static_cast<char*>(shmat(segment->shmid, nullptr, 0));
-  if (segment->shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment->shmid, IPC_RMID, nullptr);
-    return false;
-  }
+  // Marked for removal before the server hears of it: gone with the last
+  // detach, also when the program is killed while a stalled server has not
+  // answered. Linux lets the server attach a marked segment while our own
+  // attachment lives.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
+  if (segment->shmaddr == reinterpret_cast<char*>(-1)) return false;
   segment->readOnly = True;
   bool attached;
   {
     ErrorTrap trap;
     XShmAttach(display, segment);
-    attached = trap.Ok();  // waits, so the server has attached before the id goes
+    attached = trap.Ok();
   }
-  // Gone with the last detach, even if the program is killed.
-  shmctl(segment->shmid, IPC_RMID, nullptr);
   if (!attached) {
     // A server on another machine cannot see our memory: stop trying.
     usable = false;
