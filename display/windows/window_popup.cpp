@@ -74,8 +74,9 @@ WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mute
     Log("WindowPopup", "(Error) Unable to create popup window");
     return;
   }
-  Draw();
+  // Shown first: the window keeps only what is pushed while it is shown.
   window_->Show();
+  Draw();
   Log("WindowPopup", "Created new popup: " + item_->GetName());
 }
 
@@ -234,6 +235,11 @@ void WindowPopup::OnMouseMove(wxPoint point, wxPoint screen) {
   }
   tooltipText_ = text;
   lastPointer_ = screen;
+}
+
+void WindowPopup::OnExposed(std::span<const platform::ScreenRect>) {
+  // The whole picture: drawing it is what a popup's redraw costs anyway.
+  Draw();
 }
 
 void WindowPopup::OnTimer(int timerId) {

@@ -42,8 +42,9 @@ WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint
     LogFormatted("WindowTooltip", "(Error) Unable to create table tooltip window (Error: %d)", 0);
     return;
   }
-  Draw();
+  // Shown first: the window keeps only what is pushed while it is shown.
   if (!AnyMenuOpen()) window_->Show();
+  Draw();
 }
 
 WindowTooltip::~WindowTooltip() {

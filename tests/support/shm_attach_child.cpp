@@ -22,6 +22,7 @@ class NoListener final : public platform::OwnWindowListener {
  public:
   void OnPointer(const platform::PointerEvent&) override {}
   void OnTimer(int) override {}
+  void OnExposed(std::span<const platform::ScreenRect>) override {}
 };
 
 }  // namespace
