@@ -102,7 +102,8 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
   // Nothing here waits for its answer: the watch notes the requests' errors
   // as they come, and TakePictureAnswer reads them. The trap lets errors
   // pass that come after the window went.
-  answers_.Begin(NextRequest(display_));
+  const unsigned long pushFrom = NextRequest(display_);
+  answers_.Begin(pushFrom);
   {
     ErrorTrap trap;
 
@@ -132,6 +133,7 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
     const unsigned long from = NextRequest(display_);
     picture_.Put(window_);
     if (whole) wholeFrom_ = from;
+    lastPushFrom_ = pushFrom;
     lastFrom_ = from;
     lastRects_ = std::move(rects);
     XFlush(display_);
@@ -152,10 +154,25 @@ bool X11OwnWindow::PaintedSince(unsigned long serial, const ScreenRect& area) co
   // from us: requests after it came after the loss.
   if (serial < wholeFrom_) return true;
   if (serial >= lastFrom_) return false;
-  return std::any_of(lastRects_.begin(), lastRects_.end(), [&](const ScreenRect& r) {
+  const auto inside = [&](const ScreenRect& r) {
     return area.x >= r.x && area.y >= r.y && area.x + area.width <= r.x + r.width &&
            area.y + area.height <= r.y + r.height;
-  });
+  };
+  if (serial >= lastPushFrom_) {
+    // Lost to the push's own cut, which uncovers only pixels of its damage:
+    // the server tells an exposure of many pieces by its bounding box.
+    ScreenRect box = lastRects_.empty() ? ScreenRect{} : lastRects_.front();
+    for (const ScreenRect& r : lastRects_) {
+      const int right = std::max(box.x + box.width, r.x + r.width),
+                bottom = std::max(box.y + box.height, r.y + r.height);
+      box.x = std::min(box.x, r.x);
+      box.y = std::min(box.y, r.y);
+      box.width = right - box.x;
+      box.height = bottom - box.y;
+    }
+    return inside(box);
+  }
+  return std::any_of(lastRects_.begin(), lastRects_.end(), inside);
 }
 
 void X11OwnWindow::Exposed(const XExposeEvent& event) {

@@ -86,9 +86,11 @@ class X11OwnWindow final : public OwnWindow {
   std::vector<ScreenRect> shape_;  // the visible pixels of the last picture, y-x banded
   bool cut_ = false;               // the bounding shape is shape_
   // The pushes an exposure may have come before: the first request that
-  // put pixels of the last whole picture, and of the last picture with
-  // the rectangles it put.
+  // put pixels of the last whole picture, and of the last picture with the
+  // first request of its push (its resize and cuts come before its pixels)
+  // and the rectangles it put.
   unsigned long wholeFrom_ = 0;
+  unsigned long lastPushFrom_ = 0;
   unsigned long lastFrom_ = 0;
   std::vector<ScreenRect> lastRects_;
   std::vector<ScreenRect> exposed_;  // of the series of Expose events under way

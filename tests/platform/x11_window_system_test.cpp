@@ -399,6 +399,19 @@ TEST(X11OwnWindows, AsksAgainForWhatItLost) {
   EXPECT_EQ(xtest::WaitForPixel(150, 550, 0x1020C0u), 0x1020C0u);
   xtest::Pump(100);
   EXPECT_TRUE(listener.exposures.empty()) << "painted after it was shown and resized";
+
+  // A damage push whose new pixels grow the cut in many pieces, in two
+  // rectangles apart: the server tells what the cut uncovered by its
+  // bounding box, which the push painted too.
+  const std::vector<ScreenRect> damage{{130, 0, 40, 100}, {190, 0, 40, 100}};
+  for (const ScreenRect& d : damage)
+    for (int y = d.y; y < d.y + d.height; ++y)
+      for (int x = d.x; x < d.x + d.width; ++x)
+        if ((x / 2 + y / 2) % 2 == 0) pixels[static_cast<size_t>(y * 240 + x)] = 0xFF1020C0u;
+  ASSERT_TRUE(window->PushDamage(Bytes(pixels), 240, 100, 240 * 4, damage));
+  EXPECT_EQ(xtest::WaitForPixel(100 + 192, 500, 0x1020C0u), 0x1020C0u);
+  xtest::Pump(100);
+  EXPECT_TRUE(listener.exposures.empty()) << "what the push's own cut uncovered";
 }
 
 class X11Pushes : public testing::TestWithParam<bool> {};
