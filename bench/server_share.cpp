@@ -21,6 +21,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -271,32 +272,38 @@ int main(int argc, char** argv) {
   double load[3] = {};
   if (getloadavg(load, 3) == 3) std::printf("%.2f %.2f %.2f", load[0], load[1], load[2]);
   std::printf(" ==\n");
-  const auto range = [](const std::vector<Figures>& v, double Figures::*field) {
-    double lo = v[0].*field, hi = lo;
-    for (const Figures& f : v) lo = std::min(lo, f.*field), hi = std::max(hi, f.*field);
-    return std::make_pair(lo, hi);
+  // Range and median of one figure over the runs.
+  const auto spread = [](const std::vector<Figures>& v, double Figures::*field) {
+    std::vector<double> values;
+    for (const Figures& f : v) values.push_back(f.*field);
+    return std::array<double, 3>{*std::min_element(values.begin(), values.end()),
+                                 *std::max_element(values.begin(), values.end()), Median(values)};
   };
   for (const bool composited : {false, true}) {
-    std::printf("%s (HUD panels measured %d x %d):\n", composited ? "with xcompmgr" : "no compositing manager",
-                all[{composited, 0}][0].panelWidth, all[{composited, 0}][0].panelHeight);
+    std::printf("%s (HUD panels measured %d x %d); ranges over the runs, medians in brackets:\n",
+                composited ? "with xcompmgr" : "no compositing manager", all[{composited, 0}][0].panelWidth,
+                all[{composited, 0}][0].panelHeight);
     for (int c = 0; c < kContenders; ++c) {
       const std::vector<Figures>& v = all[{composited, c}];
-      const auto [cpuLo, cpuHi] = range(v, &Figures::serverMs);
-      const auto [memLo, memHi] = range(v, &Figures::growthMb);
-      const auto [wallLo, wallHi] = range(v, &Figures::wallMs);
-      std::printf("  %-42s X server %5.2f-%5.2f ms/frame, memory +%5.1f-%5.1f MB, frame %6.2f-%6.2f ms\n", names[c],
-                  cpuLo, cpuHi, memLo, memHi, wallLo, wallHi);
+      const auto cpu = spread(v, &Figures::serverMs);
+      const auto mem = spread(v, &Figures::growthMb);
+      const auto wall = spread(v, &Figures::wallMs);
+      std::printf(
+          "  %-42s X server %5.2f-%5.2f [%5.2f] ms/frame, memory +%5.1f-%5.1f [%5.1f] MB, frame %6.2f-%6.2f [%6.2f] "
+          "ms\n",
+          names[c], cpu[0], cpu[1], cpu[2], mem[0], mem[1], mem[2], wall[0], wall[1], wall[2]);
     }
-    // Ratios run by run, to the lean references of the same run.
+    // Ratios of the medians, and run by run, to each lean reference.
+    const auto hudCpu = spread(all[{composited, 0}], &Figures::serverMs);
+    const auto hudMem = spread(all[{composited, 0}], &Figures::growthMb);
     for (int reference = 1; reference < kContenders; ++reference) {
-      std::vector<double> cpu, mem;
-      for (size_t r = 0; r < all[{composited, 0}].size(); ++r) {
+      std::vector<double> cpu;
+      for (size_t r = 0; r < all[{composited, 0}].size(); ++r)
         cpu.push_back(all[{composited, 0}][r].serverMs / all[{composited, reference}][r].serverMs);
-        mem.push_back(all[{composited, 0}][r].growthMb / all[{composited, reference}][r].growthMb);
-      }
-      std::printf("  HUD / %-40s X server time %.2f-%.2f (median %.2f), memory growth %.2f-%.2f\n", names[reference],
-                  *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()), Median(cpu),
-                  *std::min_element(mem.begin(), mem.end()), *std::max_element(mem.begin(), mem.end()));
+      std::printf("  HUD / %-40s X server time %.2f (run by run %.2f-%.2f), memory growth %.2f\n", names[reference],
+                  hudCpu[2] / spread(all[{composited, reference}], &Figures::serverMs)[2],
+                  *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
+                  hudMem[2] / spread(all[{composited, reference}], &Figures::growthMb)[2]);
     }
   }
   return 0;

@@ -154,25 +154,14 @@ bool X11OwnWindow::PaintedSince(unsigned long serial, const ScreenRect& area) co
   // from us: requests after it came after the loss.
   if (serial < wholeFrom_) return true;
   if (serial >= lastFrom_) return false;
-  const auto inside = [&](const ScreenRect& r) {
-    return area.x >= r.x && area.y >= r.y && area.x + area.width <= r.x + r.width &&
-           area.y + area.height <= r.y + r.height;
-  };
   if (serial >= lastPushFrom_) {
     // Lost to the push's own cut, which uncovers only pixels of its damage:
     // the server tells an exposure of many pieces by its bounding box.
     ScreenRect box = lastRects_.empty() ? ScreenRect{} : lastRects_.front();
-    for (const ScreenRect& r : lastRects_) {
-      const int right = std::max(box.x + box.width, r.x + r.width),
-                bottom = std::max(box.y + box.height, r.y + r.height);
-      box.x = std::min(box.x, r.x);
-      box.y = std::min(box.y, r.y);
-      box.width = right - box.x;
-      box.height = bottom - box.y;
-    }
-    return inside(box);
+    for (const ScreenRect& r : lastRects_) box = box.Union(r);
+    return box.Contains(area);
   }
-  return std::any_of(lastRects_.begin(), lastRects_.end(), inside);
+  return std::any_of(lastRects_.begin(), lastRects_.end(), [&](const ScreenRect& r) { return r.Contains(area); });
 }
 
 void X11OwnWindow::Exposed(const XExposeEvent& event) {
