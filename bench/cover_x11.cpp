@@ -53,6 +53,7 @@ BENCHMARK(BM_InputShapeFromAlpha)->Unit(benchmark::kMicrosecond);
 struct NoListener : platform::OwnWindowListener {
   void OnPointer(const platform::PointerEvent&) override {}
   void OnTimer(int) override {}
+  void OnExposed(std::span<const platform::ScreenRect>) override {}
 };
 
 void BM_X11Push(benchmark::State& state) {

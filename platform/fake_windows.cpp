@@ -181,6 +181,15 @@ void FakeOwnWindow::SendPointer(const PointerEvent& event) {
   if (listener_) listener_->OnPointer(event);
 }
 
+void FakeOwnWindow::LosePixels(const ScreenRect& area) {
+  for (const ScreenRect& r : ClipToPicture(std::span(&area, 1), rect_.width, rect_.height))
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        if (static_cast<size_t>(y) * static_cast<size_t>(rect_.width) + static_cast<size_t>(x) < pixels_.size())
+          pixels_[static_cast<size_t>(y) * static_cast<size_t>(rect_.width) + static_cast<size_t>(x)] = kLostPixel;
+  if (listener_) listener_->OnExposed(std::span(&area, 1));
+}
+
 bool FakeOwnWindow::FireTimer(int timerId) {
   if (!timers_.erase(timerId)) return false;
   if (listener_) listener_->OnTimer(timerId);

@@ -95,6 +95,11 @@ class FakeOwnWindow final : public OwnWindow {
   void SendPointer(const PointerEvent& event);
   // Let a running timer run out; false when it is not running.
   bool FireTimer(int timerId);
+  // The window loses `area` of its picture, as a real one does when the
+  // server keeps no copy of it: those pixels read kLostPixel until a push
+  // paints them again, and the listener is told, as the event loop would.
+  static constexpr uint32_t kLostPixel = 0xDEADBEEF;
+  void LosePixels(const ScreenRect& area);
 
  private:
   FakeWindowSystem& system_;

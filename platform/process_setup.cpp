@@ -12,7 +12,7 @@ namespace platform {
 void UseX11Backend() {
   setenv("GDK_BACKEND", "x11", 1);
   setenv("GDK_SCALE", "1", 1);
-  // Everything is drawn with cairo into shared pixmaps; GTK would otherwise
+  // Everything is drawn with cairo into shared memory; GTK would otherwise
   // probe GLX at start-up and load the whole GL stack (tens of MB, on a fresh
   // server with a software rasteriser) for nothing.
   setenv("GDK_GL", "disable", 1);

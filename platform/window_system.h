@@ -39,6 +39,12 @@ class OwnWindowListener {
   virtual void OnPointer(const PointerEvent& event) = 0;
   // A one-shot timer started with OwnWindow::StartTimer ran out.
   virtual void OnTimer(int timerId) = 0;
+  // `areas` (window coordinates) of the window show none of the pictures
+  // pushed (it was shown or resized after them, or something uncovered
+  // them on a server that keeps no copy of a window): push them again, now,
+  // from what the window is to show. Told only of parts no later push
+  // painted.
+  virtual void OnExposed(std::span<const ScreenRect> areas) = 0;
 
  protected:
   ~OwnWindowListener() = default;
@@ -68,8 +74,12 @@ class PictureMemory {
 
 // A transparent, never focused window that shows a pushed picture. It starts
 // hidden and catches no mouse input until a picture with visible pixels is
-// pushed. Destroying the object destroys the window, stops its timers and
-// releases a pointer grab it holds.
+// pushed. The picture goes straight onto the window, which keeps no copy of
+// its own: a picture pushed while the window is hidden shows nothing, and
+// whatever the window loses (shown, resized, uncovered) its listener is
+// asked to push again (OwnWindowListener::OnExposed); the input shape stays.
+// Destroying the object destroys the window, stops its timers and releases
+// a pointer grab it holds.
 class OwnWindow {
  public:
   virtual ~OwnWindow() = default;

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Runs X calls whose errors (a window that went away, a refused pixmap or
+// Runs X calls whose errors (a window that went away, a refused picture or
 // shared memory segment) must not end the program. Traps nest.
 class ErrorTrap {
  public:

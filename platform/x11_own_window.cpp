@@ -1,5 +1,6 @@
 #include "platform/x11_own_window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <X11/extensions/shape.h>
@@ -48,7 +49,7 @@ X11OwnWindow::~X11OwnWindow() {
     XFreeColormap(display_, colormap_);
     XFlush(display_);
   }
-  // picture_ frees its pixmap and shared memory after the window.
+  // picture_ frees its graphics context after the window.
 }
 
 bool X11OwnWindow::Push(const uint8_t* pixels, int width, int height, int stride) {
@@ -71,7 +72,7 @@ OwnWindow::PictureAnswer X11OwnWindow::TakePictureAnswer() {
     case XErrorWatch::Answer::kTaken: return PictureAnswer::kTaken;
     case XErrorWatch::Answer::kRefused: break;
   }
-  // The next picture starts from a fresh pixmap and is taken whole.
+  // The next picture is taken whole, with a new graphics context.
   hasPicture_ = false;
   shape_.clear();
   picture_.Drop();
@@ -94,37 +95,25 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
     if (rects.empty()) return true;  // nothing of the picture changed
   }
   // Before the requests: room in the shared segment may wait for the server.
-  picture_.Reserve(pixels, stride, height, rects);
+  picture_.Reserve(pixels, width, height, stride, rects);
   const bool readInPlace = picture_.ReadsInPlace();
 
-  // The server may refuse the pixmap (BadAlloc) or the window may be gone.
+  // The server may refuse a request (BadAlloc) or the window may be gone.
   // Nothing here waits for its answer: the watch notes the requests' errors
   // as they come, and TakePictureAnswer reads them. The trap lets errors
   // pass that come after the window went.
-  answers_.Begin(NextRequest(display_));
+  const unsigned long pushFrom = NextRequest(display_);
+  answers_.Begin(pushFrom);
   {
     ErrorTrap trap;
 
-    // One pixmap of the picture's size is the window's background: the
-    // server then repaints exposed parts itself, and a picture of the same
-    // size only changes the damaged parts of it.
-    picture_.Fit(window_, width, height);
-    picture_.Put(pixels, stride, rects);
+    // Size and shapes before the pixels: the window keeps only pixels that
+    // lie inside it and inside its bounding shape when they arrive.
     if (rect_.width != width || rect_.height != height) {
       rect_.width = width;
       rect_.height = height;
       XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     }
-    // Set again each time: the protocol leaves it open whether later changes
-    // of a background pixmap show.
-    XSetWindowBackgroundPixmap(display_, window_, picture_.pixmap());
-    if (whole) {
-      XClearWindow(display_, window_);
-    } else {
-      for (const ScreenRect& r : rects)
-        XClearArea(display_, window_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
-    }
-
     // Only visible pixels take the mouse; alpha can only have changed inside
     // the damage, so only those pixels are looked at again.
     std::vector<ScreenRect> shape = whole ? InputShapeFromAlpha(pixels, width, height, stride)
@@ -138,6 +127,15 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
       if (!compositor) cut_ = false;  // the cut must follow the new shape
     }
     CutToPicture(!compositor);
+
+    // Straight onto the window: what a grown cut uncovered lies inside the
+    // damage, and is painted here.
+    const unsigned long from = NextRequest(display_);
+    picture_.Put(window_);
+    if (whole) wholeFrom_ = from;
+    lastPushFrom_ = pushFrom;
+    lastFrom_ = from;
+    lastRects_ = std::move(rects);
     XFlush(display_);
   }
   answers_.End(NextRequest(display_) - 1);
@@ -149,6 +147,31 @@ bool X11OwnWindow::Send(const uint8_t* pixels, int width, int height, int stride
   readInPlace_ = readInPlace;
   if (RingBytes() != ringBytes) system_.PicturesChanged();
   return true;
+}
+
+bool X11OwnWindow::PaintedSince(unsigned long serial, const ScreenRect& area) const {
+  // An event carries the serial of the last request the server had taken
+  // from us: requests after it came after the loss.
+  if (serial < wholeFrom_) return true;
+  if (serial >= lastFrom_) return false;
+  if (serial >= lastPushFrom_) {
+    // Lost to the push's own cut, which uncovers only pixels of its damage:
+    // the server tells an exposure of many pieces by its bounding box.
+    ScreenRect box = lastRects_.empty() ? ScreenRect{} : lastRects_.front();
+    for (const ScreenRect& r : lastRects_) box = box.Union(r);
+    return box.Contains(area);
+  }
+  return std::any_of(lastRects_.begin(), lastRects_.end(), [&](const ScreenRect& r) { return r.Contains(area); });
+}
+
+void X11OwnWindow::Exposed(const XExposeEvent& event) {
+  const ScreenRect area{event.x, event.y, event.width, event.height};
+  if (!PaintedSince(event.serial, area)) exposed_.push_back(area);
+  // More of the series follow.
+  if (event.count > 0 || exposed_.empty()) return;
+  std::vector<ScreenRect> exposed;
+  exposed.swap(exposed_);
+  if (listener_) listener_->OnExposed(exposed);
 }
 
 void X11OwnWindow::CutToPicture(bool cut) {

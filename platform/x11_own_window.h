@@ -1,8 +1,10 @@
 // One window of ours on the X display (cover, popup, tooltip): its pixels go
-// to a background pixmap, its input shape follows the picture's alpha, and
+// straight onto the window (its background is None: the server paints
+// nothing of its own), its input shape follows the picture's alpha, and
 // without a compositing manager its bounding shape cuts out the transparent
-// pixels. Made by X11WindowSystem (x11_window_system_internal.h); GUI thread
-// only.
+// pixels. What the server loses of the window comes back as Expose events,
+// which the listener is asked to answer. Made by X11WindowSystem
+// (x11_window_system_internal.h); GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 
 #include "platform/window_system.h"
 #include "platform/x11_error_watch.h"
-#include "platform/x11_picture_pixmap.h"
+#include "platform/x11_picture_put.h"
 
 namespace platform {
 
@@ -46,6 +48,9 @@ class X11OwnWindow final : public OwnWindow {
 
   OwnWindowListener* listener() const { return listener_; }
   void TimerFired(int timerId);
+  // An Expose event of the window: the parts of a series that no push
+  // painted after the server lost them go to the listener at its last event.
+  void Exposed(const XExposeEvent& event);
   // Cuts the transparent pixels out of the window (no compositing manager)
   // or shows it whole; the caller holds an error trap.
   void CutToPicture(bool cut);
@@ -62,6 +67,9 @@ class X11OwnWindow final : public OwnWindow {
   static gboolean OnTimeout(gpointer data);
   // Sends the picture, or its damage, without waiting for the answer.
   bool Send(const uint8_t* pixels, int width, int height, int stride, std::span<const ScreenRect> damage);
+  // Whether a push sent after the server lost `area` (an Expose event's
+  // serial) painted all of it.
+  bool PaintedSince(unsigned long serial, const ScreenRect& area) const;
 
   X11WindowSystem& system_;
   Display* display_;
@@ -69,14 +77,23 @@ class X11OwnWindow final : public OwnWindow {
   Colormap colormap_;
   OwnWindowListener* listener_;
   ScreenRect rect_;
-  X11PicturePixmap picture_;
+  X11PicturePut picture_;
   XErrorWatch answers_;      // the errors of pictures sent
-  bool hasPicture_ = false;  // the pixmap and shapes hold the last picture pushed
+  bool hasPicture_ = false;  // the window and its shapes took the last picture pushed
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
   bool readInPlace_ = false;       // the last picture lay in picture memory
   std::vector<ScreenRect> shape_;  // the visible pixels of the last picture, y-x banded
   bool cut_ = false;               // the bounding shape is shape_
+  // The pushes an exposure may have come before: the first request that
+  // put pixels of the last whole picture, and of the last picture with the
+  // first request of its push (its resize and cuts come before its pixels)
+  // and the rectangles it put.
+  unsigned long wholeFrom_ = 0;
+  unsigned long lastPushFrom_ = 0;
+  unsigned long lastFrom_ = 0;
+  std::vector<ScreenRect> lastRects_;
+  std::vector<ScreenRect> exposed_;  // of the series of Expose events under way
   bool grabbed_ = false;
   std::unordered_map<int, guint> timers_;  // timer id -> GLib source id
 };

@@ -15,7 +15,7 @@
 
 #include "platform/x11_error_trap.h"
 #include "platform/x11_own_window.h"
-#include "platform/x11_picture_pixmap.h"
+#include "platform/x11_shared_memory.h"
 #include "platform/x11_table_tracker.h"
 #include "platform/x11_window_system_internal.h"
 
@@ -53,12 +53,15 @@ std::unique_ptr<OwnWindow> X11WindowSystem::CreateOwnWindow(const OwnWindowSpec&
   XSetWindowAttributes attributes{};
   attributes.colormap = XCreateColormap(display_, root_, visual_, AllocNone);
   attributes.border_pixel = 0;
-  attributes.background_pixel = 0;
+  // The server paints nothing of its own where the window lost its pixels
+  // (a colour would flash before the picture comes again): it asks for them
+  // with Expose events, and the listener pushes them.
+  attributes.background_pixmap = None;
   attributes.override_redirect = True;
-  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask;
   const Window window = XCreateWindow(
       display_, root_, rect.x, rect.y, static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), 0, 32,
-      InputOutput, visual_, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+      InputOutput, visual_, CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWEventMask, &attributes);
 
   // Names: the title in WM_NAME (Latin-1 where it fits, as Xutf8 converts it)
   // and _NET_WM_NAME (UTF-8); class and instance in WM_CLASS. The window
@@ -317,6 +320,10 @@ GdkFilterReturn X11WindowSystem::HandleEvent(XEvent& event) {
     // Tables are other programs' windows: GDK has no use for their events.
     tracker_.HandleEvent(event);
     return GDK_FILTER_CONTINUE;
+  }
+  if (event.type == Expose) {
+    it->second->Exposed(event.xexpose);
+    return GDK_FILTER_REMOVE;
   }
   OwnWindowListener* listener = it->second->listener();
 

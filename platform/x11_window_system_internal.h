@@ -15,7 +15,7 @@
 #include <gdk/gdk.h>
 
 #include "platform/window_system.h"
-#include "platform/x11_picture_pixmap.h"
+#include "platform/x11_shared_memory.h"
 #include "platform/x11_table_tracker.h"
 #include "platform/x11_window_system.h"
 

@@ -33,6 +33,18 @@ CoverRenderer::CoverRenderer(SharedCoverPicture& picture) : picture_(picture) {}
 
 CoverRenderer::~CoverRenderer() { picture_.Release(this); }
 
+void CoverRenderer::Exposed(const std::vector<wxRect>& areas) {
+  // A window exposed many times between renders (a server without copies of
+  // windows, under a moving window) needs only their bounding box.
+  constexpr size_t kMostKept = 64;
+  for (const wxRect& area : areas) {
+    if (lost_.size() < kMostKept)
+      lost_.push_back(area);
+    else
+      lost_.back().Union(area);
+  }
+}
+
 bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window) {
   if (window == nullptr) return false;
   // The last push went out without waiting for the server: its answer comes
@@ -89,7 +101,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
 
   DamageRegion region(size);
   if (valid_)
-    region = DamageBetween(shown_, now, size);
+    region = DamageBetween(shown_, now, size, lost_);
   else
     region.AddAll();
 
@@ -122,6 +134,7 @@ bool CoverRenderer::Render(const ItemList& items, const RenderSpec& spec, platfo
   if (canvas.Finish() == nullptr) return false;
 
   shown_ = std::move(now);
+  lost_.clear();
   scale_ = spec.scale;
   drawFlags_ = spec.drawFlags;
   lastDamage_ = region.Rects();

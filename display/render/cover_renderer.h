@@ -1,10 +1,12 @@
 // CoverRenderer: the cover's damage path, the redraw that repaints only what
 // changed on a cover. The cover's picture is kept by its window (on the X
-// server); the renderer keeps a snapshot of what it shows (the items and
-// their places) and draws on one picture shared by every cover, inside the
-// damage only: what lies outside it is never read, and may be another
-// cover's. The covers' picture memory is then one cover's worth
-// (shared_cover_picture.h).
+// server, in the window itself); the renderer keeps a snapshot of what it
+// shows (the items and their places) and draws on one picture shared by
+// every cover, inside the damage only: what lies outside it is never read,
+// and may be another cover's. The covers' picture memory is then one
+// cover's worth (shared_cover_picture.h). What the window loses (it is
+// shown again, or uncovered on a server that keeps no copy of it) is drawn
+// again by the next render, as damage (Exposed).
 //
 // Each render measures and places the items (back to front, the item-table
 // lock held per item, with the steps of item_steps.h) into a snapshot of the
@@ -49,6 +51,9 @@ class CoverRenderer {
   bool Render(const ItemList& items, const RenderSpec& spec, platform::OwnWindow* window);
   // The next render repaints everything (a change the stamps do not show).
   void Invalidate() { valid_ = false; }
+  // The window lost `areas` of its picture (it keeps no copy, see
+  // platform::OwnWindow): the next render repaints and pushes them too.
+  void Exposed(const std::vector<wxRect>& areas);
   // What the last render repainted and pushed; empty when nothing changed.
   const std::vector<wxRect>& LastDamage() const { return lastDamage_; }
 
@@ -58,7 +63,8 @@ class CoverRenderer {
   ScaleRecord scale_;
   int drawFlags_ = 0;
   bool valid_ = false;
-  FrameSnapshot shown_;  // what the window shows
+  FrameSnapshot shown_;       // what the window shows
+  std::vector<wxRect> lost_;  // but for these parts, which it lost since
   std::vector<wxRect> lastDamage_;
   PictureRefusals refusals_;
 };

@@ -40,7 +40,8 @@ void TakeInWholeItems(const std::vector<PlacedItem>& items, DamageRegion& region
 
 }  // namespace
 
-DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now, wxSize picture) {
+DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now, wxSize picture,
+                           std::span<const wxRect> lost) {
   DamageRegion region(picture);
   const Ids present = IdsOf(now.items);
   if (!SameOrder(before.items, IdsOf(before.items), now.items, present)) {
@@ -60,6 +61,7 @@ DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now
     for (auto it = first; it != last; ++it) region.Add(it->second);
   }
   for (const wxRect& r : before.strays) region.Add(r);
+  for (const wxRect& r : lost) region.Add(r);
   TakeInWholeItems(now.items, region);
   return region;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -36,8 +37,10 @@ struct FrameSnapshot {
 // What a picture of `picture` size showing `before` repaints to show `now`.
 // An item that changed since `before` was taken, moved, changed size,
 // appeared or went damages its old and its new place; the strays of `before`
-// are damaged too. Items whose order changed may overlap in a way only a
-// full repaint gets right: then the whole picture. Last, the damage takes in
-// the whole place of every item of `now` it meets, so each is drawn whole
-// once and nothing twice.
-DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now, wxSize picture);
+// are damaged too, and so is what the picture `lost` (parts its window asks
+// for again). Items whose order changed may overlap in a way only a full
+// repaint gets right: then the whole picture. Last, the damage takes in the
+// whole place of every item of `now` it meets, so each is drawn whole once
+// and nothing twice.
+DamageRegion DamageBetween(const FrameSnapshot& before, const FrameSnapshot& now, wxSize picture,
+                           std::span<const wxRect> lost = {});

@@ -47,6 +47,10 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (cover_ && cover_->ApplyTableState(state)) redraw_ = true;
   });
+  // GUI thread, from the window system's event: what the cover window lost
+  // (shown again, resized) is drawn again now, not at the next tick: the
+  // window shows nothing of its own meanwhile.
+  cover_->SetExposedHandler([this](const std::vector<wxRect>& areas) { RedrawExposed(areas); });
 
   SharedPtr<TableItemHudMenu> menu = MakeItem<TableItemHudMenu>(profile, profiles_, wxString::Format("Table %u", key_));
   menu->SetPosition(0.0, -0.95);

@@ -42,7 +42,27 @@ void WindowUpdaterHud::Update() {
     // A compositing manager that starts or stops changes how faded groups
     // are drawn: the cover is drawn again at this tick.
     if (translucencyShown_ && *translucencyShown_ != TranslucencyShown()) redraw_ = true;
-    if (!redraw_) return;
+  }
+  Redraw(true);
+}
+
+void WindowUpdaterHud::RedrawExposed(const std::vector<wxRect>& areas) {
+  bool asked = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!cover_ || !cover_->HasWindow()) return;
+    // Before the first render there is nothing to keep: it draws everything.
+    if (renderer_) renderer_->Exposed(areas);
+    asked = redraw_.exchange(true);
+  }
+  // The popups have windows of their own: they follow only a redraw of the items.
+  Redraw(asked);
+}
+
+void WindowUpdaterHud::Redraw(bool popupsToo) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!cover_ || !cover_->HasWindow() || !redraw_) return;
     redraw_ = false;
     // The items to draw are copied here; the drawing holds no updater lock.
     bool cut = false;
@@ -68,7 +88,7 @@ void WindowUpdaterHud::Update() {
   Render();
   renderList_.clear();
   // The popups show the same items: they follow the cover's redraw.
-  cover_->DrawPopups();
+  if (popupsToo) cover_->DrawPopups();
 }
 
 bool WindowUpdaterHud::TranslucencyShown() const {

@@ -293,6 +293,14 @@ void WindowCover::OnTimer(int timerId) {
   }
 }
 
+void WindowCover::OnExposed(std::span<const platform::ScreenRect> areas) {
+  if (!exposed_) return;
+  std::vector<wxRect> rects;
+  rects.reserve(areas.size());
+  for (const platform::ScreenRect& r : areas) rects.emplace_back(r.x, r.y, r.width, r.height);
+  exposed_(rects);
+}
+
 bool WindowCover::OpenPopup(const PopupMaker& make) {
   if (popups_.size() >= kMaxPopups) {
     if (!refusingPopups_) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   // applies it itself. Set before the window is made.
   using TableChangedHandler = std::function<void(const std::optional<platform::TableState>& state)>;
   void SetTableChangedHandler(TableChangedHandler handler) { tableChanged_ = std::move(handler); }
+  // GUI thread, when the cover window lost parts of its picture (it keeps
+  // no copy: shown again, resized, uncovered): `handler` draws them again
+  // at once. Without a handler they stay lost until a whole picture comes.
+  // Set before the window is made.
+  using ExposedHandler = std::function<void(const std::vector<wxRect>& areas)>;
+  void SetExposedHandler(ExposedHandler handler) { exposed_ = std::move(handler); }
   // Moves every queued record into `target`, in queue order.
   void TakeMouseEvents(std::vector<MouseEventRecord>& target);
   // Appends one record to the queue (any thread).
@@ -143,6 +150,7 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
  private:
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
+  void OnExposed(std::span<const platform::ScreenRect> areas) override;
   void OnTableChanged(uint32_t table) override;
   // `state` is of the window the cover was made over, not of one that came
   // later with its id.
@@ -160,6 +168,7 @@ class WindowCover : private platform::OwnWindowListener, private platform::Table
   std::unique_ptr<platform::OwnWindow> window_;
   std::optional<platform::TableState> lastState_;  // what the cover follows now
   TableChangedHandler tableChanged_;
+  ExposedHandler exposed_;
   CoverLayout layout_;
   bool hidden_ = true;
   bool creationFailing_ = false;     // the refusal of the create is logged

@@ -78,8 +78,9 @@ WindowPopup::WindowPopup(WindowCover& cover, ItemHost& host, std::recursive_mute
     share_.Release();  // no window, no picture
     return;
   }
-  Draw();
+  // Shown first: the window keeps only what is pushed while it is shown.
   window_->Show();
+  Draw();
   Log("WindowPopup", "Created new popup: " + item_->GetName());
 }
 
@@ -249,6 +250,11 @@ void WindowPopup::OnMouseMove(wxPoint point, wxPoint screen) {
   }
   tooltipText_ = text;
   lastPointer_ = screen;
+}
+
+void WindowPopup::OnExposed(std::span<const platform::ScreenRect>) {
+  // The whole picture: drawing it is what a popup's redraw costs anyway.
+  Draw();
 }
 
 void WindowPopup::OnTimer(int timerId) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -80,6 +81,7 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   wxSize WindowSizeFor(wxSize itemSize);
   void OnPointer(const platform::PointerEvent& event) override;
   void OnTimer(int timerId) override;
+  void OnExposed(std::span<const platform::ScreenRect> areas) override;
   void ShowTooltip(wxPoint screen);
   void HideTooltip();
   // No tooltip waits any longer: the next one starts its delay afresh.

@@ -42,10 +42,11 @@ WindowTooltip::WindowTooltip(platform::WindowSystem* system, wxPoint screenPoint
     LogFormatted("WindowTooltip", "(Error) Unable to create table tooltip window (Error: %d)", 0);
     return;
   }
-  Draw();
   // In its place before it maps: not a moment over what it must stay under.
   if (above != 0) window_->RestackAbove(above);
+  // Shown first: the window keeps only what is pushed while it is shown.
   if (!AnyMenuOpen()) window_->Show();
+  Draw();
 }
 
 WindowTooltip::~WindowTooltip() {

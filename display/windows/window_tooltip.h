@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -41,6 +42,7 @@ class WindowTooltip final : public CoverChildWindow, private platform::OwnWindow
  private:
   void OnPointer(const platform::PointerEvent&) override {}
   void OnTimer(int) override {}
+  void OnExposed(std::span<const platform::ScreenRect>) override { Draw(); }
 
   SharedPtr<TooltipBox> box_;
   wxPoint position_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -323,6 +324,58 @@ TEST_F(OpenboxDesktop, ShadedTableHidesItsStatistics) { ShadeAndUnshade(); }
 // Fault: fluxbox keeps a shaded client mapped and only clips it, and the
 // cover takes that for a shown table: the statistics float below the title bar.
 TEST_F(FluxboxDesktop, ShadedTableHidesItsStatistics) { ShadeAndUnshade(); }
+
+// The cover window keeps no copy of its picture: whatever put it away and
+// brought it back (the table minimised and restored, another workspace and
+// back, a resize), the statistics must come back with the table, with a
+// compositor and without.
+TEST_P(EachDesktop, StatisticsComeBackWithTheTable) {
+  auto table = StartTestTable(kTableColour);
+  ASSERT_NE(table->id(), 0u);
+  ShowStatistics(1, table->id());
+  if (HasFatalFailure()) return;
+  struct Away {
+    const char* what;
+    std::function<bool()> away, back;
+  };
+  const Away aways[] = {
+      {"minimised", [&] { return table->Command("minimise"); }, [&] { return table->Command("restore"); }},
+      {"another workspace",
+       [&] {
+         return Wmctrl({"-s", "1"});
+       },
+       [&] {
+         return Wmctrl({"-s", "0"});
+       }},
+      {"resized", [&] { return table->Command("resize 500 360"); }, [&] { return table->Command("resize 640 440"); }},
+  };
+  for (const bool composited : {false, true}) {
+    Compositor compositor;
+    if (composited && !compositor.Start()) GTEST_SKIP() << "xcompmgr does not run";
+    for (const Away& a : aways) {
+      SCOPED_TRACE(std::string(a.what) + (composited ? ", with a compositor" : ""));
+      ASSERT_TRUE(a.away());
+      xtest::Pump(150);
+      ASSERT_TRUE(a.back());
+      // From the first frame that shows the table bare where the panel goes.
+      std::optional<std::chrono::steady_clock::time_point> bare;
+      const bool shown = xtest::PumpUntil(
+          [&] {
+            // The client area read while the window manager still places the table may be anywhere.
+            const Area panel = PanelArea(Client(table->id()));
+            const Shot shot = grabber_->Grab(panel);
+            if (StatisticsVisible(shot, kPanelColour)) return true;
+            if (!bare && shot.Count(kTableColour) == panel.width * panel.height)
+              bare = std::chrono::steady_clock::now();
+            return false;
+          },
+          2000);
+      EXPECT_TRUE(shown) << "the statistics did not come back";
+      std::printf("%s%s: the table bare for %.1f ms\n", a.what, composited ? ", composited" : "",
+                  bare ? MsSince(*bare) : 0.0);
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Desktops, EachDesktop, testing::Values(WmKind::kOpenbox, WmKind::kFluxbox), DesktopName);
 

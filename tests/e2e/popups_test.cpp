@@ -432,7 +432,12 @@ TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
   ASSERT_TRUE(xtest::PumpUntil([&] { return client().x != start.x; }, 5000)) << "the table did not move";
   EXPECT_TRUE(popupBeside(true)) << "the popup stayed where the table was";
 
-  // Minimised, and on another workspace: the popup goes with the table and comes back with it.
+  // Minimised, and on another workspace: the popup goes with the table and
+  // comes back with it, showing what it showed (its window keeps no copy).
+  popup = MappedWindow("Ardentview4TablePopup");
+  ASSERT_TRUE(popup.has_value());
+  const auto popupPixels = [&] { return xtest::ScreenPixels(popup->x, popup->y, popup->width, popup->height); };
+  const std::vector<unsigned long> shown = popupPixels();
   struct Away {
     const char* what;
     std::function<bool()> away, back;
@@ -455,6 +460,8 @@ TEST_F(PopupsOnADesktop, APopupHidesShowsMovesAndRestacksWithItsTable) {
     EXPECT_FALSE(MappedWindow("avTableCover").has_value());
     ASSERT_TRUE(a.back());
     EXPECT_TRUE(popupBeside(true)) << "the popup did not come back beside the table";
+    EXPECT_TRUE(xtest::PumpUntil([&] { return popupPixels() == shown; }, 2000))
+        << "the popup came back without its picture";
   }
 
   // Another window over the table, then the table raised: the popup comes up with it.

@@ -117,6 +117,7 @@ TEST(X11TableTracker, ListenersHearOfMovesRaisesAndTheEnd) {
 struct NoPointer : platform::OwnWindowListener {
   void OnPointer(const platform::PointerEvent&) override {}
   void OnTimer(int) override {}
+  void OnExposed(std::span<const platform::ScreenRect>) override {}
 };
 
 // Another program's window put directly above the table's frame lies between

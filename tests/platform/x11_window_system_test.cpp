@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,15 @@ class RecordingListener : public platform::OwnWindowListener {
  public:
   void OnPointer(const PointerEvent& event) override { events.push_back(event); }
   void OnTimer(int timerId) override { timers.push_back(timerId); }
+  void OnExposed(std::span<const ScreenRect> areas) override {
+    exposures.insert(exposures.end(), areas.begin(), areas.end());
+    if (answer) answer(areas);
+  }
   std::vector<PointerEvent> events;
   std::vector<int> timers;
+  std::vector<ScreenRect> exposures;
+  // Pushes the lost parts again, as the HUD's windows do.
+  std::function<void(std::span<const ScreenRect>)> answer;
 };
 
 std::unique_ptr<platform::WindowSystem> MakeSystem() {
@@ -158,8 +167,8 @@ TEST(X11OwnWindows, ShowsPixelsAndPassesClicksThroughTransparentOnes) {
   auto window = system->CreateOwnWindow({"avTableCover", "avTableCoverClass", "", {100, 100, 200, 100}}, &listener);
   ASSERT_NE(window, nullptr);
   const auto pixels = HalfPicture(200, 100, 0xFFC02010u);
-  ASSERT_TRUE(window->Push(reinterpret_cast<const uint8_t*>(pixels.data()), 200, 100, 200 * 4));
   window->Show();
+  ASSERT_TRUE(window->Push(reinterpret_cast<const uint8_t*>(pixels.data()), 200, 100, 200 * 4));
   window->RestackAbove(table.id());
   xtest::Pump(100);
 
@@ -319,6 +328,11 @@ class PlainTable {
     if (display_) XCloseDisplay(display_);
   }
   uint32_t id() const { return static_cast<uint32_t>(window_); }
+  void Paint(unsigned long rgb) {
+    XSetWindowBackground(display_, window_, rgb);
+    XClearWindow(display_, window_);
+    XSync(display_, False);
+  }
 
  private:
   Display* display_;
@@ -340,6 +354,65 @@ std::vector<uint32_t> BlockPicture(int width, int height, uint32_t seed) {
 }
 
 const uint8_t* Bytes(const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); }
+
+// A window keeps no copy of its picture: what it loses (a picture pushed
+// while it was hidden, a window shown again) it asks for, once, and shows
+// when its listener pushes it; what a push painted after the loss is not
+// asked for (shown and then pushed, or resized by a larger picture).
+TEST(X11OwnWindows, AsksAgainForWhatItLost) {
+  XTEST_REQUIRE_SERVER();
+  PlainTable table({100, 500, 300, 200}, 0x2E7D32);
+  auto system = MakeSystem();
+  RecordingListener listener;
+  auto window = system->CreateOwnWindow({"c", "c", "", {100, 500, 200, 100}}, &listener);
+  ASSERT_NE(window, nullptr);
+  auto pixels = HalfPicture(200, 100, 0xFFC02010u);
+  int width = 200;
+  listener.answer = [&](std::span<const ScreenRect> areas) {
+    window->PushDamage(Bytes(pixels), width, 100, width * 4, areas);
+  };
+  // Without a compositing manager only the visible half is on the screen.
+  const std::vector<ScreenRect> visible{{0, 0, 100, 100}};
+
+  ASSERT_TRUE(window->Push(Bytes(pixels), 200, 100, 200 * 4));
+  xtest::Pump(50);
+  EXPECT_TRUE(listener.exposures.empty()) << "a hidden window loses nothing it showed";
+  window->Show();
+  EXPECT_TRUE(xtest::PumpUntil([&] { return !listener.exposures.empty(); }));
+  EXPECT_EQ(listener.exposures, visible) << "the picture pushed while hidden";
+  EXPECT_EQ(xtest::WaitForPixel(150, 550, 0xC02010u), 0xC02010u);
+  EXPECT_EQ(xtest::WaitForPixel(250, 550, 0x2E7D32u), 0x2E7D32u);
+
+  listener.exposures.clear();
+  window->Hide();
+  window->Show();
+  EXPECT_TRUE(xtest::PumpUntil([&] { return !listener.exposures.empty(); }));
+  EXPECT_EQ(listener.exposures, visible) << "shown again";
+  EXPECT_EQ(xtest::WaitForPixel(150, 550, 0xC02010u), 0xC02010u);
+
+  listener.exposures.clear();
+  window->Hide();
+  window->Show();
+  pixels = HalfPicture(240, 100, 0xFF1020C0u);
+  width = 240;
+  ASSERT_TRUE(window->Push(Bytes(pixels), 240, 100, 240 * 4));
+  EXPECT_EQ(xtest::WaitForPixel(150, 550, 0x1020C0u), 0x1020C0u);
+  xtest::Pump(100);
+  EXPECT_TRUE(listener.exposures.empty()) << "painted after it was shown and resized";
+
+  // A damage push whose new pixels grow the cut in many pieces, in two
+  // rectangles apart: the server tells what the cut uncovered by its
+  // bounding box, which the push painted too.
+  const std::vector<ScreenRect> damage{{130, 0, 40, 100}, {190, 0, 40, 100}};
+  for (const ScreenRect& d : damage)
+    for (int y = d.y; y < d.y + d.height; ++y)
+      for (int x = d.x; x < d.x + d.width; ++x)
+        if ((x / 2 + y / 2) % 2 == 0) pixels[static_cast<size_t>(y * 240 + x)] = 0xFF1020C0u;
+  ASSERT_TRUE(window->PushDamage(Bytes(pixels), 240, 100, 240 * 4, damage));
+  EXPECT_EQ(xtest::WaitForPixel(100 + 192, 500, 0x1020C0u), 0x1020C0u);
+  xtest::Pump(100);
+  EXPECT_TRUE(listener.exposures.empty()) << "what the push's own cut uncovered";
+}
 
 class X11Pushes : public testing::TestWithParam<bool> {};
 
@@ -378,11 +451,11 @@ TEST_P(X11Pushes, DamagedPushLooksLikeAWholePush) {
       for (int x = std::max(d.x, 0); x < std::min(d.x + d.width, w); ++x)
         handed[static_cast<size_t>(y * w + x)] = after[static_cast<size_t>(y * w + x)];
 
-  ASSERT_TRUE(damaged->Push(Bytes(before), w, h, w * 4));
   damaged->Show();
+  ASSERT_TRUE(damaged->Push(Bytes(before), w, h, w * 4));
   ASSERT_TRUE(damaged->PushDamage(Bytes(handed), w, h, w * 4, damage));
-  ASSERT_TRUE(whole->Push(Bytes(after), w, h, w * 4));
   whole->Show();
+  ASSERT_TRUE(whole->Push(Bytes(after), w, h, w * 4));
   xtest::Pump(100);
   ASSERT_EQ(platform::X11PushesThroughSharedMemory(*system), sharedMemory) << "the server refused our memory";
 
@@ -438,10 +511,10 @@ TEST(X11Pushes, WindowsShareOneSegmentSizedToThePushes) {
       const std::vector<ScreenRect> third{{0, 0, w, h / 3}};
       const auto& p = pictures[static_cast<size_t>(i)];
       if (round == 0) {
-        ASSERT_TRUE(viaSegment[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
-        ASSERT_TRUE(viaConnection[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
         viaSegment[static_cast<size_t>(i)]->Show();
         viaConnection[static_cast<size_t>(i)]->Show();
+        ASSERT_TRUE(viaSegment[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
+        ASSERT_TRUE(viaConnection[static_cast<size_t>(i)]->Push(Bytes(p), w, h, w * 4));
       } else {
         ASSERT_TRUE(viaSegment[static_cast<size_t>(i)]->PushDamage(Bytes(p), w, h, w * 4, third));
         ASSERT_TRUE(viaConnection[static_cast<size_t>(i)]->PushDamage(Bytes(p), w, h, w * 4, third));
@@ -489,10 +562,10 @@ TEST(X11Pushes, TheSegmentShrinksWhenTheLargestPictureGoes) {
     auto smallWindow = system->CreateOwnWindow({"s", "c", "", {0, largeH + 10, smallW, smallH}}, &listener);
     auto otherSmall = system->CreateOwnWindow({"o", "c", "", {smallW + 10, largeH + 10, smallW, smallH}}, &listener);
     ASSERT_TRUE(largeWindow && smallWindow && otherSmall);
+    smallWindow->Show();
     ASSERT_TRUE(largeWindow->Push(Bytes(large), largeW, largeH, largeW * 4));
     ASSERT_TRUE(smallWindow->Push(Bytes(small), smallW, smallH, smallW * 4));
     ASSERT_TRUE(otherSmall->Push(Bytes(small), smallW, smallH, smallW * 4));
-    smallWindow->Show();
     ASSERT_EQ(platform::X11SharedPictureBytes(*system), ringForLarge);
     if (c.step == Step::kLargeGoes) largeWindow.reset();
     if (c.step == Step::kLargeShrinks) {
@@ -505,8 +578,9 @@ TEST(X11Pushes, TheSegmentShrinksWhenTheLargestPictureGoes) {
     auto plain = platform::CreateX11WindowSystemWithOptions({.sharedMemory = false}, &error);
     ASSERT_TRUE(plain) << error;
     auto reference = plain->CreateOwnWindow({"r", "c", "", {2 * smallW + 20, largeH + 10, smallW, smallH}}, &listener);
-    ASSERT_TRUE(reference && reference->Push(Bytes(smallAgain), smallW, smallH, smallW * 4));
+    ASSERT_TRUE(reference);
     reference->Show();
+    ASSERT_TRUE(reference->Push(Bytes(smallAgain), smallW, smallH, smallW * 4));
     xtest::Pump(100);
     EXPECT_TRUE(platform::X11PushesThroughSharedMemory(*system));
     EXPECT_EQ(ScreenPixels({0, largeH + 10, smallW, smallH}),
@@ -541,12 +615,12 @@ TEST(X11Pushes, PicturesInPictureMemoryAreReadInPlace) {
   const std::vector<ScreenRect> damage{{10, 10, 60, 40}, {120, 70, 70, 40}};
   const auto before = BlockPicture(w, h, 1);
   const auto after = BlockPicture(w, h, 2);
+  inPlace->Show();
   ASSERT_TRUE(inPlace->Push(Bytes(after), w, h, w * 4));
   EXPECT_GT(platform::X11SharedPictureBytes(*system), 0u) << "through the ring";
   std::memcpy(memory->data(), before.data(), bytes);
   ASSERT_TRUE(inPlace->Push(memory->data(), w, h, w * 4));
   EXPECT_EQ(platform::X11SharedPictureBytes(*system), 0u) << "read in place: the ring went";
-  inPlace->Show();
   memory->WaitForReads();
   std::memcpy(memory->data(), after.data(), bytes);
   ASSERT_TRUE(inPlace->PushDamage(memory->data(), w, h, w * 4, damage));
@@ -559,8 +633,8 @@ TEST(X11Pushes, PicturesInPictureMemoryAreReadInPlace) {
     for (int y = d.y; y < d.y + d.height; ++y)
       for (int x = d.x; x < d.x + d.width; ++x)
         expected[static_cast<size_t>(y * w + x)] = after[static_cast<size_t>(y * w + x)];
-  ASSERT_TRUE(reference->Push(Bytes(expected), w, h, w * 4));
   reference->Show();
+  ASSERT_TRUE(reference->Push(Bytes(expected), w, h, w * 4));
   xtest::Pump(100);
   EXPECT_EQ(ScreenPixels({0, 0, w, h}), ScreenPixels({w + 10, 0, w, h}));
 
@@ -595,36 +669,51 @@ bool BoundingShaped(uint32_t window) {
 
 // A compositing manager that stops or starts while a window of ours is
 // shown: without one the transparent pixels must be cut out at once (not at
-// the next picture), or they turn black; with one the window is whole again.
+// the next picture), or they turn black; with one the window is whole again,
+// and asks for the parts the cut kept away (they hold no picture), which
+// then show the table as it is now.
 TEST(X11Compositor, ShapesFollowACompositorThatStopsAndStarts) {
   XTEST_REQUIRE_SERVER();
   ASSERT_FALSE(CompositorRunning());
   auto system = MakeSystem();
   PlainTable table({500, 100, 300, 200}, 0x2E7D32);
-  RecordingListener listener;
+  RecordingListener listener, popupListener;
   auto window = system->CreateOwnWindow({"c", "c", "", {500, 100, 300, 200}}, &listener);
-  auto popup = system->CreateOwnWindow({"p", "c", "", {520, 120, 100, 50}}, &listener);
+  auto popup = system->CreateOwnWindow({"p", "c", "", {520, 120, 100, 50}}, &popupListener);
   ASSERT_TRUE(window && popup);
   const auto pixels = HalfPicture(300, 200, 0xFFC02010u);
   const auto popupPixels = HalfPicture(100, 50, 0xFF1020C0u);
-  ASSERT_TRUE(window->Push(Bytes(pixels), 300, 200, 300 * 4));
-  ASSERT_TRUE(popup->Push(Bytes(popupPixels), 100, 50, 100 * 4));
+  listener.answer = [&](std::span<const ScreenRect> areas) {
+    window->PushDamage(Bytes(pixels), 300, 200, 300 * 4, areas);
+  };
+  popupListener.answer = [&](std::span<const ScreenRect> areas) {
+    popup->PushDamage(Bytes(popupPixels), 100, 50, 100 * 4, areas);
+  };
   window->Show();
   popup->Show();
+  ASSERT_TRUE(window->Push(Bytes(pixels), 300, 200, 300 * 4));
+  ASSERT_TRUE(popup->Push(Bytes(popupPixels), 100, 50, 100 * 4));
   EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u);
   EXPECT_TRUE(BoundingShaped(window->Id()));
+  const unsigned long kRepainted = 0x6A1B9A;
+  table.Paint(kRepainted);
+  xtest::Pump(50);
+  EXPECT_TRUE(listener.exposures.empty()) << "what a push painted is not asked for";
 
   for (int round = 0; round < 2; ++round) {
     e2e::Compositor compositor;
     if (!compositor.Start()) GTEST_SKIP() << "xcompmgr does not run";
     EXPECT_TRUE(xtest::PumpUntil([&] { return !BoundingShaped(window->Id()) && !BoundingShaped(popup->Id()); }))
         << "a compositor that starts shows the windows whole";
-    EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "blended by the compositor";
+    EXPECT_TRUE(xtest::PumpUntil([&] { return !listener.exposures.empty(); })) << "the cut parts asked for";
+    for (const ScreenRect& e : listener.exposures) EXPECT_GE(e.x, 150) << "the cut kept away the transparent half only";
+    listener.exposures.clear();
+    EXPECT_EQ(xtest::WaitForPixel(700, 200, kRepainted), kRepainted) << "blended by the compositor";
     EXPECT_EQ(xtest::WaitForPixel(550, 200, 0xC02010u), 0xC02010u);
 
     ASSERT_TRUE(compositor.Stop(SIGKILL));  // as a crash ends it
     // No new picture: the windows must be cut by themselves.
-    EXPECT_EQ(xtest::WaitForPixel(700, 200, 0x2E7D32u), 0x2E7D32u) << "the table behind the transparent half";
+    EXPECT_EQ(xtest::WaitForPixel(700, 200, kRepainted), kRepainted) << "the table behind the transparent half";
     EXPECT_EQ(xtest::WaitForPixel(600, 150, 0xC02010u), 0xC02010u) << "the cover behind the popup's transparent half";
     EXPECT_EQ(xtest::WaitForPixel(540, 150, 0x1020C0u), 0x1020C0u);
     EXPECT_EQ(xtest::WaitForPixel(550, 200, 0xC02010u), 0xC02010u);
@@ -645,8 +734,11 @@ TEST_P(X11Shadows, NoShadowOnOurWindows) {
   auto window = system->CreateOwnWindow({"s", "c", "", {250, 250, 200, 100}}, &listener);
   ASSERT_TRUE(window);
   const auto pixels = HalfPicture(200, 100, 0xFFC02010u);
-  ASSERT_TRUE(window->Push(Bytes(pixels), 200, 100, 200 * 4));
+  listener.answer = [&](std::span<const ScreenRect> areas) {
+    window->PushDamage(Bytes(pixels), 200, 100, 200 * 4, areas);
+  };
   window->Show();
+  ASSERT_TRUE(window->Push(Bytes(pixels), 200, 100, 200 * 4));
 
   e2e::ChildProgram compositor(GetParam());
   if (!xtest::PumpUntil(CompositorRunning)) GTEST_SKIP() << GetParam()[0] << " does not run";

@@ -274,6 +274,26 @@ TEST_F(CoverRendererTest, AChangedTextPushesOnlyItsRectangle) {
   EXPECT_EQ(wxRect(pushed.x, pushed.y, pushed.width, pushed.height), expected);
 }
 
+// A window keeps no copy of its picture: the parts it lost (told by its
+// window system) are drawn again by the next render, with nothing changed:
+// an item the lost part meets is drawn whole, the rest of the part cleared,
+// and nothing else is pushed.
+TEST_F(CoverRendererTest, ThePartsTheWindowLostAreDrawnAgainAtTheNextRender) {
+  const ItemList list = TwoTextsApart();
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  const wxRect first = DrawArea(*list[0], spec_.place(*list[0]));
+  // Over the first text's right edge and the bare picture beside it.
+  const wxRect lost(first.GetRight() - 4, first.y + 2, 30, 8);
+  kept_->LosePixels({lost.x, lost.y, lost.width, lost.height});
+  ASSERT_EQ(kept_->PixelAt(lost.x, lost.y), platform::FakeOwnWindow::kLostPixel);
+  renderer_.Exposed({lost});
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  EXPECT_EQ(renderer_.LastDamage(), std::vector<wxRect>{first.Union(lost)});
+  ExpectSamePixels(list, "repainted");
+  ASSERT_TRUE(renderer_.Render(list, spec_, kept_));
+  EXPECT_TRUE(renderer_.LastDamage().empty()) << "told once";
+}
+
 // The X server answers a damage push after the render: a push it refused
 // shows at the next render, which repaints and pushes the whole picture even
 // with nothing changed since, and is logged once.

@@ -33,6 +33,7 @@ TEST(FrameSnapshot, DamageIsWhatChangedBetweenTwoSnapshots) {
     std::vector<wxRect> strays;
     std::vector<PlacedItem> now;
     std::vector<wxRect> expected;
+    std::vector<wxRect> lost = {};  // parts the window asks for again
   };
   const Case cases[] = {
       {"nothing changed", {At(a, 10, 10, 10, 10)}, {}, {At(a, 10, 10, 10, 10)}, {}},
@@ -72,11 +73,23 @@ TEST(FrameSnapshot, DamageIsWhatChangedBetweenTwoSnapshots) {
        {At(a, 10, 10, 10, 10, kNew), At(b, 60, 60, 10, 10)},
        {{10, 10, 10, 10}}},
       {"a place off the picture is clipped", {}, {}, {At(a, 95, -5, 10, 10)}, {{95, 0, 5, 5}}},
+      {"a part the window lost, over nothing",
+       {At(a, 10, 10, 10, 10)},
+       {},
+       {At(a, 10, 10, 10, 10)},
+       {{70, 70, 5, 5}},
+       {{70, 70, 5, 5}}},
+      {"a lost part takes in the unchanged item it meets",
+       {At(a, 10, 10, 10, 10)},
+       {},
+       {At(a, 10, 10, 10, 10)},
+       {{10, 10, 25, 10}},
+       {{15, 15, 20, 3}}},
   };
   for (const Case& t : cases) {
     const FrameSnapshot before{kTaken, t.before, t.strays};
     const FrameSnapshot now{kTaken + 100, t.now, {}};
-    EXPECT_EQ(Sorted(DamageBetween(before, now, wxSize(100, 100)).Rects()), Sorted(t.expected)) << t.name;
+    EXPECT_EQ(Sorted(DamageBetween(before, now, wxSize(100, 100), t.lost).Rects()), Sorted(t.expected)) << t.name;
   }
 }
 

@@ -359,6 +359,34 @@ TEST_F(WindowUpdaterTest, TableChangeMovesTheCoverAtOnceAndAResizeAsksForARedraw
   EXPECT_EQ(w->rect().width, 400);
 }
 
+// The cover window keeps no copy of its picture: what it loses (shown
+// again, resized, uncovered) is drawn and pushed again at once, before any
+// tick.
+TEST_F(WindowUpdaterTest, WhatTheCoverWindowLosesIsDrawnAgainAtOnce) {
+  // Text is drawn for real: the GUI library needs the test's X server.
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
+  WindowUpdaterHud::Ref u = Ready();
+  platform::FakeOwnWindow* w = CoverWindow(*u);
+  ASSERT_TRUE(w);
+  // A panel at the top of the cover.
+  TableItemHud::command(CreateText{.id = 900});
+  TableItemHud::command(ItemCommand(900, ITEM_CMD_TEXT, "VPIP 23"));
+  TableItemHud::command(CreateGroup{.id = 901, .members = {900}});
+  TableItemHud::command(ItemCommand(901, ITEM_CMD_POSITION, 0.0, -0.9));
+  u->AddItem(GetItemRef(901));
+  u->ShowItem(GetItemRef(901));
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  const std::vector<uint32_t> before = w->pixels();
+  const platform::ScreenRect lost{0, 0, 800, 120};
+  ASSERT_GT(std::count_if(before.begin(), before.begin() + 800 * 120, [](uint32_t p) { return p != 0; }), 0);
+  const int pushes = w->pushCalls;
+  w->LosePixels(lost);
+  EXPECT_EQ(w->pushCalls, pushes + 1) << "pushed at once, not at the next tick";
+  EXPECT_EQ(w->pixels(), before);
+  EXPECT_FALSE(u->NeedsRedraw());
+}
+
 // ---------------------------------------------------------------- item list
 
 // The item list may hold an item many times over; one draw of the cover

@@ -182,6 +182,19 @@ TEST_F(WindowsOnFakeScreen, APopupOpensAtItsPointAboveTheCoverAndATabResizesIt) 
   EXPECT_FALSE(popup.IsClosed());
 }
 
+// Popup and tooltip windows keep no copy of their pictures: what they lose
+// (shown again with their table) they draw again at once.
+TEST_F(WindowsOnFakeScreen, PopupsAndTooltipsDrawAgainWhatTheirWindowsLose) {
+  WindowPopup& popup = Open({MakeItem<Page>("Stats", 100, 50)}, wxPoint(300, 200));
+  WindowTooltip tooltip(&system, wxPoint(200, 300), "VPIP 23;PFR 18");
+  for (FakeOwnWindow* window : {WindowOf(popup.WindowId()), system.windows().back()}) {
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::uint32_t> before = window->pixels();
+    window->LosePixels({0, 0, 20, 20});
+    EXPECT_EQ(window->pixels(), before) << window->spec().title;
+  }
+}
+
 TEST_F(WindowsOnFakeScreen, APopupNearTheEdgeIsKeptOnTheDisplay) {
   WindowPopup& popup = Open({MakeItem<Page>("Only", 200, 120)}, wxPoint(1550, 990));
   EXPECT_EQ(popup.Rect(), wxRect(1600 - 2 - 200, 1000 - 2 - 120, 200, 120));

@@ -1,4 +1,4 @@
-#include "platform/x11_picture_pixmap.h"
+#include "platform/x11_shared_memory.h"
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "platform/x11_error_trap.h"
 
@@ -14,7 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 // The least segment made: a few small pushes fit in it without a wrap.
 constexpr size_t kMinimumSegment = 256 * 1024;
 // A wait for the server's word that it read a push looks at the connection
@@ -26,7 +24,7 @@ constexpr int kMostPolledMs = 100;
 
 bool X11SharedMemoryOffered(Display* display) {
   // The segment is filled with native-endian words and handed over as is.
-  return XShmQueryExtension(display) && ImageByteOrder(display) == kNativeByteOrder;
+  return XShmQueryExtension(display) && ImageByteOrder(display) == kNativeImageByteOrder;
 }
 
 X11SharedMemory::~X11SharedMemory() {
@@ -48,19 +46,19 @@ bool X11SharedMemory::Attach(Display* display, size_t bytes, XShmSegmentInfo* se
   // connection, the next tries again.
   if (segment->shmid < 0) return false;
   segment->shmaddr = static_cast<char*>(shmat(segment->shmid, nullptr, 0));
-  if (segment->shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment->shmid, IPC_RMID, nullptr);
-    return false;
-  }
+  // Marked for removal before the server hears of it: gone with the last
+  // detach, also when the program is killed while a stalled server has not
+  // answered. Linux lets the server attach a marked segment while our own
+  // attachment lives.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
+  if (segment->shmaddr == reinterpret_cast<char*>(-1)) return false;
   segment->readOnly = True;
   bool attached;
   {
     ErrorTrap trap;
     XShmAttach(display, segment);
-    attached = trap.Ok();  // waits, so the server has attached before the id goes
+    attached = trap.Ok();
   }
-  // Gone with the last detach, even if the program is killed.
-  shmctl(segment->shmid, IPC_RMID, nullptr);
   if (!attached) {
     // A server on another machine cannot see our memory: stop trying.
     usable = false;
@@ -191,114 +189,5 @@ void X11SharedMemory::Trim(size_t largestPicture) {
 }
 
 void X11SharedMemory::MarkRead(Display* display) { lastSegmentRead_ = NextRequest(display) - 1; }
-
-X11PicturePixmap::X11PicturePixmap(Display* display, Visual* visual, X11SharedMemory& sharedMemory)
-    : display_(display), visual_(visual), sharedMemory_(sharedMemory) {}
-
-X11PicturePixmap::~X11PicturePixmap() { Drop(); }
-
-bool X11PicturePixmap::Fit(Drawable window, int width, int height) {
-  if (pixmap_ != 0 && width_ == width && height_ == height) return false;
-  if (pixmap_) XFreePixmap(display_, pixmap_);
-  pixmap_ = XCreatePixmap(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
-  width_ = width;
-  height_ = height;
-  if (gc_ == nullptr) gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
-  return true;
-}
-
-void X11PicturePixmap::Drop() {
-  if (pixmap_ == 0 && gc_ == nullptr) return;
-  // These may not exist on the server (a refused pixmap); a GC made on a
-  // refused pixmap would fail every later picture.
-  ErrorTrap trap;
-  if (pixmap_) XFreePixmap(display_, pixmap_);
-  if (gc_) XFreeGC(display_, gc_);
-  pixmap_ = 0;
-  gc_ = nullptr;
-  width_ = 0;
-  height_ = 0;
-  XFlush(display_);
-}
-
-namespace {
-
-size_t PixelBytes(std::span<const ScreenRect> rects) {
-  size_t bytes = 0;
-  for (const ScreenRect& r : rects) bytes += static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
-  return bytes;
-}
-
-}  // namespace
-
-void X11PicturePixmap::Reserve(const uint8_t* pixels, int stride, int height, std::span<const ScreenRect> rects) {
-  room_ = nullptr;
-  inPlace_ = sharedMemory_.Holding(pixels, static_cast<size_t>(stride) * static_cast<size_t>(height));
-  inPlaceHeight_ = height;
-  if (inPlace_ == nullptr && !rects.empty()) room_ = sharedMemory_.Reserve(display_, PixelBytes(rects));
-}
-
-bool X11PicturePixmap::PutInPlace(X11PictureMemory& memory, const uint8_t* pixels, int stride,
-                                  std::span<const ScreenRect> rects) {
-  // One image of the picture's rows; each rectangle is read where it lies.
-  XImage* image =
-      XShmCreateImage(display_, visual_, 32, ZPixmap, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
-                      memory.segment(), static_cast<unsigned>(stride / 4), static_cast<unsigned>(inPlaceHeight_));
-  if (image == nullptr) return false;
-  for (size_t i = 0; i < rects.size(); ++i) {
-    const ScreenRect& r = rects[i];
-    // The last asks the server to say when it has read the pixels.
-    XShmPutImage(display_, pixmap_, gc_, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
-                 static_cast<unsigned>(r.height), i + 1 == rects.size() ? True : False);
-  }
-  image->data = nullptr;  // the memory's, not Xlib's to free
-  XDestroyImage(image);
-  memory.MarkRead(NextRequest(display_) - 1);
-  return true;
-}
-
-bool X11PicturePixmap::PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
-  XShmSegmentInfo* segment = sharedMemory_.segment();
-  for (const ScreenRect& r : rects) {
-    // Each rectangle travels as a picture of its own size, packed behind
-    // the last one.
-    const size_t line = static_cast<size_t>(r.width) * 4;
-    for (int y = 0; y < r.height; ++y)
-      std::memcpy(room + static_cast<size_t>(y) * line,
-                  pixels + static_cast<size_t>(r.y + y) * static_cast<size_t>(stride) + static_cast<size_t>(r.x) * 4,
-                  line);
-    XImage* image = XShmCreateImage(display_, visual_, 32, ZPixmap, reinterpret_cast<char*>(room), segment,
-                                    static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
-    if (image == nullptr) return false;
-    XShmPutImage(display_, pixmap_, gc_, image, 0, 0, r.x, r.y, static_cast<unsigned>(r.width),
-                 static_cast<unsigned>(r.height), False);
-    image->data = nullptr;  // the segment's, not Xlib's to free
-    XDestroyImage(image);
-    room += static_cast<size_t>(r.height) * line;
-  }
-  sharedMemory_.MarkRead(display_);
-  return true;
-}
-
-void X11PicturePixmap::Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects) {
-  uint8_t* const room = room_;
-  X11PictureMemory* const inPlace = inPlace_;
-  room_ = nullptr;  // one Put per reservation
-  inPlace_ = nullptr;
-  if (pixmap_ == 0 || rects.empty()) return;
-  if (inPlace && PutInPlace(*inPlace, pixels, stride, rects)) return;
-  if (room && PutShared(room, pixels, stride, rects)) return;
-  XImage* image =
-      XCreateImage(display_, visual_, 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
-                   static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, stride);
-  if (image == nullptr) return;
-  // The pixels are native-endian words; Xlib swaps them if the server differs.
-  image->byte_order = kNativeByteOrder;
-  for (const ScreenRect& r : rects)
-    XPutImage(display_, pixmap_, gc_, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
-              static_cast<unsigned>(r.height));
-  image->data = nullptr;  // not ours to free
-  XDestroyImage(image);
-}
 
 }  // namespace platform

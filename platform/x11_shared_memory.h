@@ -1,19 +1,19 @@
 #pragma once
 
-// The server pixmap that holds a window's picture, and the way pixels reach
-// it: through a shared memory segment (MIT-SHM) when the server runs on this
-// machine and offers it, else with XPutImage over the connection. Only the
-// rectangles asked for travel. GUI thread only.
+// Memory shared with the X server (MIT-SHM), through which the pictures of
+// our windows reach it when the server runs on this machine and offers it:
+// the display's one ring, and picture memory that pictures are drawn in and
+// read from in place. x11_picture_put.h sends pictures through them. GUI
+// thread only.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
-#include "platform/screen_rect.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -84,6 +84,9 @@ class X11SharedMemory {
   unsigned long lastSegmentRead_ = 0;  // serial of the last request that reads the segment
 };
 
+// The byte order of our pictures' words, as X names it.
+inline constexpr int kNativeImageByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
 // True when the server offers MIT-SHM with the byte order of this machine.
 bool X11SharedMemoryOffered(Display* display);
 
@@ -116,49 +119,6 @@ class X11PictureMemory final : public PictureMemory {
   size_t bytes_;
   int completionEvent_;
   unsigned long lastRead_ = 0;  // serial of the last request that reads the memory
-};
-
-class X11PicturePixmap {
- public:
-  X11PicturePixmap(Display* display, Visual* visual, X11SharedMemory& sharedMemory);
-  ~X11PicturePixmap();
-  X11PicturePixmap(const X11PicturePixmap&) = delete;
-  X11PicturePixmap& operator=(const X11PicturePixmap&) = delete;
-
-  // Makes the pixmap `width` x `height` (for `window`'s screen) unless it has
-  // that size already; true when it was made anew, its contents undefined.
-  // The caller holds an error trap.
-  bool Fit(Drawable window, int width, int height);
-  // Room in the shared segment for `rects` of a picture of `height` rows,
-  // taken before the push's requests are made: making it may wait for the
-  // server. None is needed for a picture in picture memory. The caller holds
-  // no error trap.
-  void Reserve(const uint8_t* pixels, int stride, int height, std::span<const ScreenRect> rects);
-  // Copies `rects` (inside the pixmap) of the picture reserved for into it:
-  // read in place from picture memory, else through the room reserved or
-  // the connection. The caller holds an error trap.
-  void Put(const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
-  // Drops the pixmap after a refused picture; the next Fit makes a new one.
-  void Drop();
-
-  Pixmap pixmap() const { return pixmap_; }
-  // The picture reserved for lies in picture memory: it is read in place.
-  bool ReadsInPlace() const { return inPlace_ != nullptr; }
-
- private:
-  bool PutShared(uint8_t* room, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
-  bool PutInPlace(X11PictureMemory& memory, const uint8_t* pixels, int stride, std::span<const ScreenRect> rects);
-
-  Display* display_;
-  Visual* visual_;
-  X11SharedMemory& sharedMemory_;
-  Pixmap pixmap_ = 0;
-  GC gc_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-  uint8_t* room_ = nullptr;              // reserved in the shared segment for the next Put
-  X11PictureMemory* inPlace_ = nullptr;  // or the memory the next Put reads in place
-  int inPlaceHeight_ = 0;                // rows of that picture
 };
 
 }  // namespace platform
