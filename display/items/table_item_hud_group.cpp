@@ -167,7 +167,10 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   separators_.clear();
   if (layout_ < 1 || layout_ > 3) return;
 
-  std::vector<LayoutMember> cells(members_.size());
+  // Kept from one measure to the next: a group is measured at every render
+  // of its cover.
+  std::vector<LayoutMember>& cells = cells_;
+  cells.assign(members_.size(), LayoutMember());
   for (size_t i = 0; i < members_.size(); ++i) {
     LayoutMember& cell = cells[i];
     TableItemHud* member = members_[i].get();
@@ -194,18 +197,25 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
       cell.alignment = text->GetAlignment();
       cell.drawsBackground = text->DrawsBackground();
       cell.backgroundColour = text->GetBackgroundColour();
-      cell.font = text->GetFont();
-      cell.fontValid = text->IsFontValid();
+      cell.font = text->IsFontValid() ? &text->GetFont() : nullptr;
     }
   }
 
+  if (!(scale.fontScale == hudBoldScale_)) {
+    hudBoldScale_ = scale.fontScale;
+    hudBoldFont_ = HudBoldFontSpec(scale.fontScale);
+  }
+  // The separator's layouts of this measure: those of the fonts it shows in,
+  // taken over from the last measure or made; the others go.
+  std::vector<std::unique_ptr<TextLayout>> previous = std::move(separatorLayouts_);
+  separatorLayouts_.clear();
   GroupLayoutInput input;
   input.layout = layout_;
   input.spacing = spacing_;
-  input.separatorText = separatorText_;
-  input.hudBoldFont = HudBoldFontSpec(scale.fontScale);
-  input.separatorWidth = [this, &painter](const FontSpec& font, bool valid) {
-    return valid ? int(SeparatorLayout(painter, font).Width()) : 0;
+  input.hasSeparatorText = !separatorText_.empty();
+  input.hudBoldFont = &hudBoldFont_;
+  input.separatorLayout = [this, &painter, &previous](const FontSpec& font) {
+    return &SeparatorLayout(painter, font, previous);
   };
   GroupLayoutResult result = LayoutGroup(input, cells);
 
@@ -264,20 +274,21 @@ void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
     separatorHint_ = alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType;
     separatorOpaque_ = panelOpaque;
     painter.SetTextHint(separatorHint_, separatorOpaque_);
-    for (const SeparatorPlacement& s : separators_) {
-      if (!s.fontValid) continue;
-      painter.DrawTextLayout(SeparatorLayout(painter, s.font), separatorColour_, s.x, s.y);
-    }
+    for (const SeparatorPlacement& s : separators_)
+      if (s.layout) painter.DrawTextLayout(*s.layout, separatorColour_, s.x, s.y);
     painter.ResetFont();
   }
 }
 
-const TextLayout& TableItemHudGroup::SeparatorLayout(ItemPainter& painter, const FontSpec& font) {
+const TextLayout& TableItemHudGroup::SeparatorLayout(ItemPainter& painter, const FontSpec& font,
+                                                     std::vector<std::unique_ptr<TextLayout>>& previous) {
   for (const auto& layout : separatorLayouts_)
     if (layout->Font() == font) return *layout;
-  // Members of many fonts are rare; beyond a few, the oldest font goes.
-  constexpr size_t kKeptFonts = 4;
-  if (separatorLayouts_.size() >= kKeptFonts) separatorLayouts_.erase(separatorLayouts_.begin());
+  for (auto& layout : previous) {
+    if (!layout || !(layout->Font() == font)) continue;
+    separatorLayouts_.push_back(std::move(layout));
+    return *separatorLayouts_.back();
+  }
   separatorLayouts_.push_back(painter.MakeTextLayout(font, visibleSeparator_, separatorHint_, separatorOpaque_));
   painter.ResetFont();
   return *separatorLayouts_.back();

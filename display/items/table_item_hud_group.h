@@ -13,6 +13,7 @@
 #include "display/paint/argb.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,8 +92,11 @@ class TableItemHudGroup : public TableItemHud {
   // Index of the first member whose rectangle holds the point, or -1.
   int MemberAt(wxPoint point) const;
   wxRect MemberRect(const TableItemHud& member) const;
-  // The separator laid out in a font: kept, made on first use (GUI thread).
-  const TextLayout& SeparatorLayout(ItemPainter& painter, const FontSpec& font);
+  // The separator laid out in a font for this measure: one of this measure's
+  // layouts, else taken over from `previous` (the last measure's), else made
+  // (GUI thread).
+  const TextLayout& SeparatorLayout(ItemPainter& painter, const FontSpec& font,
+                                    std::vector<std::unique_ptr<TextLayout>>& previous);
 
   int layout_;
   int spacing_;
@@ -110,11 +114,19 @@ class TableItemHudGroup : public TableItemHud {
   ItemList members_;
   std::vector<CellRect> cellRects_;
   std::vector<OptionalArgb> cellColours_;
+  // Where the last measure placed the separators, in layouts of
+  // separatorLayouts_ (valid until the next measure).
   std::vector<SeparatorPlacement> separators_;
-  // The separator text never changes: one layout per font it shows in, a
-  // few fonts at most, and the hint it was drawn with last.
+  // The separator text never changes: one layout per font it shows in at
+  // the last measure, and the hint it was drawn with last.
   wxString visibleSeparator_;
   std::vector<std::unique_ptr<TextLayout>> separatorLayouts_;
+  // The members as the last measure gave them to the layout.
+  std::vector<LayoutMember> cells_;
+  // The bold HUD font of separators after a non-text member, for the font
+  // scale of the last measure.
+  FontSpec hudBoldFont_;
+  double hudBoldScale_ = std::numeric_limits<double>::quiet_NaN();
   TextHint separatorHint_ = TextHint::ClearType;
   bool separatorOpaque_ = false;
 };

@@ -154,6 +154,7 @@ void TableItemHudText::SetFontPointSize(int pointSize) {
   FontSpec request = fontRequest_;
   request.pointSize = pointSize;
   fontRequest_ = SanitiseFontRequest(request);
+  fontStale_ = true;
   layoutsStale_ = true;
 }
 
@@ -244,11 +245,17 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
     painter.ImageSize(imageName_, imageDpi_, &width, &height);
   } else {
     const double fontScale = std::isfinite(scale.fontScale) ? std::clamp(scale.fontScale, 0.0, 100.0) : 1.0;
-    FontSpec font = fontRequest_;
-    font.pointSize = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
-    if (!layoutsStale_ && measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_ == font) return;
-    font_ = std::move(font);
-    fontValid_ = true;
+    const int pointSize = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
+    // font_ is the request at the scaled point size; every layout was made in
+    // it. Most measures find nothing changed: they copy and compare nothing.
+    const bool fontChanged = fontStale_ || !fontValid_ || font_.pointSize != pointSize;
+    if (!layoutsStale_ && !fontChanged && measuredWidth_ != 0 && measuredHeight_ != 0) return;
+    if (fontChanged) {
+      font_ = fontRequest_;
+      font_.pointSize = pointSize;
+      fontValid_ = true;
+      fontStale_ = false;
+    }
     // A run that reads as before in the same font keeps its layout (most
     // often only the number between prefix and suffix changes). The old
     // layouts go here, on the GUI thread, where they were made.
@@ -260,7 +267,7 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
     bool made = false;
     for (size_t i = 0; i < runs_.size(); ++i) {
       const TextRun& run = runs_[i];
-      if (i < old.size() && old[i] && old[i]->Font() == font_ && old[i]->Text() == run.text) {
+      if (i < old.size() && old[i] && !fontChanged && old[i]->Text() == run.text) {
         layouts_.push_back(std::move(old[i]));
       } else if (i < old.size() && old[i]) {
         layouts_.push_back(painter.RelayoutText(std::move(old[i]), font_, run.text, lastHint_, lastOpaque_));

@@ -113,6 +113,7 @@ class TableItemHudText : public TableItemHud {
   bool drawBackground_;
   FontSpec font_;
   bool fontValid_ = false;
+  bool fontStale_ = false;  // the request changed since font_ was made of it
   int alignment_;
   int columnSpan_;
   int measuredWidth_ = 0;
