@@ -60,6 +60,8 @@ TableItemHudGroup::TableItemHudGroup(int id, const GroupItemSettings& s)
   }
   nestingDepth_ = deepest + 1;
   walkSize_ = walk;
+  memberTexts_.reserve(members_.size());
+  for (const ItemRef& member : members_) memberTexts_.push_back(dynamic_cast<TableItemHudText*>(member.get()));
   if (beyondWalk > 0)
     Log(kCategory, wxString::Format("(Warning) Group %d: %d members left out; a group draws at most %d items", id,
                                     beyondWalk, kMaxWalkSize));
@@ -178,7 +180,7 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
       cell.present = false;
       continue;
     }
-    auto* text = dynamic_cast<TableItemHudText*>(member);
+    TableItemHudText* text = memberTexts_[i];
     cell.type = member->GetType();
     cell.isText = text != nullptr;
     cell.shown = member->IsShown();

@@ -30,6 +30,8 @@ struct GroupItemSettings {
   ItemList members{};
 };
 
+class TableItemHudText;
+
 class TableItemHudGroup : public TableItemHud {
  public:
   // Groups nest at most this deep; a deeper member is left out, so measuring,
@@ -112,6 +114,8 @@ class TableItemHudGroup : public TableItemHud {
   std::uint32_t playerFlags_ = 0;
   bool hovered_ = false;
   ItemList members_;
+  // The members that are texts, by index (null for the others).
+  std::vector<TableItemHudText*> memberTexts_;
   std::vector<CellRect> cellRects_;
   std::vector<OptionalArgb> cellColours_;
   // Where the last measure placed the separators, in layouts of

@@ -45,6 +45,7 @@ void LimitShapedRuns(std::vector<TextRun>& runs) {
       continue;
     }
     runs[i].text.Truncate(left);
+    runs[i].laidOut = false;
     runs.resize(left > 0 ? i + 1 : i);
     return;
   }
@@ -173,8 +174,12 @@ void TableItemHudText::ParseRuns() {
   auto add = [this, &used](const wxString& text, TextPart part) {
     if (text.empty()) return;
     if (used == runs_.size()) runs_.emplace_back();
-    runs_[used].text.assign(text);
-    runs_[used].part = part;
+    TextRun& run = runs_[used];
+    if (run.text != text) {
+      run.text.assign(text);
+      run.laidOut = false;
+    }
+    run.part = part;
     ++used;
   };
   add(visiblePrefix_, TextPart::Prefix);
@@ -266,8 +271,8 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
     double tallest = 0;
     bool made = false;
     for (size_t i = 0; i < runs_.size(); ++i) {
-      const TextRun& run = runs_[i];
-      if (i < old.size() && old[i] && !fontChanged && old[i]->Text() == run.text) {
+      TextRun& run = runs_[i];
+      if (i < old.size() && old[i] && !fontChanged && run.laidOut) {
         layouts_.push_back(std::move(old[i]));
       } else if (i < old.size() && old[i]) {
         layouts_.push_back(painter.RelayoutText(std::move(old[i]), font_, run.text, lastHint_, lastOpaque_));
@@ -276,6 +281,7 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
         layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
         made = true;
       }
+      run.laidOut = true;
       total += layouts_.back()->Width();
       tallest = std::max(tallest, layouts_.back()->Height());
     }

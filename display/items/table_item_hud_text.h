@@ -34,6 +34,9 @@ struct TextRun {
   wxString text;
   Argb colour = 0;
   TextPart part = TextPart::Main;
+  // Measure laid this text out already (the receive thread clears it when
+  // the run's text changes), so the drawing thread compares no text.
+  bool laidOut = false;
 };
 
 // What a text item is made with: the fields of its create.

@@ -297,7 +297,7 @@ void GcPainter::SetFont(const FontSpec& font, Argb colour) {
 }
 
 void GcPainter::ResetFont() {
-  if (!gc_) return;
+  if (!gc_ || !fontSet_) return;
   gc_->SetFont(wxNullGraphicsFont);
   fontSet_ = false;
 }
@@ -402,21 +402,25 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
 }
 
 void GcPainter::SetPen(Argb colour, int width) {
+  if (pen_ && *pen_ == std::make_pair(colour, width)) return;
   if (gc_) gc_->SetPen(wxPen(ColourOf(colour), width, wxPENSTYLE_SOLID));
   pen_.emplace(colour, width);
 }
 
 void GcPainter::ResetPen() {
+  if (!pen_) return;
   if (gc_) gc_->SetPen(wxNullPen);
   pen_.reset();
 }
 
 void GcPainter::SetBrush(Argb colour) {
+  if (brush_ == colour) return;
   if (gc_) gc_->SetBrush(wxBrush(ColourOf(colour), wxBRUSHSTYLE_SOLID));
   brush_ = colour;
 }
 
 void GcPainter::ResetBrush() {
+  if (!brush_) return;
   if (gc_) gc_->SetBrush(wxNullBrush);
   brush_.reset();
 }
@@ -603,10 +607,12 @@ void GcPainter::Translate(double dx, double dy) {
 }
 
 void GcPainter::Clip(double x, double y, double width, double height) {
-  if (!gc_) return;
+  if (!gc_ || !cr_) return;
   SaveNow();
   const wxPoint2DDouble at = Placed(x, y);
-  gc_->Clip(at.m_x, at.m_y, width, height);
+  // What wx's clip does, without the path object it makes for it.
+  cairo_rectangle(cr_, at.m_x, at.m_y, width, height);
+  cairo_clip(cr_);
 }
 
 wxGraphicsContext* GcPainter::GraphicsContext() {
