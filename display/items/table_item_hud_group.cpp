@@ -209,17 +209,20 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   }
   // The separator's layouts of this measure: those of the fonts it shows in,
   // taken over from the last measure or made; the others go.
-  std::vector<std::unique_ptr<TextLayout>> previous = std::move(separatorLayouts_);
+  std::vector<std::unique_ptr<TextLayout>>& previous = formerSeparatorLayouts_;
+  previous.swap(separatorLayouts_);
   separatorLayouts_.clear();
   GroupLayoutInput input;
   input.layout = layout_;
   input.spacing = spacing_;
   input.hasSeparatorText = !separatorText_.empty();
   input.hudBoldFont = &hudBoldFont_;
-  input.separatorLayout = [this, &painter, &previous](const FontSpec& font) {
-    return &SeparatorLayout(painter, font, previous);
+  ItemPainter* const measuring = &painter;
+  input.separatorLayout = [this, measuring](const FontSpec& font) {
+    return &SeparatorLayout(*measuring, font, formerSeparatorLayouts_);
   };
   GroupLayoutResult result = LayoutGroup(input, cells);
+  previous.clear();
 
   for (size_t i = 0; i < members_.size(); ++i) {
     if (!members_[i] || !cells[i].placed) continue;

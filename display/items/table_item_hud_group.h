@@ -125,6 +125,8 @@ class TableItemHudGroup : public TableItemHud {
   // the last measure, and the hint it was drawn with last.
   wxString visibleSeparator_;
   std::vector<std::unique_ptr<TextLayout>> separatorLayouts_;
+  // Those of the measure before, while a measure takes over the ones it uses.
+  std::vector<std::unique_ptr<TextLayout>> formerSeparatorLayouts_;
   // The members as the last measure gave them to the layout.
   std::vector<LayoutMember> cells_;
   // The bold HUD font of separators after a non-text member, for the font

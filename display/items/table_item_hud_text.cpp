@@ -262,29 +262,28 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
       fontStale_ = false;
     }
     // A run that reads as before in the same font keeps its layout (most
-    // often only the number between prefix and suffix changes). The old
-    // layouts go here, on the GUI thread, where they were made.
-    std::vector<std::unique_ptr<TextLayout>> old = std::move(layouts_);
-    layouts_.clear();
-    layouts_.reserve(runs_.size());
+    // often only the number between prefix and suffix changes); the others
+    // are laid out anew in place. Layouts beyond the runs go here, on the
+    // GUI thread, where they were made.
+    layouts_.resize(std::max(layouts_.size(), runs_.size()));
     double total = 0;
     double tallest = 0;
     bool made = false;
     for (size_t i = 0; i < runs_.size(); ++i) {
       TextRun& run = runs_[i];
-      if (i < old.size() && old[i] && !fontChanged && run.laidOut) {
-        layouts_.push_back(std::move(old[i]));
-      } else if (i < old.size() && old[i]) {
-        layouts_.push_back(painter.RelayoutText(std::move(old[i]), font_, run.text, lastHint_, lastOpaque_));
+      std::unique_ptr<TextLayout>& layout = layouts_[i];
+      if (!layout) {
+        layout = painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_);
         made = true;
-      } else {
-        layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
+      } else if (fontChanged || !run.laidOut) {
+        layout = painter.RelayoutText(std::move(layout), font_, run.text, lastHint_, lastOpaque_);
         made = true;
       }
       run.laidOut = true;
-      total += layouts_.back()->Width();
-      tallest = std::max(tallest, layouts_.back()->Height());
+      total += layout->Width();
+      tallest = std::max(tallest, layout->Height());
     }
+    layouts_.resize(runs_.size());
     if (made) painter.ResetFont();
     layoutsStale_ = false;
     width = int(total) + 2;
