@@ -21,9 +21,10 @@
 // The HUD and the reference take turns, repetition by repetition, each with
 // its windows on top, so a busy machine slows both alike.
 //
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_perf_render [FRAMES [WORD]]
-// FRAMES: frames measured per repetition (default 10; five repetitions).
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_perf_render [FRAMES [WORD [REPETITIONS]]]
+// FRAMES: frames measured per repetition (default 10).
 // WORD: only the streams whose name holds it (for a profile of one).
+// REPETITIONS: turns each contender takes (default 5).
 
 #include <time.h>
 
@@ -96,10 +97,14 @@ struct Timing {
 };
 
 // The contenders take turns, `repetitions` times `runs` frames each after a
-// warm-up; each one's median frame time is the median of its medians.
+// warm-up. Each figure is the median over the repetitions of the
+// repetition's own: its median frame time, its processor times per frame.
 std::vector<Timing> Measure(int repetitions, int runs, const std::vector<Contender>& contenders,
                             const bench::XServerProcess& server) {
-  std::vector<std::vector<double>> medians(contenders.size());
+  struct Repetitions {
+    std::vector<double> wall, client, server, apply;
+  };
+  std::vector<Repetitions> kept(contenders.size());
   std::vector<Timing> timings(contenders.size());
   for (int r = -1; r < repetitions; ++r) {
     for (size_t c = 0; c < contenders.size(); ++c) {
@@ -107,29 +112,32 @@ std::vector<Timing> Measure(int repetitions, int runs, const std::vector<Contend
       contender.front();
       const long memoryBefore = server.OwnKb();
       std::vector<double> times;
+      double client = 0, serverMs = 0, apply = 0;
       for (int i = 0; i < (r < 0 ? 2 : runs); ++i) {
         contender.prepare();
         const double applyBefore = ThreadCpuMs();
         if (contender.apply) contender.apply();
-        const double applied = ThreadCpuMs() - applyBefore;
+        apply += ThreadCpuMs() - applyBefore;
         const double serverBefore = server.CpuMs(), clientBefore = ThreadCpuMs();
         const auto start = Clock::now();
         contender.body();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (r < 0) continue;
-        timings[c].clientCpuMs += ThreadCpuMs() - clientBefore;
-        timings[c].serverCpuMs += server.CpuMs() - serverBefore;
-        timings[c].applyCpuMs += applied;
+        client += ThreadCpuMs() - clientBefore;
+        serverMs += server.CpuMs() - serverBefore;
       }
       timings[c].serverGrowthKb += server.OwnKb() - memoryBefore;
-      if (r >= 0) medians[c].push_back(Median(times));
+      if (r < 0) continue;
+      kept[c].wall.push_back(Median(times));
+      kept[c].client.push_back(client / runs);
+      kept[c].server.push_back(serverMs / runs);
+      kept[c].apply.push_back(apply / runs);
     }
   }
   for (size_t c = 0; c < contenders.size(); ++c) {
-    timings[c].wallMs = Median(medians[c]);
-    timings[c].clientCpuMs /= repetitions * runs;
-    timings[c].serverCpuMs /= repetitions * runs;
-    timings[c].applyCpuMs /= repetitions * runs;
+    timings[c].wallMs = Median(kept[c].wall);
+    timings[c].clientCpuMs = Median(kept[c].client);
+    timings[c].serverCpuMs = Median(kept[c].server);
+    timings[c].applyCpuMs = Median(kept[c].apply);
   }
   return timings;
 }
@@ -170,6 +178,7 @@ void Row(const char* what, double hud, double lean, const char* unit) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+  const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   if (!wxtest::StartWxLibraryOnDisplay() || !gtk_init_check(nullptr, nullptr)) {
     std::printf("perf_render: no X display; run it under xvfb-run\n");
     return 0;
@@ -217,9 +226,12 @@ int main(int argc, char** argv) {
   long tick = 0;
   std::vector<HudCommand> changes;
   perf::FrameTexts leanTexts;
+  // Each turn starts once the server has shown the windows brought to the
+  // top: its repainting of them falls in no frame.
   const auto hudFront = [&] {
     lean.SetOnTop(false);
     PumpEvents();
+    WaitForServer(display);
   };
   // A frame of the HUD: every text of the first `tables` tables given its
   // text for the next tick, then one render tick.
@@ -239,7 +251,11 @@ int main(int argc, char** argv) {
                      }};
   };
   const auto reference = [&](perf::StatTextFn textOf, int tables) {
-    return Contender{kLean, [&] { lean.SetOnTop(true); },
+    return Contender{kLean,
+                     [&] {
+                       lean.SetOnTop(true);
+                       WaitForServer(display);
+                     },
                      [&, textOf, tables] { leanTexts = perf::TextsOf(textOf, ++tick, tables); }, nullptr,
                      [&, tables] {
                        lean.Frame(leanTexts, tables);
@@ -273,7 +289,7 @@ int main(int argc, char** argv) {
     if (std::string(stream.name).find(only) == std::string::npos) continue;
     const uint64_t hitsBefore = shaped_texts::Hits(), missesBefore = shaped_texts::Misses();
     std::vector<Timing> timings =
-        Measure(5, frames,
+        Measure(repetitions, frames,
                 {hud(stream.textOf, stream.tables, true), hud(stream.textOf, stream.tables, false),
                  reference(stream.textOf, stream.tables)},
                 server);
@@ -302,10 +318,11 @@ int main(int argc, char** argv) {
   std::printf("\n== render figures of the HUD's classes on this X server (%d tables x %d groups x %d texts) ==\n",
               perf::kTables, perf::kGroups, perf::kTexts);
   std::printf(
-      "frame times are medians of 5 repetitions of %d frames; processor times are per frame; the X server's memory "
+      "figures are medians of %d repetitions of %d frames (frame times the repetitions' medians, processor times "
+      "their means per frame); the X server's memory "
       "is its own resident memory (without the clients' shared segments) grown since before each program made its "
       "tables%s\n",
-      frames, server.Known() ? "" : " (the X server's figures are not readable here)");
+      repetitions, frames, server.Known() ? "" : " (the X server's figures are not readable here)");
   std::printf("X server's memory growth once the ten tables were drawn: HUD %+.1f MB, lean reference %+.1f MB\n",
               MiB(populated[kHud]), MiB(populated[kLean]));
   for (const Result& r : results) {
