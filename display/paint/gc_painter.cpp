@@ -200,8 +200,8 @@ std::string_view Utf8Of(const wxString& text) {
   return buffer;
 }
 
-// The font options the painter sets on its context for a hint, made once
-// (GUI thread; never destroyed, as cairo may outlive nothing here).
+// The font options the painter sets on its context for a hint: made once on
+// the GUI thread and kept for the program's life.
 const cairo_font_options_t* FontOptions(bool subpixel) {
   static const auto made = [](bool sub) {
     cairo_font_options_t* options = cairo_font_options_create();

@@ -84,6 +84,8 @@ class GcPainter : public ItemPainter {
   static std::uint64_t LayoutsMade();
 
  private:
+  // Takes the hint's font options (sub-pixel or grey) as the ones to draw
+  // in; the context is given them when a wx text call needs them.
   void ApplyFontOptions(bool subpixel);
   // Sets the hint's font options on the context, for the wx text calls,
   // unless it has them.
@@ -111,13 +113,14 @@ class GcPainter : public ItemPainter {
   bool fontSet_ = false;
   // The hint of the last SetTextHint, which texts are shaped and drawn for.
   bool subpixel_ = false;
-  // The context's state changes only where it must. A translation is kept
-  // here and added to where texts are drawn and clips cut; it is given to
-  // the context only before other drawing. A PushState saves the context
+  // The context's state changes only where it must. A translation by whole
+  // pixels is kept here and added to where texts are drawn, clips cut and
+  // rectangles go; it is given to the context before other drawing, and at
+  // once when it holds a fraction of a pixel. A PushState saves the context
   // only once something inside changes it (a clip, that translation), and
   // the font options are given to the context only before a wx text call.
   // So texts drawn one after another in their own states, each moved to its
-  // place, leave the context as it is, and keep the font pango found for
+  // place, leave the context as it is, and cairo keeps the font it found for
   // the last.
   struct Frame {
     double offsetX, offsetY;
