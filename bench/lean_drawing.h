@@ -1,12 +1,23 @@
 #pragma once
-// The lean reference of the render figures: what a cover shows, drawn by a
-// direct program that knows its scene. It keeps one pango layout per text
-// slot (and one for the separators of a table), sets a slot's text only when
-// it changed, redraws only the panels whose texts changed, straight into a
-// shared-memory picture of the table, and pushes only those panels with
-// MIT-SHM (XPutImage where the server offers no MIT-SHM). The texts are drawn
-// as the HUD draws them on its opaque panels: DejaVu Sans 9, sub-pixel
-// anti-aliasing, slight hinting with hinted metrics. One thread, as the HUD.
+// The lean reference of the render figures: what the covers show, drawn by
+// a direct program that knows its scene, on windows of the covers' own kind.
+//
+// Each table has one window as a cover has: 32-bit ARGB, override-redirect,
+// the table's client size and place, an input shape of its panels and,
+// without a compositing manager, its bounding shape cut to them too. Its
+// panels are laid out as the HUD lays out a group of rows with separators
+// (the group's 3-pixel inset and member spacing, each text one pixel inside
+// its member, so the same row pitch and panel sizes), drawn as the HUD draws
+// them on its opaque panels (DejaVu Sans 9, sub-pixel anti-aliasing, slight
+// hinting with hinted metrics), and placed on the window as the HUD places
+// an item. The program keeps one pango layout per text slot and one for the
+// separators of a table, sets and measures a slot's text only when it
+// changed, and redraws only the panels whose texts changed: it clears the
+// panel's old and new place widened by the HUD's damage margin, draws the
+// panel there and pushes that rectangle straight into the window from a
+// shared-memory picture of the table (XShmPutImage; XPutImage where the
+// server offers no MIT-SHM). The shapes are set again only when a panel's
+// place changed. One thread, as the HUD.
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -14,38 +25,58 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/render/item_steps.h"
 #include "perf_scene.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
 
 namespace perf {
 
+// The texts of one frame, by place: TextSlot(table, group, text).
+using FrameTexts = std::vector<std::string>;
+inline size_t TextSlot(int table, int group, int text) {
+  return static_cast<size_t>((table * kGroups + group) * kTexts + text);
+}
+inline FrameTexts TextsOf(StatTextFn textOf, long tick, int tables = kTables) {
+  FrameTexts texts(static_cast<size_t>(kTables * kGroups * kTexts));
+  for (int t = 0; t < tables; ++t)
+    for (int g = 0; g < kGroups; ++g)
+      for (int i = 0; i < kTexts; ++i) texts[TextSlot(t, g, i)] = textOf(t, g, i, tick);
+  return texts;
+}
+
 class LeanDrawing {
  public:
-  explicit LeanDrawing(Display* display) : display_(display) {
+  // Windows over `tableWindows` (one per table), showing `first`.
+  LeanDrawing(Display* display, const std::vector<Window>& tableWindows, const FrameTexts& first) : display_(display) {
     shm_ = XShmQueryExtension(display) != 0;
-    // Each table in place: its image points at its segment.
-    for (int t = 0; t < kTables; ++t) tables_.push_back(MakeTable(t));
+    XVisualInfo info{};
+    XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info);
+    visual_ = info.visual;
+    char selection[32];
+    std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", DefaultScreen(display));
+    compositor_ = XGetSelectionOwner(display, XInternAtom(display, selection, False)) != None;
+    for (int t = 0; t < kTables; ++t) tables_.push_back(MakeTable(tableWindows[static_cast<size_t>(t)]));
     gc_ = XCreateGC(display, tables_[0]->window, 0, nullptr);
-    for (int t = 0; t < kTables; ++t) {
-      for (int g = 0; g < kGroups; ++g) {
-        for (int i = 0; i < kTexts; ++i) SetText(*tables_[t], g, i, StatText(i, 0));
-        DrawPanel(*tables_[t], g);
-        Push(*tables_[t], g);
-      }
-    }
+    Frame(first);
     XSync(display, False);
   }
   ~LeanDrawing() {
     for (auto& kept : tables_) {
       Table& table = *kept;
-      for (PangoLayout* layout : table.layouts) g_object_unref(layout);
+      for (Panel& panel : table.panels)
+        for (PangoLayout* layout : panel.layouts) g_object_unref(layout);
       g_object_unref(table.separator);
       g_object_unref(table.context);
       cairo_destroy(table.cr);
@@ -58,6 +89,7 @@ class LeanDrawing {
         shmdt(table.segment.shmaddr);
       }
       XDestroyWindow(display_, table.window);
+      XFreeColormap(display_, table.colormap);
     }
     XFreeGC(display_, gc_);
     XSync(display_, False);
@@ -65,38 +97,65 @@ class LeanDrawing {
   LeanDrawing(const LeanDrawing&) = delete;
   LeanDrawing& operator=(const LeanDrawing&) = delete;
 
-  // Maps its windows on top of every other, or takes them off the screen.
-  void SetShown(bool shown) {
+  // Puts its windows above every other, or below every other (still mapped,
+  // so the server keeps their pictures).
+  void SetOnTop(bool top) {
     for (auto& table : tables_) {
-      if (shown)
-        XMapRaised(display_, table->window);
+      if (top)
+        XRaiseWindow(display_, table->window);
       else
-        XUnmapWindow(display_, table->window);
+        XLowerWindow(display_, table->window);
     }
     XSync(display_, False);
   }
 
-  // The texts of the first `tables` tables for `tick`, drawn and pushed
-  // where they changed, and the server done with them.
-  void Frame(long tick, StatTextFn textOf, int tables = kTables) {
+  // The first `tables` tables showing `texts`: drawn and pushed where they
+  // changed (the requests sent, not waited for).
+  void Frame(const FrameTexts& texts, int tables = kTables) {
     for (int t = 0; t < tables; ++t) {
-      Table& table = *tables_[t];
+      Table& table = *tables_[static_cast<size_t>(t)];
+      bool moved = false;
+      std::array<Rect, kGroups> damage{};
       for (int g = 0; g < kGroups; ++g) {
+        Panel& panel = table.panels[static_cast<size_t>(g)];
         bool changed = false;
-        for (int i = 0; i < kTexts; ++i) changed |= SetText(table, g, i, textOf(t, g, i, tick));
+        for (int i = 0; i < kTexts; ++i) changed |= SetText(panel, i, texts[TextSlot(t, g, i)]);
         if (!changed) continue;
-        DrawPanel(table, g);
-        Push(table, g);
+        const Rect before = panel.rect;
+        LayOut(table, panel, g);
+        moved |= !(panel.rect == before);
+        // The old and the new place with the margin, cleared and drawn.
+        damage[static_cast<size_t>(g)] = Union(Widened(before), Widened(panel.rect));
+      }
+      // First the shapes: what is drawn outside the window's shape is lost.
+      if (moved) SetShapes(table);
+      for (int g = 0; g < kGroups; ++g) {
+        const Rect& r = damage[static_cast<size_t>(g)];
+        if (r.width <= 0) continue;
+        DrawPanel(table, table.panels[static_cast<size_t>(g)], r);
+        Push(table, r);
       }
     }
-    XSync(display_, False);
+    XFlush(display_);
   }
 
  private:
-  static constexpr int kPanelWidth = 330, kRowHeight = 16, kPanelHeight = kRows * kRowHeight;
-
+  struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+  };
+  struct Panel {
+    std::array<PangoLayout*, kTexts> layouts{};
+    std::array<std::string, kTexts> texts;
+    std::array<int, kTexts> widths{};
+    std::array<int, kTexts> textX{};  // in the panel
+    std::array<int, kTexts> separatorX{};
+    int rowPitch = 0;
+    Rect rect;  // on the window
+  };
   struct Table {
     Window window = 0;
+    Colormap colormap = 0;
     XShmSegmentInfo segment{};
     XImage* image = nullptr;            // the shared picture, when MIT-SHM is there
     std::vector<unsigned char> pixels;  // else the picture
@@ -104,25 +163,56 @@ class LeanDrawing {
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
     PangoLayout* separator = nullptr;
-    std::vector<PangoLayout*> layouts;  // kGroups x kTexts
-    std::vector<std::string> texts;
+    int separatorWidth = 0;
+    int textHeight = 0;
+    std::array<Panel, kGroups> panels;
   };
 
-  static int PanelLeft(int g) { return static_cast<int>((GroupX(g) + 1) * kTableWidth / 2) - kPanelWidth / 2; }
-  static int PanelTop(int g) { return static_cast<int>((GroupY(g) + 1) * kTableHeight / 2) - kPanelHeight / 2; }
+  // The HUD's group of rows: a 3-pixel inset, members kGroupSpacing apart,
+  // a separator between neighbours of a row; a text member is its text's
+  // size plus one pixel on every side.
+  static constexpr int kInset = 3, kTextPad = 1;
 
-  std::unique_ptr<Table> MakeTable(int t) {
+  static Rect Widened(const Rect& r) {
+    if (r.width <= 0 || r.height <= 0) return r;
+    return {r.x - kDrawMargin, r.y - kDrawMargin, r.width + 2 * kDrawMargin, r.height + 2 * kDrawMargin};
+  }
+  static Rect Union(const Rect& a, const Rect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+  }
+  static Rect InWindow(const Rect& r) {
+    const int x = std::max(r.x, 0), y = std::max(r.y, 0);
+    return {x, y, std::min(r.x + r.width, kTableWidth) - x, std::min(r.y + r.height, kTableHeight) - y};
+  }
+
+  std::unique_ptr<Table> MakeTable(Window tableWindow) {
     auto made = std::make_unique<Table>();
     Table& table = *made;
-    table.window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 20 + 70 * t, 20 + 40 * t, kTableWidth,
-                                       kTableHeight, 0, 0, 0x2E7D32);
-    XMapWindow(display_, table.window);
+    XWindowAttributes at{};
+    XGetWindowAttributes(display_, tableWindow, &at);
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display_, tableWindow, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    XSetWindowAttributes attributes{};
+    table.colormap = XCreateColormap(display_, DefaultRootWindow(display_), visual_, AllocNone);
+    attributes.colormap = table.colormap;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    attributes.override_redirect = True;
+    table.window =
+        XCreateWindow(display_, DefaultRootWindow(display_), x, y, kTableWidth, kTableHeight, 0, 32, InputOutput,
+                      visual_, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect, &attributes);
+    XShapeCombineRectangles(display_, table.window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    if (!compositor_)
+      XShapeCombineRectangles(display_, table.window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    XMapRaised(display_, table.window);
+
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kTableWidth);
     unsigned char* data = nullptr;
     if (shm_) {
-      const int screen = DefaultScreen(display_);
-      table.image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
-                                    nullptr, &table.segment, kTableWidth, kTableHeight);
+      table.image = XShmCreateImage(display_, visual_, 32, ZPixmap, nullptr, &table.segment, kTableWidth, kTableHeight);
       table.segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(stride) * kTableHeight, IPC_CREAT | 0600);
       table.segment.shmaddr = static_cast<char*>(shmat(table.segment.shmid, nullptr, 0));
       table.segment.readOnly = True;
@@ -145,95 +235,128 @@ class LeanDrawing {
     cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
     pango_cairo_context_set_font_options(table.context, options);
     cairo_font_options_destroy(options);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 9");
+    PangoFontDescription* font = pango_font_description_from_string(kTextFace);
+    pango_font_description_set_size(font, kTextPointSize * PANGO_SCALE);
     pango_context_set_font_description(table.context, font);
     pango_font_description_free(font);
     table.separator = pango_layout_new(table.context);
-    pango_layout_set_text(table.separator, " | ", -1);
-    for (int i = 0; i < kGroups * kTexts; ++i) table.layouts.push_back(pango_layout_new(table.context));
-    table.texts.resize(kGroups * kTexts);
+    pango_layout_set_text(table.separator, kSeparator, -1);
+    pango_layout_get_pixel_size(table.separator, &table.separatorWidth, &table.textHeight);
+    for (Panel& panel : table.panels)
+      for (PangoLayout*& layout : panel.layouts) layout = pango_layout_new(table.context);
     return made;
   }
 
   // False when the slot shows the text already.
-  static bool SetText(Table& table, int g, int i, const std::string& text) {
-    std::string& shown = table.texts[g * kTexts + i];
+  static bool SetText(Panel& panel, int i, const std::string& text) {
+    std::string& shown = panel.texts[static_cast<size_t>(i)];
     if (shown == text) return false;
     shown = text;
-    pango_layout_set_text(table.layouts[g * kTexts + i], text.data(), static_cast<int>(text.size()));
+    PangoLayout* layout = panel.layouts[static_cast<size_t>(i)];
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_get_pixel_size(layout, &panel.widths[static_cast<size_t>(i)], nullptr);
     return true;
   }
 
-  static double Show(cairo_t* cr, PangoLayout* layout, double x, double y) {
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    static bool exp = getenv("EXP");
-    if (exp) {
-      cairo_save(cr);
-      cairo_translate(cr, int(x), int(y));
-      cairo_move_to(cr, x - int(x), y - int(y));
-      pango_cairo_show_layout(cr, layout);
-      cairo_restore(cr);
-    } else {
-      cairo_move_to(cr, x, y);
-      pango_cairo_show_layout(cr, layout);
+  // The members' places and the panel's place on the window.
+  static void LayOut(const Table& table, Panel& panel, int g) {
+    const int memberHeight = table.textHeight + 2 * kTextPad;
+    panel.rowPitch = memberHeight + kGroupSpacing;
+    int widest = 0;
+    for (int row = 0; row < kRows; ++row) {
+      int x = kInset;
+      for (int k = 0; k < kTextsPerRow; ++k) {
+        const size_t i = static_cast<size_t>(row * kTextsPerRow + k);
+        if (k > 0) {
+          panel.separatorX[i] = x;
+          x += table.separatorWidth + kGroupSpacing;
+        }
+        panel.textX[i] = x;
+        x += kGroupSpacing + panel.widths[i] + 2 * kTextPad;
+      }
+      widest = std::max(widest, x);
     }
-    return width;
+    const int width = widest + kInset - kGroupSpacing;
+    const int height = kInset + kRows * panel.rowPitch - kGroupSpacing + kInset;
+    // Where the HUD puts an item's top-left corner.
+    const int left = static_cast<int>((GroupX(g) + 1.0) * (kTableWidth * 0.5)) - width / 2;
+    const int top = static_cast<int>((GroupY(g) + 1.0) * (kTableHeight * 0.5)) - height / 2;
+    panel.rect = {left, top, width, height};
   }
 
-  static void DrawPanel(Table& table, int g) {
+  static void DrawPanel(Table& table, const Panel& panel, const Rect& damage) {
     cairo_t* cr = table.cr;
-    const double left = PanelLeft(g), top = PanelTop(g), r = 3;
+    const Rect clear = InWindow(damage);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, left, top, kPanelWidth, kPanelHeight);
+    cairo_rectangle(cr, clear.x, clear.y, clear.width, clear.height);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The HUD's panel: a rounded rectangle one pixel in, radius 3, its pen
+    // (one pixel wide) of the brush's colour.
+    const double left = panel.rect.x + 0.5, top = panel.rect.y + 0.5;
+    const double width = panel.rect.width - 1, height = panel.rect.height - 1, r = 3.5;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, left + kPanelWidth - r, top + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, left + kPanelWidth - r, top + kPanelHeight - r, r, 0, M_PI / 2);
-    cairo_arc(cr, left + r, top + kPanelHeight - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, left + width - r, top + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, left + width - r, top + height - r, r, 0, M_PI / 2);
+    cairo_arc(cr, left + r, top + height - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
+    cairo_set_source_rgb(cr, ((kPanelColour >> 16) & 0xFF) / 255.0, ((kPanelColour >> 8) & 0xFF) / 255.0,
+                         (kPanelColour & 0xFF) / 255.0);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_source_rgb(cr, ((kTextColour >> 16) & 0xFF) / 255.0, ((kTextColour >> 8) & 0xFF) / 255.0,
+                         (kTextColour & 0xFF) / 255.0);
     for (int row = 0; row < kRows; ++row) {
-      double x = left + 2;
-      for (int i = 0; i < kTextsPerRow; ++i) {
-        if (i > 0) x += Show(cr, table.separator, x, top + kRowHeight * row);
-        x += Show(cr, table.layouts[g * kTexts + row * kTextsPerRow + i], x, top + kRowHeight * row);
+      const int y = panel.rect.y + kInset + row * panel.rowPitch;
+      for (int k = 0; k < kTextsPerRow; ++k) {
+        const size_t i = static_cast<size_t>(row * kTextsPerRow + k);
+        if (k > 0) {
+          cairo_move_to(cr, panel.rect.x + panel.separatorX[i], y);
+          pango_cairo_show_layout(cr, table.separator);
+        }
+        cairo_move_to(cr, panel.rect.x + panel.textX[i] + kTextPad, y + kTextPad);
+        pango_cairo_show_layout(cr, panel.layouts[i]);
       }
     }
   }
 
-  void Push(Table& table, int g) {
+  // Only the panels take the mouse; without a compositing manager only
+  // they show.
+  void SetShapes(const Table& table) {
+    std::vector<XRectangle> rects;
+    for (const Panel& panel : table.panels) {
+      const Rect r = InWindow(panel.rect);
+      if (r.width > 0 && r.height > 0)
+        rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                         static_cast<unsigned short>(r.height)});
+    }
+    const int count = static_cast<int>(rects.size());
+    XShapeCombineRectangles(display_, table.window, ShapeInput, 0, 0, rects.data(), count, ShapeSet, Unsorted);
+    if (!compositor_)
+      XShapeCombineRectangles(display_, table.window, ShapeBounding, 0, 0, rects.data(), count, ShapeSet, Unsorted);
+  }
+
+  void Push(Table& table, const Rect& damage) {
     cairo_surface_flush(table.surface);
-    const int left = PanelLeft(g), top = PanelTop(g);
+    const Rect r = InWindow(damage);
+    if (r.width <= 0 || r.height <= 0) return;
+    const auto w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (table.image) {
-      XShmPutImage(display_, table.window, gc_, table.image, left, top, left, top, kPanelWidth, kPanelHeight, False);
+      XShmPutImage(display_, table.window, gc_, table.image, r.x, r.y, r.x, r.y, w, h, False);
       return;
     }
-    XImage image{};
-    image.width = kTableWidth;
-    image.height = kTableHeight;
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(table.pixels.data());
-    image.byte_order = LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = DefaultDepth(display_, DefaultScreen(display_));
-    image.bytes_per_line = cairo_image_surface_get_stride(table.surface);
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    XInitImage(&image);
-    XPutImage(display_, table.window, gc_, &image, left, top, left, top, kPanelWidth, kPanelHeight);
+    XImage* image = XCreateImage(display_, visual_, 32, ZPixmap, 0, reinterpret_cast<char*>(table.pixels.data()),
+                                 kTableWidth, kTableHeight, 32, cairo_image_surface_get_stride(table.surface));
+    image->byte_order = LSBFirst;
+    XPutImage(display_, table.window, gc_, image, r.x, r.y, r.x, r.y, w, h);
+    image->data = nullptr;
+    XDestroyImage(image);
   }
 
   Display* display_;
+  Visual* visual_ = nullptr;
   bool shm_ = false;
+  bool compositor_ = false;
   GC gc_ = nullptr;
   std::vector<std::unique_ptr<Table>> tables_;
 };

@@ -123,7 +123,7 @@ int main() {
   // the covers' pictures and the text caches reach the size they keep.
   for (long tick = 1; tick <= kFrames; ++tick) {
     std::vector<HudCommand> batch;
-    for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(batch, t, tick, perf::RealisticStatText);
+    for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(batch, t, tick, perf::RandomStatText);
     bench::SendAll(link, batch);
     std::this_thread::sleep_for(50ms);
   }

@@ -26,6 +26,14 @@ inline constexpr int kTextsPerRow = 5;
 inline constexpr int kTexts = kRows * kTextsPerRow;
 inline constexpr int kTableWidth = 800;
 inline constexpr int kTableHeight = 550;
+// How each group looks: its texts in DejaVu Sans 9, white, between white
+// separators, on an opaque dark panel; members one pixel apart.
+inline constexpr int kTextPointSize = 9;
+inline constexpr const char* kTextFace = "DejaVu Sans";
+inline constexpr uint32_t kTextColour = 0xFFFFFFFF;
+inline constexpr uint32_t kPanelColour = 0xFF202020;
+inline constexpr const char* kSeparator = " | ";
+inline constexpr int kGroupSpacing = 1;
 
 inline uint32_t UpdaterKey(int table) { return static_cast<uint32_t>(table + 1); }
 inline uint32_t GroupId(int table, int group) { return static_cast<uint32_t>(1000 + table * 1000 + group * 100); }
@@ -79,12 +87,29 @@ inline std::string StatValueText(int text, int value) {
   return buffer;
 }
 
-// The statistics drawn uniformly at random at every tick.
-inline std::string RealisticStatText(int table, int group, int text, long tick) {
+// The statistics drawn at random at every tick, as a HUD's panel shows
+// them: the player's hand count first (0 to 4,999, thousands grouped, as
+// "4,871"), then frequencies with one decimal (0.0 to 100.0) and the
+// aggression factor with one decimal (0.0 to 9.9). About 5,000 hand counts
+// and 1,001 values per frequency: most texts of a frame were not on the
+// screen the frame before.
+inline std::string RandomStatText(int table, int group, int text, long tick) {
   const uint64_t x = Mix(table, group, text, tick);
-  if (text % kTextsPerRow == 3)
-    return StatValueText(text, static_cast<int>(x % 60) * 1000 / 60 + 8);  // 0.0 to 5.9, each as likely
-  return StatValueText(text, static_cast<int>(x % 101) * 10);
+  char buffer[48];
+  if (text == 0) {
+    const int hands = static_cast<int>(x % 5000);
+    if (hands >= 1000)
+      std::snprintf(buffer, sizeof buffer, "%d,%03d", hands / 1000, hands % 1000);
+    else
+      std::snprintf(buffer, sizeof buffer, "%d", hands);
+  } else if (text % kTextsPerRow == 3) {
+    const int tenths = static_cast<int>(x % 100);
+    std::snprintf(buffer, sizeof buffer, "%s %d.%d", StatLabel(text), tenths / 10, tenths % 10);
+  } else {
+    const int tenths = static_cast<int>(x % 1001);
+    std::snprintf(buffer, sizeof buffer, "%s %d.%d", StatLabel(text), tenths / 10, tenths % 10);
+  }
+  return buffer;
 }
 
 // The statistics drifting by small steps, as a player's numbers move from
@@ -126,8 +151,12 @@ inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
   for (int g = 0; g < kGroups; ++g) {
     const uint32_t group = GroupId(table, g);
     for (int i = 0; i < kTexts; ++i)
-      commands.push_back(
-          CreateText{.id = TextId(table, g, i), .pointSize = 9, .weight = kFontWeightNormal, .text = StatText(i, 0)});
+      commands.push_back(CreateText{.id = TextId(table, g, i),
+                                    .textColour = kTextColour,
+                                    .pointSize = kTextPointSize,
+                                    .weight = kFontWeightNormal,
+                                    .face = kTextFace,
+                                    .text = StatText(i, 0)});
     // Three rows of five, broken by new-line items.
     std::vector<uint32_t> members;
     for (int i = 0; i < kTexts; ++i) {
@@ -138,7 +167,12 @@ inline std::vector<HudCommand> SceneCommands(int table, uint32_t window) {
       }
       members.push_back(TextId(table, g, i));
     }
-    commands.push_back(CreateGroup{.id = group, .separator = " | ", .members = members});
+    commands.push_back(CreateGroup{.id = group,
+                                   .spacing = kGroupSpacing,
+                                   .backgroundColour = kPanelColour,
+                                   .separator = kSeparator,
+                                   .separatorColour = kTextColour,
+                                   .members = members});
     commands.push_back(ItemCommand(group, ITEM_CMD_POSITION, GroupX(g), GroupY(g)));
     commands.push_back(UpdaterCommand(key, HCMD_WUP_ADDITEM, group));
     commands.push_back(UpdaterCommand(key, HCMD_WUP_SHOWITEM, group));

@@ -8,20 +8,23 @@ namespace {
 bool IsNewLine(const LayoutMember& m) { return m.type == kItemNewLine; }
 bool IsHorzLine(const LayoutMember& m) { return m.type == kItemHorzLine; }
 
-struct SeparatorFont {
-  FontSpec font;
-  bool valid = false;
-};
+// The font of a separator after `m`: a text's own, else `other`.
+const FontSpec* FontAfter(const LayoutMember& m, const FontSpec* other) { return m.isText ? m.font : other; }
 
-SeparatorFont FontAfter(const LayoutMember& m, const FontSpec& other, bool otherValid) {
-  if (m.isText) return {m.font, m.fontValid};
-  return {other, otherValid};
+// The font of separators after a non-text member of a grid row.
+const FontSpec& GuiFont() {
+  static const FontSpec gui = [] {
+    FontSpec f;
+    f.systemGui = true;
+    return f;
+  }();
+  return gui;
 }
 
-void AddSeparator(const GroupLayoutInput& in, GroupLayoutResult& out, int x, int y, const SeparatorFont& f,
-                  int* width) {
-  *width = in.separatorWidth && f.valid ? in.separatorWidth(f.font, f.valid) : 0;
-  out.separators.push_back({x, y, f.font, f.valid});
+void AddSeparator(const GroupLayoutInput& in, GroupLayoutResult& out, int x, int y, const FontSpec* font, int* width) {
+  const TextLayout* layout = in.separatorLayout && font ? in.separatorLayout(*font) : nullptr;
+  *width = layout ? int(layout->Width()) : 0;
+  out.separators.push_back({x, y, layout});
 }
 
 GroupLayoutResult RowsWithSeparators(const GroupLayoutInput& in, std::vector<LayoutMember>& members) {
@@ -29,7 +32,7 @@ GroupLayoutResult RowsWithSeparators(const GroupLayoutInput& in, std::vector<Lay
   const int spacing = in.spacing;
   int x = 3, y = 3, rowHeight = 0, widest = 0;
   bool pending = false;
-  SeparatorFont sepFont;
+  const FontSpec* sepFont = nullptr;
   for (LayoutMember& m : members) {
     if (!m.present) continue;
     if (pending && !IsNewLine(m) && !IsHorzLine(m)) {
@@ -53,7 +56,7 @@ GroupLayoutResult RowsWithSeparators(const GroupLayoutInput& in, std::vector<Lay
     x += spacing + m.width;
     rowHeight = std::max(rowHeight, m.height);
     if (!IsHorzLine(m)) {
-      sepFont = FontAfter(m, in.hudBoldFont, true);
+      sepFont = FontAfter(m, in.hudBoldFont);
       pending = true;
     }
   }
@@ -153,7 +156,7 @@ GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& me
   for (size_t r = 0; r < rowHeights.size(); ++r) {
     int x = 3;
     bool pending = false;
-    SeparatorFont sepFont;
+    const FontSpec* sepFont = nullptr;
     const int columnsInRow = rowColumns[r];
     for (; next < cells.size() && cells[next].row == r; ++next) {
       const GridCell& c = cells[next];
@@ -190,10 +193,8 @@ GroupLayoutResult Grid(const GroupLayoutInput& in, std::vector<LayoutMember>& me
       m.y = y;
       m.placed = true;
       x += cellWidth + spacing;
-      if (!IsHorzLine(m) && !in.separatorText.empty()) {
-        FontSpec gui;
-        gui.systemGui = true;
-        sepFont = FontAfter(m, gui, true);
+      if (!IsHorzLine(m) && in.hasSeparatorText) {
+        sepFont = FontAfter(m, &GuiFont());
         pending = true;
       }
     }

@@ -8,6 +8,7 @@
 #include "core/hud_codes.h"
 #include "display/paint/argb.h"
 #include "display/paint/font_spec.h"
+#include "display/paint/item_painter.h"
 
 #include <functional>
 #include <vector>
@@ -26,19 +27,19 @@ struct LayoutMember {
   int alignment = kAlignLeft;  // HudTextAlignment
   bool drawsBackground = false;
   Argb backgroundColour = 0;
-  FontSpec font;
-  bool fontValid = false;
+  const FontSpec* font = nullptr;  // its measured font; null while it has none
   // Results.
   bool placed = false;
   int x = 0;
   int y = 0;
 };
 
+// Where the separator text goes, as the caller laid it out (null: in no
+// valid font, drawn nowhere).
 struct SeparatorPlacement {
   int x = 0;
   int y = 0;
-  FontSpec font;
-  bool fontValid = false;
+  const TextLayout* layout = nullptr;
 };
 
 struct CellRect {
@@ -56,14 +57,18 @@ struct GroupLayoutResult {
   std::vector<OptionalArgb> cellColours;
 };
 
+// The fonts the input points at outlive the call.
 struct GroupLayoutInput {
   int layout = 0;
   int spacing = 0;
-  wxString separatorText;
+  // Layout 2 places separators only for a separator text that is not empty.
+  bool hasSeparatorText = false;
   // Font of separators after a non-text member in layout 1.
-  FontSpec hudBoldFont;
-  // Width of the separator text in a font (0 for an invalid font).
-  std::function<int(const FontSpec& font, bool fontValid)> separatorWidth;
+  const FontSpec* hudBoldFont = nullptr;
+  // The separator text laid out in a font, kept by the caller at least until
+  // the placements are drawn; its width is the room it takes. Called for
+  // every separator placed in a valid font.
+  std::function<const TextLayout*(const FontSpec& font)> separatorLayout;
 };
 
 // Keeps a group's spacing sane: a negative or huge value from the tracker

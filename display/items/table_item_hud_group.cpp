@@ -60,6 +60,8 @@ TableItemHudGroup::TableItemHudGroup(int id, const GroupItemSettings& s)
   }
   nestingDepth_ = deepest + 1;
   walkSize_ = walk;
+  memberTexts_.reserve(members_.size());
+  for (const ItemRef& member : members_) memberTexts_.push_back(dynamic_cast<TableItemHudText*>(member.get()));
   if (beyondWalk > 0)
     Log(kCategory, wxString::Format("(Warning) Group %d: %d members left out; a group draws at most %d items", id,
                                     beyondWalk, kMaxWalkSize));
@@ -169,7 +171,10 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
   separators_.clear();
   if (layout_ < 1 || layout_ > 3) return;
 
-  std::vector<LayoutMember> cells(members_.size());
+  // Kept from one measure to the next: a group is measured at every render
+  // of its cover.
+  std::vector<LayoutMember>& cells = cells_;
+  cells.assign(members_.size(), LayoutMember());
   for (size_t i = 0; i < members_.size(); ++i) {
     LayoutMember& cell = cells[i];
     TableItemHud* member = members_[i].get();
@@ -177,7 +182,7 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
       cell.present = false;
       continue;
     }
-    auto* text = dynamic_cast<TableItemHudText*>(member);
+    TableItemHudText* text = memberTexts_[i];
     cell.type = member->GetType();
     cell.isText = text != nullptr;
     cell.shown = member->IsShown();
@@ -196,20 +201,30 @@ void TableItemHudGroup::Measure(ItemPainter& painter, const ScaleRecord& scale) 
       cell.alignment = text->GetAlignment();
       cell.drawsBackground = text->DrawsBackground();
       cell.backgroundColour = text->GetBackgroundColour();
-      cell.font = text->GetFont();
-      cell.fontValid = text->IsFontValid();
+      cell.font = text->IsFontValid() ? &text->GetFont() : nullptr;
     }
   }
 
+  if (!(scale.fontScale == hudBoldScale_)) {
+    hudBoldScale_ = scale.fontScale;
+    hudBoldFont_ = HudBoldFontSpec(scale.fontScale);
+  }
+  // The separator's layouts of this measure: those of the fonts it shows in,
+  // taken over from the last measure or made; the others go.
+  std::vector<std::unique_ptr<TextLayout>>& previous = formerSeparatorLayouts_;
+  previous.swap(separatorLayouts_);
+  separatorLayouts_.clear();
   GroupLayoutInput input;
   input.layout = layout_;
   input.spacing = spacing_;
-  input.separatorText = separatorText_;
-  input.hudBoldFont = HudBoldFontSpec(scale.fontScale);
-  input.separatorWidth = [this, &painter](const FontSpec& font, bool valid) {
-    return valid ? int(SeparatorLayout(painter, font).Width()) : 0;
+  input.hasSeparatorText = !separatorText_.empty();
+  input.hudBoldFont = &hudBoldFont_;
+  ItemPainter* const measuring = &painter;
+  input.separatorLayout = [this, measuring](const FontSpec& font) {
+    return &SeparatorLayout(*measuring, font, formerSeparatorLayouts_);
   };
   GroupLayoutResult result = LayoutGroup(input, cells);
+  previous.clear();
 
   for (size_t i = 0; i < members_.size(); ++i) {
     if (!members_[i] || !cells[i].placed) continue;
@@ -266,20 +281,21 @@ void TableItemHudGroup::Draw(ItemPainter& painter, int drawFlags) {
     separatorHint_ = alphas_.faded ? TextHint::AntiAlias : TextHint::ClearType;
     separatorOpaque_ = panelOpaque;
     painter.SetTextHint(separatorHint_, separatorOpaque_);
-    for (const SeparatorPlacement& s : separators_) {
-      if (!s.fontValid) continue;
-      painter.DrawTextLayout(SeparatorLayout(painter, s.font), separatorColour_, s.x, s.y);
-    }
+    for (const SeparatorPlacement& s : separators_)
+      if (s.layout) painter.DrawTextLayout(*s.layout, separatorColour_, s.x, s.y);
     painter.ResetFont();
   }
 }
 
-const TextLayout& TableItemHudGroup::SeparatorLayout(ItemPainter& painter, const FontSpec& font) {
+const TextLayout& TableItemHudGroup::SeparatorLayout(ItemPainter& painter, const FontSpec& font,
+                                                     std::vector<std::unique_ptr<TextLayout>>& previous) {
   for (const auto& layout : separatorLayouts_)
     if (layout->Font() == font) return *layout;
-  // Members of many fonts are rare; beyond a few, the oldest font goes.
-  constexpr size_t kKeptFonts = 4;
-  if (separatorLayouts_.size() >= kKeptFonts) separatorLayouts_.erase(separatorLayouts_.begin());
+  for (auto& layout : previous) {
+    if (!layout || !(layout->Font() == font)) continue;
+    separatorLayouts_.push_back(std::move(layout));
+    return *separatorLayouts_.back();
+  }
   separatorLayouts_.push_back(painter.MakeTextLayout(font, visibleSeparator_, separatorHint_, separatorOpaque_));
   painter.ResetFont();
   return *separatorLayouts_.back();

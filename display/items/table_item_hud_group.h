@@ -13,6 +13,7 @@
 #include "display/paint/argb.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct GroupItemSettings {
   std::uint32_t groupFlags = 0;  // kGroupFadeWhenNotHovered
   ItemList members{};
 };
+
+class TableItemHudText;
 
 class TableItemHudGroup : public TableItemHud {
  public:
@@ -91,8 +94,11 @@ class TableItemHudGroup : public TableItemHud {
   // Index of the first member whose rectangle holds the point, or -1.
   int MemberAt(wxPoint point) const;
   wxRect MemberRect(const TableItemHud& member) const;
-  // The separator laid out in a font: kept, made on first use (GUI thread).
-  const TextLayout& SeparatorLayout(ItemPainter& painter, const FontSpec& font);
+  // The separator laid out in a font for this measure: one of this measure's
+  // layouts, else taken over from `previous` (the last measure's), else made
+  // (GUI thread).
+  const TextLayout& SeparatorLayout(ItemPainter& painter, const FontSpec& font,
+                                    std::vector<std::unique_ptr<TextLayout>>& previous);
 
   int layout_;
   int spacing_;
@@ -108,13 +114,25 @@ class TableItemHudGroup : public TableItemHud {
   std::uint32_t playerFlags_ = 0;
   bool hovered_ = false;
   ItemList members_;
+  // The members that are texts, by index (null for the others).
+  std::vector<TableItemHudText*> memberTexts_;
   std::vector<CellRect> cellRects_;
   std::vector<OptionalArgb> cellColours_;
+  // Where the last measure placed the separators, in layouts of
+  // separatorLayouts_ (valid until the next measure).
   std::vector<SeparatorPlacement> separators_;
-  // The separator text never changes: one layout per font it shows in, a
-  // few fonts at most, and the hint it was drawn with last.
+  // The separator text never changes: one layout per font it shows in at
+  // the last measure, and the hint it was drawn with last.
   wxString visibleSeparator_;
   std::vector<std::unique_ptr<TextLayout>> separatorLayouts_;
+  // Those of the measure before, while a measure takes over the ones it uses.
+  std::vector<std::unique_ptr<TextLayout>> formerSeparatorLayouts_;
+  // The members as the last measure gave them to the layout.
+  std::vector<LayoutMember> cells_;
+  // The bold HUD font of separators after a non-text member, for the font
+  // scale of the last measure.
+  FontSpec hudBoldFont_;
+  double hudBoldScale_ = std::numeric_limits<double>::quiet_NaN();
   TextHint separatorHint_ = TextHint::ClearType;
   bool separatorOpaque_ = false;
 };

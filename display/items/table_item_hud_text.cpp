@@ -45,6 +45,7 @@ void LimitShapedRuns(std::vector<TextRun>& runs) {
       continue;
     }
     runs[i].text.Truncate(left);
+    runs[i].laidOut = false;
     runs.resize(left > 0 ? i + 1 : i);
     return;
   }
@@ -154,6 +155,7 @@ void TableItemHudText::SetFontPointSize(int pointSize) {
   FontSpec request = fontRequest_;
   request.pointSize = pointSize;
   fontRequest_ = SanitiseFontRequest(request);
+  fontStale_ = true;
   layoutsStale_ = true;
 }
 
@@ -172,8 +174,12 @@ void TableItemHudText::ParseRuns() {
   auto add = [this, &used](const wxString& text, TextPart part) {
     if (text.empty()) return;
     if (used == runs_.size()) runs_.emplace_back();
-    runs_[used].text.assign(text);
-    runs_[used].part = part;
+    TextRun& run = runs_[used];
+    if (run.text != text) {
+      run.text.assign(text);
+      run.laidOut = false;
+    }
+    run.part = part;
     ++used;
   };
   add(visiblePrefix_, TextPart::Prefix);
@@ -245,34 +251,40 @@ void TableItemHudText::Measure(ItemPainter& painter, const ScaleRecord& scale) {
     painter.ImageSize(imageName_, imageDpi_, &width, &height);
   } else {
     const double fontScale = std::isfinite(scale.fontScale) ? std::clamp(scale.fontScale, 0.0, 100.0) : 1.0;
-    FontSpec font = fontRequest_;
-    font.pointSize = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
-    if (!layoutsStale_ && measuredWidth_ != 0 && measuredHeight_ != 0 && fontValid_ && font_ == font) return;
-    font_ = std::move(font);
-    fontValid_ = true;
+    const int pointSize = std::clamp(int(fontRequest_.pointSize * fontScale), 5, kMaxFontPointSize);
+    // font_ is the request at the scaled point size; every layout was made in
+    // it. Most measures find nothing changed: they copy and compare nothing.
+    const bool fontChanged = fontStale_ || !fontValid_ || font_.pointSize != pointSize;
+    if (!layoutsStale_ && !fontChanged && measuredWidth_ != 0 && measuredHeight_ != 0) return;
+    if (fontChanged) {
+      font_ = fontRequest_;
+      font_.pointSize = pointSize;
+      fontValid_ = true;
+      fontStale_ = false;
+    }
     // A run that reads as before in the same font keeps its layout (most
-    // often only the number between prefix and suffix changes). The old
-    // layouts go here, on the GUI thread, where they were made.
-    std::vector<std::unique_ptr<TextLayout>> old = std::move(layouts_);
-    layouts_.clear();
-    layouts_.reserve(runs_.size());
+    // often only the number between prefix and suffix changes); the others
+    // are laid out anew in place. Layouts beyond the runs go here, on the
+    // GUI thread, where they were made.
+    layouts_.resize(std::max(layouts_.size(), runs_.size()));
     double total = 0;
     double tallest = 0;
     bool made = false;
     for (size_t i = 0; i < runs_.size(); ++i) {
-      const TextRun& run = runs_[i];
-      if (i < old.size() && old[i] && old[i]->Font() == font_ && old[i]->Text() == run.text) {
-        layouts_.push_back(std::move(old[i]));
-      } else if (i < old.size() && old[i]) {
-        layouts_.push_back(painter.RelayoutText(std::move(old[i]), font_, run.text, lastHint_, lastOpaque_));
+      TextRun& run = runs_[i];
+      std::unique_ptr<TextLayout>& layout = layouts_[i];
+      if (!layout) {
+        layout = painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_);
         made = true;
-      } else {
-        layouts_.push_back(painter.MakeTextLayout(font_, run.text, lastHint_, lastOpaque_));
+      } else if (fontChanged || !run.laidOut) {
+        layout = painter.RelayoutText(std::move(layout), font_, run.text, lastHint_, lastOpaque_);
         made = true;
       }
-      total += layouts_.back()->Width();
-      tallest = std::max(tallest, layouts_.back()->Height());
+      run.laidOut = true;
+      total += layout->Width();
+      tallest = std::max(tallest, layout->Height());
     }
+    layouts_.resize(runs_.size());
     if (made) painter.ResetFont();
     layoutsStale_ = false;
     width = int(total) + 2;

@@ -34,6 +34,9 @@ struct TextRun {
   wxString text;
   Argb colour = 0;
   TextPart part = TextPart::Main;
+  // Measure laid this text out already (the receive thread clears it when
+  // the run's text changes), so the drawing thread compares no text.
+  bool laidOut = false;
 };
 
 // What a text item is made with: the fields of its create.
@@ -113,6 +116,7 @@ class TableItemHudText : public TableItemHud {
   bool drawBackground_;
   FontSpec font_;
   bool fontValid_ = false;
+  bool fontStale_ = false;  // the request changed since font_ was made of it
   int alignment_;
   int columnSpan_;
   int measuredWidth_ = 0;

@@ -200,20 +200,24 @@ std::string_view Utf8Of(const wxString& text) {
   return buffer;
 }
 
-// The font options the painter sets on its context for a hint.
-cairo_font_options_t* FontOptions(bool subpixel) {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_antialias(options, subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY);
-  if (subpixel) cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
-  return options;
+// The font options the painter sets on its context for a hint: made once on
+// the GUI thread and kept for the program's life.
+const cairo_font_options_t* FontOptions(bool subpixel) {
+  static const auto made = [](bool sub) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_antialias(options, sub ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY);
+    if (sub) cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+    return options;
+  };
+  static const cairo_font_options_t* const grey = made(false);
+  static const cairo_font_options_t* const sub = made(true);
+  return subpixel ? sub : grey;
 }
 
 void SetContextOptions(PangoContext* context, bool subpixel) {
-  cairo_font_options_t* options = FontOptions(subpixel);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
+  pango_cairo_context_set_font_options(context, FontOptions(subpixel));
 }
 
 }  // namespace
@@ -248,10 +252,35 @@ wxFont GcPainter::FontFor(const FontSpec& font) {
 
 void GcPainter::ApplyFontOptions(bool subpixel) {
   subpixel_ = subpixel;
-  if (!cr_) return;
-  cairo_font_options_t* options = FontOptions(subpixel);
-  cairo_set_font_options(cr_, options);
-  cairo_font_options_destroy(options);
+  wantedSubpixel_ = subpixel;
+}
+
+void GcPainter::GiveFontOptions() {
+  if (!cr_ || (cairoOptionsKnown_ && cairoSubpixel_ == wantedSubpixel_)) return;
+  cairo_set_font_options(cr_, FontOptions(wantedSubpixel_));
+  cairoSubpixel_ = wantedSubpixel_;
+  cairoOptionsKnown_ = true;
+}
+
+void GcPainter::SaveNow() {
+  if (!frames_.empty() && !frames_.back().saved) {
+    if (gc_) gc_->PushState();
+    frames_.back().saved = true;
+  }
+}
+
+wxPoint2DDouble GcPainter::Placed(double x, double y) {
+  // Moved by whole pixels, a point lands where the context moved by them
+  // would put it; a fraction of a pixel goes to the context as before.
+  if (offsetX_ != std::floor(offsetX_) || offsetY_ != std::floor(offsetY_)) GiveTranslation();
+  return wxPoint2DDouble(x + offsetX_, y + offsetY_);
+}
+
+void GcPainter::GiveTranslation() {
+  if (offsetX_ == 0 && offsetY_ == 0) return;
+  SaveNow();
+  if (gc_) gc_->Translate(offsetX_, offsetY_);
+  offsetX_ = offsetY_ = 0;
 }
 
 void GcPainter::SetFont(const FontSpec& font, Argb colour) {
@@ -268,7 +297,7 @@ void GcPainter::SetFont(const FontSpec& font, Argb colour) {
 }
 
 void GcPainter::ResetFont() {
-  if (!gc_) return;
+  if (!gc_ || !fontSet_) return;
   gc_->SetFont(wxNullGraphicsFont);
   fontSet_ = false;
 }
@@ -277,12 +306,15 @@ void GcPainter::GetTextExtent(const wxString& text, double* width, double* heigh
   *width = *height = 0;
   if (!gc_ || !fontSet_ || text.empty()) return;
   ++gLayoutsMade;
+  GiveFontOptions();
   gc_->GetTextExtent(text, width, height);
 }
 
 void GcPainter::DrawText(const wxString& text, double x, double y) {
   if (!gc_ || !fontSet_ || text.empty()) return;
   ++gLayoutsMade;
+  GiveFontOptions();
+  GiveTranslation();
   gc_->DrawText(text, x, y);
 }
 
@@ -358,39 +390,52 @@ void GcPainter::DrawTextLayout(const TextLayout& layout, Argb colour, double x, 
     std::shared_ptr<ShapedText> shaped = shaped_texts::Shape(*shaper, Utf8Of(kept->Text()), kept->TakeShaped());
     kept->Reshape(std::move(shaper), std::move(shaped));
   }
+  // The source and the font pango sets are left to the next draw, which
+  // sets its own: the context's state keeps the font pango found, so the
+  // next text in it need not look it up again.
   cairo_set_source_rgba(cr_, RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0,
                         AlphaOf(colour) / 255.0);
-  cairo_move_to(cr_, x, y);
+  const wxPoint2DDouble at = Placed(x, y);
+  cairo_move_to(cr_, at.m_x, at.m_y);
   pango_cairo_show_layout(cr_, kept->Shaped().layout());
+  cairoOptionsKnown_ = false;  // pango gave the context its font's options
 }
 
 void GcPainter::SetPen(Argb colour, int width) {
+  if (pen_ && *pen_ == std::make_pair(colour, width)) return;
   if (gc_) gc_->SetPen(wxPen(ColourOf(colour), width, wxPENSTYLE_SOLID));
   pen_.emplace(colour, width);
 }
 
 void GcPainter::ResetPen() {
+  if (!pen_) return;
   if (gc_) gc_->SetPen(wxNullPen);
   pen_.reset();
 }
 
 void GcPainter::SetBrush(Argb colour) {
+  if (brush_ == colour) return;
   if (gc_) gc_->SetBrush(wxBrush(ColourOf(colour), wxBRUSHSTYLE_SOLID));
   brush_ = colour;
 }
 
 void GcPainter::ResetBrush() {
+  if (!brush_) return;
   if (gc_) gc_->SetBrush(wxNullBrush);
   brush_.reset();
 }
 
 void GcPainter::DrawRectangle(double x, double y, double width, double height) {
-  if (gc_) gc_->DrawRectangle(x, y, width, height);
+  if (!gc_) return;
+  const wxPoint2DDouble at = Placed(x, y);
+  gc_->DrawRectangle(at.m_x, at.m_y, width, height);
 }
 
 void GcPainter::DrawRoundedRectangle(double x, double y, double width, double height, double radius) {
   if (!gc_) return;
-  if (!DrawKeptRoundedRectangle(x, y, width, height, radius)) gc_->DrawRoundedRectangle(x, y, width, height, radius);
+  const wxPoint2DDouble at = Placed(x, y);
+  if (!DrawKeptRoundedRectangle(at.m_x, at.m_y, width, height, radius))
+    gc_->DrawRoundedRectangle(at.m_x, at.m_y, width, height, radius);
 }
 
 bool GcPainter::DrawKeptRoundedRectangle(double x, double y, double width, double height, double radius) {
@@ -453,7 +498,9 @@ bool GcPainter::DrawKeptRoundedRectangle(double x, double y, double width, doubl
 }
 
 void GcPainter::DrawLine(double x1, double y1, double x2, double y2) {
-  if (gc_) gc_->StrokeLine(x1, y1, x2, y2);
+  if (!gc_) return;
+  GiveTranslation();
+  gc_->StrokeLine(x1, y1, x2, y2);
 }
 
 bool GcPainter::ImageSize(const wxString& name, double dpi, int* width, int* height) {
@@ -475,6 +522,7 @@ void GcPainter::DrawImage(const wxString& name, double dpi, double x, double y) 
   spec.dpi = dpi;
   const BitmapManager::ScaledImage image = BitmapManager::Instance().GetForSpec(spec);
   if (!image.bitmap.IsOk()) return;
+  GiveTranslation();
   gc_->DrawBitmap(image.bitmap, x, y, image.bitmap.GetWidth(), image.bitmap.GetHeight());
 }
 
@@ -484,6 +532,7 @@ void GcPainter::DrawTintedImage(const wxString& name, OptionalArgb tint, std::ui
   wxImage image = TintedImage(name, tint).Copy();
   if (!image.IsOk()) return;
   ScaleImageAlpha(image, alpha);
+  GiveTranslation();
   gc_->DrawBitmap(wxBitmap(image), x, y, width, height);
 }
 
@@ -504,6 +553,7 @@ void GcPainter::DrawPixels(const PixelImage& image, double x, double y, double w
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32,
       image.width, image.height, image.width * 4);
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    GiveTranslation();
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
     cairo_scale(cr_, width / image.width, height / image.height);
@@ -519,25 +569,56 @@ void GcPainter::DrawPixels(const PixelImage& image, double x, double y, double w
 }
 
 void GcPainter::BeginLayer(double opacity) {
-  if (gc_) gc_->BeginLayer(std::clamp(opacity, 0.0, 1.0));
+  if (!gc_) return;
+  // The layer keeps the state it starts in (a save of its own).
+  GiveTranslation();
+  frames_.push_back({offsetX_, offsetY_, wantedSubpixel_, true, true});
+  gc_->BeginLayer(std::clamp(opacity, 0.0, 1.0));
 }
 
 void GcPainter::EndLayer() {
-  if (gc_) gc_->EndLayer();
+  if (!gc_) return;
+  gc_->EndLayer();
+  EndFrame();
 }
 
-void GcPainter::PushState() {
-  if (gc_) gc_->PushState();
-}
+void GcPainter::PushState() { frames_.push_back({offsetX_, offsetY_, wantedSubpixel_, false, false}); }
 
 void GcPainter::PopState() {
-  if (gc_) gc_->PopState();
+  if (frames_.empty()) return;
+  if (frames_.back().saved && !frames_.back().layer && gc_) gc_->PopState();
+  EndFrame();
+}
+
+void GcPainter::EndFrame() {
+  if (frames_.empty()) return;
+  const Frame& frame = frames_.back();
+  // What the context was given inside the frame it has taken back.
+  if (frame.saved) cairoOptionsKnown_ = false;
+  offsetX_ = frame.offsetX;
+  offsetY_ = frame.offsetY;
+  wantedSubpixel_ = frame.wantedSubpixel;
+  frames_.pop_back();
 }
 
 void GcPainter::Translate(double dx, double dy) {
-  if (gc_) gc_->Translate(dx, dy);
+  offsetX_ += dx;
+  offsetY_ += dy;
 }
 
 void GcPainter::Clip(double x, double y, double width, double height) {
-  if (gc_) gc_->Clip(x, y, width, height);
+  if (!gc_ || !cr_) return;
+  SaveNow();
+  const wxPoint2DDouble at = Placed(x, y);
+  // What wx's clip does, without the path object it makes for it.
+  cairo_rectangle(cr_, at.m_x, at.m_y, width, height);
+  cairo_clip(cr_);
+}
+
+wxGraphicsContext* GcPainter::GraphicsContext() {
+  // Whoever draws with it directly sees the state this painter keeps.
+  GiveFontOptions();
+  GiveTranslation();
+  SaveNow();
+  return gc_;
 }

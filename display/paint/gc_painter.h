@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <wx/font.h>
+#include <wx/geometry.h>
 
 typedef struct _cairo cairo_t;
 
@@ -74,7 +76,7 @@ class GcPainter : public ItemPainter {
   void PopState() override;
   void Translate(double dx, double dy) override;
   void Clip(double x, double y, double width, double height) override;
-  wxGraphicsContext* GraphicsContext() override { return gc_; }
+  wxGraphicsContext* GraphicsContext() override;
 
   // The wx font of a request (font cache, or the system's GUI font).
   static wxFont FontFor(const FontSpec& font);
@@ -82,7 +84,23 @@ class GcPainter : public ItemPainter {
   static std::uint64_t LayoutsMade();
 
  private:
+  // Takes the hint's font options (sub-pixel or grey) as the ones to draw
+  // in; the context is given them when a wx text call needs them.
   void ApplyFontOptions(bool subpixel);
+  // Sets the hint's font options on the context, for the wx text calls,
+  // unless it has them.
+  void GiveFontOptions();
+  // Saves the context's state for the innermost open state, before the
+  // first change to it inside.
+  void SaveNow();
+  // Moves the context by the translation not given to it yet.
+  void GiveTranslation();
+  // Where (x, y) of the painter's coordinates is in the context's: moved by
+  // the translation not given to it, once that is whole pixels (else it is
+  // given to the context first).
+  wxPoint2DDouble Placed(double x, double y);
+  // Closes the innermost state or layer (after the context's own pop).
+  void EndFrame();
   // The context's transformation and surface now, with the hint `subpixel`.
   ShapeState ShapeStateNow(bool subpixel) const;
   // The shaper of `font` in `state`: kept, or made and kept. Null when the
@@ -93,7 +111,30 @@ class GcPainter : public ItemPainter {
   wxGraphicsContext* gc_;
   cairo_t* cr_;
   bool fontSet_ = false;
+  // The hint of the last SetTextHint, which texts are shaped and drawn for.
   bool subpixel_ = false;
+  // The context's state changes only where it must. A translation by whole
+  // pixels is kept here and added to where texts are drawn, clips cut and
+  // rectangles go; it is given to the context before other drawing, and at
+  // once when it holds a fraction of a pixel. A PushState saves the context
+  // only once something inside changes it (a clip, that translation), and
+  // the font options are given to the context only before a wx text call.
+  // So texts drawn one after another in their own states, each moved to its
+  // place, leave the context as it is, and cairo keeps the font it found for
+  // the last.
+  struct Frame {
+    double offsetX, offsetY;
+    bool wantedSubpixel;
+    bool saved;  // the context's state was saved for it
+    bool layer;  // a layer (its own save)
+  };
+  std::vector<Frame> frames_;
+  double offsetX_ = 0, offsetY_ = 0;
+  // The hint's font options as the context is to have them for wx text (as
+  // PopState restores them), and those it has, when known.
+  bool wantedSubpixel_ = false;
+  bool cairoSubpixel_ = false;
+  bool cairoOptionsKnown_ = false;
   // The solid pen and brush set, as the kept rounded rectangles know them.
   std::optional<std::pair<Argb, int>> pen_;
   std::optional<Argb> brush_;

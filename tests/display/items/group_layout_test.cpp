@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace {
+
+// The fonts and separator layouts the members and placements point at,
+// kept for the test program's run.
+const FontSpec* KeptFont(FontSpec font) {
+  static std::deque<FontSpec> fonts;
+  return &fonts.emplace_back(std::move(font));
+}
 
 LayoutMember Item(int width, int height, int type = 2) {
   LayoutMember m;
@@ -18,8 +27,9 @@ LayoutMember Item(int width, int height, int type = 2) {
 LayoutMember Text(int width, int height, int pointSize = 10) {
   LayoutMember m = Item(width, height, 4);
   m.isText = true;
-  m.font.pointSize = pointSize;
-  m.fontValid = true;
+  FontSpec font;
+  font.pointSize = pointSize;
+  m.font = KeptFont(font);
   return m;
 }
 
@@ -32,10 +42,13 @@ GroupLayoutInput Input(int layout, int spacing, const wxString& separator) {
   GroupLayoutInput in;
   in.layout = layout;
   in.spacing = spacing;
-  in.separatorText = separator;
-  in.hudBoldFont.pointSize = 8;
-  in.separatorWidth = [separator](const FontSpec& f, bool valid) {
-    return valid ? int(separator.length()) * (f.systemGui ? 3 : f.pointSize) : 0;
+  in.hasSeparatorText = !separator.empty();
+  FontSpec bold;
+  bold.pointSize = 8;
+  in.hudBoldFont = KeptFont(bold);
+  in.separatorLayout = [separator](const FontSpec& f) {
+    static std::deque<TextLayout> layouts;
+    return &layouts.emplace_back(f, separator, int(separator.length()) * (f.systemGui ? 3 : f.pointSize), 10);
   };
   return in;
 }
@@ -58,7 +71,7 @@ TEST(GroupLayoutRows, SeparatorsOnlyBetweenNeighboursOfARow) {
   ASSERT_EQ(r.separators.size(), 1u);
   // After the text A: A's font, width 1 char x 10.
   EXPECT_EQ(r.separators[0].x, 3 + 20 + 1);
-  EXPECT_EQ(r.separators[0].font.pointSize, 10);
+  EXPECT_EQ(r.separators[0].layout->Font().pointSize, 10);
   EXPECT_EQ(m[1].x, 24 + 10 + 1);
   // C starts the second row below the tallest of the first.
   EXPECT_EQ(m[3].x, 3);
@@ -78,7 +91,7 @@ TEST(GroupLayoutRows, SeparatorAfterANonTextUsesTheBoldHudFont) {
   std::vector<LayoutMember> m = {Button(10, 10), Text(10, 10, 12)};
   const GroupLayoutResult r = LayoutGroup(Input(1, 0, "ab"), m);
   ASSERT_EQ(r.separators.size(), 1u);
-  EXPECT_EQ(r.separators[0].font.pointSize, 8);
+  EXPECT_EQ(r.separators[0].layout->Font().pointSize, 8);
   EXPECT_EQ(m[1].x, 3 + 10 + 16);
 }
 
@@ -145,8 +158,8 @@ TEST(GroupLayoutGrid, SeparatorsPrecedeEveryLaterCellOfTheRow) {
   std::vector<LayoutMember> m = {Text(10, 10, 4), Item(10, 10), Item(10, 10), NewLine(), Item(10, 10)};
   const GroupLayoutResult r = LayoutGroup(Input(2, 0, "/"), m);
   ASSERT_EQ(r.separators.size(), 2u);
-  EXPECT_EQ(r.separators[0].font.pointSize, 4);  // after the text: its font
-  EXPECT_TRUE(r.separators[1].font.systemGui);   // after another member: the GUI font
+  EXPECT_EQ(r.separators[0].layout->Font().pointSize, 4);  // after the text: its font
+  EXPECT_TRUE(r.separators[1].layout->Font().systemGui);   // after another member: the GUI font
   EXPECT_EQ(m[1].x, 3 + 10 + 4);
   EXPECT_EQ(m[2].x, 3 + 10 + 4 + 10 + 3);
   // The first row's separators widen the grid.

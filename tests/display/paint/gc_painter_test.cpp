@@ -13,8 +13,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/geometry.h>
 
 #include "display/paint/cover_canvas.h"
 #include "support/fc_match.h"
@@ -79,6 +82,70 @@ TEST(GcPainter, RoundedRectanglesDrawWhatTheGraphicsContextDraws) {
       EXPECT_EQ(Pixels(drawn), want) << "round " << round;
     }
   }
+}
+
+// What a painter draws in moved, nested and clipped states is what it draws
+// at the same places without them: texts in states of their own, a text
+// after a line in the same state, a fraction of a pixel, a text after the
+// inner states are taken back, and wx text, whose hint a state taken back
+// restores.
+TEST(GcPainter, StatesDrawWhatTheSamePlacesDrawWithoutThem) {
+  if (!wxtest::StartWxLibraryOnDisplay()) GTEST_SKIP() << "no X display";
+  FontSpec font;
+  font.pointSize = 9;
+  font.face = "DejaVu Sans";
+  const auto draw = [&font](bool inStates) {
+    CoverCanvas canvas(kW, kH);
+    {
+      GcPainter painter(canvas.Context());
+      const std::unique_ptr<TextLayout> text = painter.MakeTextLayout(font, "VPIP 12", TextHint::ClearType, true);
+      painter.SetTextHint(TextHint::AntiAlias, false);
+      painter.SetPen(0xFF202020, 1);
+      painter.SetBrush(0xFF202020);
+      // Where the states move to: (10, 5), then (3, 2), (20, 8) or (0.5, 0.25) more.
+      const auto at = [inStates](double x, double y, double innerX, double innerY) {
+        return inStates ? wxPoint2DDouble(x, y) : wxPoint2DDouble(x + 10 + innerX, y + 5 + innerY);
+      };
+      const auto move = [&painter, inStates](double x, double y) {
+        painter.PushState();
+        if (inStates) painter.Translate(x, y);
+      };
+      move(10, 5);
+      const wxPoint2DDouble clip = at(-2, -2, 0, 0);
+      painter.Clip(clip.m_x, clip.m_y, 70, 40);
+      const wxPoint2DDouble panel = at(0, 0, 0, 0);
+      painter.DrawRoundedRectangle(panel.m_x, panel.m_y, 80, 45, 3);
+      move(3, 2);
+      painter.SetTextHint(TextHint::ClearType, true);
+      const wxPoint2DDouble first = at(1, 1, 3, 2);
+      painter.DrawTextLayout(*text, 0xFFFFFFFF, first.m_x, first.m_y);
+      painter.PopState();
+      move(20, 8);
+      const wxPoint2DDouble from = at(0, 12, 20, 8), to = at(30, 12, 20, 8), second = at(0, 0, 20, 8);
+      painter.DrawLine(from.m_x, from.m_y, to.m_x, to.m_y);
+      painter.DrawTextLayout(*text, 0xFFFFFFFF, second.m_x, second.m_y);
+      painter.PopState();
+      move(0.5, 0.25);
+      const wxPoint2DDouble fraction = at(2, 20, 0.5, 0.25);
+      painter.DrawTextLayout(*text, 0xFFFFDB30, fraction.m_x, fraction.m_y);
+      painter.PopState();
+      const wxPoint2DDouble last = at(40, 20, 0, 0);
+      painter.DrawTextLayout(*text, 0xFFFFFFFF, last.m_x, last.m_y);
+      painter.PopState();
+      painter.ResetPen();
+      painter.ResetBrush();
+      // The hint from before the states, as the state taken back restores it.
+      if (!inStates) painter.SetTextHint(TextHint::AntiAlias, false);
+      painter.SetFont(font, 0xFFFFFFFF);
+      painter.DrawText("PFR 8", 70, 50);
+      painter.ResetFont();
+    }
+    return Pixels(canvas);
+  };
+  const std::vector<std::uint32_t> inStates = draw(true);
+  EXPECT_EQ(inStates, draw(false));
+  // Something was drawn at all, and the texts differ from an empty panel.
+  EXPECT_NE(inStates, std::vector<std::uint32_t>(inStates.size(), 0));
 }
 
 }  // namespace
