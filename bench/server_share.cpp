@@ -168,7 +168,7 @@ int RunHud(int frames) {
       [&] {
         changes.clear();
         ++tick;
-        for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(changes, t, tick, perf::RealisticStatText);
+        for (int t = 0; t < perf::kTables; ++t) perf::AppendChanges(changes, t, tick, perf::RandomStatText);
         Apply(changes);
         PumpEvents();
         WindowUpdaterHud::UpdateAll();
