@@ -1,7 +1,9 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,13 +82,35 @@ TEST(IniFile, SymbolicLinkStaysALink) {
   EXPECT_EQ(tree.Read("real.ini"), "[A]\nk=2\n");
 }
 
+// Root reads every file whatever its mode, so as root the file and its folder
+// go to the unprivileged "nobody" and a child process that has become that
+// user does the reading and writing: the read really fails everywhere.
 TEST(IniFile, UnreadableFileIsNotOverwritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempTree tree;
   const std::string path = tree.Write("hud.ini", "[A]\nk=1\n");
   ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-  EXPECT_EQ(ReadIniFileValue(path, "A", "k"), std::nullopt);
-  EXPECT_EQ(WriteIniFileValue(path, "A", "j", "2"), IniWriteStatus::Unreadable);
+  auto readAndWrite = [&] {
+    const bool readNothing = ReadIniFileValue(path, "A", "k") == std::nullopt;
+    const bool refused = WriteIniFileValue(path, "A", "j", "2") == IniWriteStatus::Unreadable;
+    return readNothing && refused;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(readAndWrite());
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(chown(tree.root().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool becameNobody = setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+      _exit(!becameNobody ? 2 : readAndWrite() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read or write not refused; 2: could not become nobody";
+  }
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(tree.Read("hud.ini"), "[A]\nk=1\n");
 }
