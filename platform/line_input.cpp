@@ -44,6 +44,4 @@ LineInput::Status LineInput::ReadLine(std::string* line, std::chrono::millisecon
   }
 }
 
-bool LineInput::IsTerminal() const { return isatty(fd_) == 1; }
-
 }  // namespace platform

@@ -17,8 +17,6 @@ class LineInput {
   // was complete within `timeout`, or kEnd at the end of the input (a last
   // line without a line feed is returned first).
   Status ReadLine(std::string* line, std::chrono::milliseconds timeout);
-  // The input is a terminal (someone types), not a file or a pipe.
-  bool IsTerminal() const;
 
  private:
   int fd_;

@@ -51,8 +51,14 @@ Options:
   --help               this text
   --version            print the name and version and exit
 
-Exit status: 0 when the script ran to its end, 1 when a line failed, 2 for
-a bad command line, 3 when the channels could not be created.
+A line that fails (a bad line, or a wait, ping or attach that timed out) is
+reported on standard error as "hud-tracker: line N: REASON". Read from
+standard input, the next line runs as usual, "stop" included. In a SCRIPT
+file it ends the script: the stand-in asks a HUD it started to stop and
+ends, without lingering.
+
+Exit status: 0 when every line ran, 1 when a line failed, 2 for a bad
+command line, 3 when the channels could not be created.
 
 )";
 
@@ -207,7 +213,8 @@ int main(int argc, char** argv) {
     status = 1;
     return false;
   };
-  if (options.script.empty() || options.script == "-") {
+  const bool reads_input = options.script.empty() || options.script == "-";
+  if (reads_input) {
     // Typed lines run as they come; in between, what the HUD sends is printed.
     platform::LineInput input(0);
     std::string line;
@@ -215,11 +222,9 @@ int main(int argc, char** argv) {
     for (;;) {
       auto got = input.ReadLine(&line, milliseconds(20));
       if (got == platform::LineInput::Status::kEnd) break;
-      if (got == platform::LineInput::Status::kLine) {
-        ++number;
-        // Typing mistakes at a terminal are forgiven; piped scripts stop.
-        if (!run(line, number) && !input.IsTerminal()) break;
-      }
+      // A failed line is reported and the next one runs: stopping to read
+      // here would leave the HUD running with nobody able to say "stop".
+      if (got == platform::LineInput::Status::kLine) run(line, ++number);
       link.Poll(nanoseconds::zero());
     }
   } else {
@@ -235,9 +240,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (options.linger) {
+  // A script file that failed has nothing more to say: a HUD left to run on
+  // would keep the session alive with nobody to end it.
+  const bool goes_on = status == 0 || reads_input;
+  if (goes_on && options.linger) {
     runner.PollFor(SecondsToDuration(*options.linger));
-  } else if (hud) {
+  } else if (goes_on && hud) {
     while (hud->Running()) runner.PollFor(milliseconds(50));
   }
   runner.PollFor(nanoseconds::zero());

@@ -127,4 +127,39 @@ TEST(HudTrackerProgram, RemarksReachAFileAtOnce) {
   unlink(output.c_str());
 }
 
+// A failed line never leaves a session that has stopped listening: read from
+// standard input the next lines still run; a script file ends there, and
+// the stand-in with it, stopping the program it started.
+TEST(HudTrackerProgram, AFailedLineLeavesNoDeafSession) {
+  const std::string base = "/tmp/hudtest_failed_" + std::to_string(getpid());
+  const std::string script = base + ".script";
+  const std::string output = base + ".out";
+  {
+    std::ofstream file(script);
+    file << "create updater 2 tableWindow= flags=3\necho still listening\n";
+  }
+  const std::string tracker = "exec " HUD_BINARY_DIR "/tracker/hud-tracker --prefix " +
+                              TrackerLinkConfig::Unique().prefix + " --attach-timeout 0 ";
+  struct Case {
+    const char* what;
+    std::string command;
+    bool laterLinesRun;
+  };
+  const Case cases[] = {
+      {"piped input", tracker + "- <" + script, true},
+      {"script file with a started program", tracker + "--start /bin/sleep --hud-arg 60 " + script, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto run = platform::ChildProcess::Start("/bin/sh", {"-c", c.command}, {}, &error, output);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->WaitFor(20s), 1);
+    const std::string out = ReadFile(output);
+    EXPECT_EQ(out.find("# still listening\n") != std::string::npos, c.laterLinesRun) << out;
+  }
+  unlink(script.c_str());
+  unlink(output.c_str());
+}
+
 }  // namespace
