@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "perf_scene.h"
+#include "rounded_path.h"
 #include "platform/input_shape.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include <X11/Xlib.h>
@@ -139,13 +140,7 @@ class LeanArgbPush {
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     const int left = PanelLeft(table, g), top = PanelTop(g), width = table.widths[static_cast<size_t>(g)];
-    const double r = 3;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, left + width - r, top + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, left + width - r, top + panelHeight_ - r, r, 0, M_PI / 2);
-    cairo_arc(cr, left + r, top + panelHeight_ - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    bench::RoundedRectPath(cr, left, top, width, panelHeight_, 3);
     cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
     cairo_fill(cr);
     cairo_destroy(cr);

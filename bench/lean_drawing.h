@@ -34,6 +34,7 @@
 
 #include "display/render/item_steps.h"
 #include "perf_scene.h"
+#include "rounded_path.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -294,13 +295,7 @@ class LeanDrawing {
     // The HUD's panel: a rounded rectangle one pixel in, radius 3, its pen
     // (one pixel wide) of the brush's colour.
     const double left = panel.rect.x + 0.5, top = panel.rect.y + 0.5;
-    const double width = panel.rect.width - 1, height = panel.rect.height - 1, r = 3.5;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, left + width - r, top + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, left + width - r, top + height - r, r, 0, M_PI / 2);
-    cairo_arc(cr, left + r, top + height - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    bench::RoundedRectPath(cr, left, top, panel.rect.width - 1, panel.rect.height - 1, 3.5);
     cairo_set_source_rgb(cr, ((kPanelColour >> 16) & 0xFF) / 255.0, ((kPanelColour >> 8) & 0xFF) / 255.0,
                          (kPanelColour & 0xFF) / 255.0);
     cairo_fill(cr);

@@ -50,6 +50,7 @@
 #include <gdk/gdkx.h>
 
 #include "support/window_manager.h"
+#include "x_server_process.h"
 
 namespace {
 
@@ -62,35 +63,7 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The X server at the other end of `display`: its processor time and its
-// resident memory without the shared memory it maps.
-class ServerProcess {
- public:
-  explicit ServerProcess(Display* display) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid_ = peer.pid;
-  }
-  double CpuMs() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-      if (i >= 14) ticks += std::atol(field.c_str());  // utime, stime
-    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  double PrivateMb() const {
-    const bench::Resident r = bench::ResidentOf(pid_);
-    return static_cast<double>(r.total - r.shmem) / 1024.0;
-  }
-
- private:
-  int pid_ = 0;
-};
+double OwnMb(const bench::XServerProcess& server) { return static_cast<double>(server.OwnKb()) / 1024.0; }
 
 std::vector<Window> MakeTables(Display* display) {
   std::vector<Window> tables;
@@ -114,10 +87,10 @@ struct Figures {
 };
 
 Figures Measure(Display* display, int frames, const std::function<void()>& frame, double privateBefore,
-                const ServerProcess& server) {
+                const bench::XServerProcess& server) {
   for (int i = 0; i < kWarmUpFrames; ++i) frame();
   Figures f;
-  f.growthMb = server.PrivateMb() - privateBefore;
+  f.growthMb = OwnMb(server) - privateBefore;
   std::vector<double> walls;
   const double cpuBefore = server.CpuMs();
   for (int i = 0; i < frames; ++i) {
@@ -146,12 +119,12 @@ int RunHud(int frames) {
   std::string error;
   if (!RegisterTableWindowClasses(platform::CreateX11WindowSystem, &error)) return 3;
   Display* display = gdk_x11_get_default_xdisplay();
-  const ServerProcess server(display);
+  const bench::XServerProcess server(display);
   InitItemTable();
   RegisterDisplayCommandHandlers();
   FakeGuiExecutor gui;
   const std::vector<Window> tables = MakeTables(display);
-  const double before = server.PrivateMb();
+  const double before = OwnMb(server);
   for (int t = 0; t < perf::kTables; ++t) {
     std::vector<HudCommand> scene = perf::SceneCommands(t, static_cast<uint32_t>(tables[t]));
     Apply(scene);
@@ -192,9 +165,9 @@ int RunHud(int frames) {
 int RunLean(perf::LeanArgbPush::Route route, bool resizing, int frames, int panelWidth, int panelHeight) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
-  const ServerProcess server(display);
+  const bench::XServerProcess server(display);
   MakeTables(display);
-  const double before = server.PrivateMb();
+  const double before = OwnMb(server);
   perf::LeanArgbPush lean(display, route, panelWidth, panelHeight, TableCorner, resizing);
   if (!lean.Ready()) return 3;
   const Figures f = Measure(
