@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "perf_scene.h"
-#include "rounded_path.h"
 #include "platform/input_shape.h"
+#include "rounded_path.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
