@@ -53,13 +53,14 @@ void BM_FontCacheHit(benchmark::State& state) {
   for (int size = 6; size < 16; ++size) {
     for (int weight : {wxFONTWEIGHT_NORMAL, wxFONTWEIGHT_BOLD}) {
       for (bool underline : {false, true}) {
-        cache.GetFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, underline, "DejaVu Sans");
+        cache.GetFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, underline, "DejaVu Sans",
+                      font_faces::FaceOrigin::kTracker);
       }
     }
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        cache.GetFont(15, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true, "DejaVu Sans"));
+    benchmark::DoNotOptimize(cache.GetFont(15, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true,
+                                           "DejaVu Sans", font_faces::FaceOrigin::kTracker));
   }
   cache.Clear();
 }

@@ -11,7 +11,7 @@ namespace {
 struct DpiState {
   bool aware = false;
   DpiMode mode = kDpiNotAware;
-  const char* status = "NOT DPI Aware";
+  bool fromXftDpi = false;  // the X server's "Xft.dpi", not the default
   double dpi = platform::kBaseDpi;
 };
 
@@ -32,7 +32,7 @@ void ApplyDpiProbe(const platform::DisplayDpiProbe& probe) {
   }
   s.aware = true;
   s.mode = kDpiAware;
-  s.status = "Windows 8.1: DPI Aware (System Aware)";
+  s.fromXftDpi = probe.xftDpi.has_value();
   s.dpi = probe.xftDpi.value_or(platform::kBaseDpi);
 }
 
@@ -40,7 +40,19 @@ bool IsDpiAware() { return State().aware; }
 
 DpiMode GetDpiMode() { return State().mode; }
 
-wxString GetDpiStatusText() { return State().status; }
+wxString GetDpiStatusText() {
+  const DpiState& s = State();
+  wxString source;
+  if (s.fromXftDpi) {
+    source = " from the X server's Xft.dpi resource";
+  } else if (s.aware) {
+    source =
+        wxString::Format(" (the X server sets no Xft.dpi from %g to %g)", platform::kMinXftDpi, platform::kMaxXftDpi);
+  } else {
+    source = " (no X display could be opened)";
+  }
+  return wxString::Format("%g dpi%s, scale %.2f", s.dpi, source, GetDpiScale());
+}
 
 double GetDisplayDpi() { return State().dpi; }
 

@@ -3,8 +3,8 @@
 //
 // On X11 the whole display has one resolution ("Xft.dpi", 96 when unset) and
 // windows are never stretched by the system, so the process is always aware
-// with one system-wide scale: mode 2, "Windows 8.1: DPI Aware (System Aware)".
-// Without a reachable display the mode is 0, "NOT DPI Aware", scale 1.0.
+// with one system-wide scale: mode 2 (kDpiAware). Without a reachable display
+// the mode is 0 (kDpiNotAware), 96 dpi, scale 1.0.
 //
 // The state is set once at start-up (GUI thread, before other threads exist)
 // and only read afterwards.
@@ -30,9 +30,10 @@ void ApplyDpiProbe(const platform::DisplayDpiProbe& probe);
 
 bool IsDpiAware();
 DpiMode GetDpiMode();
-// One of "Windows 8.1: DPI Aware (System Aware)", "Windows 8.1: DPI Aware
-// (Per Monitor Aware)", "Windows Vista: DPI Aware", "NOT DPI Aware",
-// "UNSUPPORTED".
+// The resolution, where it came from and the scale, e.g. "144 dpi from the X
+// server's Xft.dpi resource, scale 1.50", "96 dpi (the X server sets no
+// Xft.dpi from 24 to 960), scale 1.00" or "96 dpi (no X display could be
+// opened), scale 1.00".
 wxString GetDpiStatusText();
 
 // The display's dots per inch (96 in mode 0).

@@ -15,6 +15,7 @@
 
 #include <tuple>
 
+#include "core/font_faces.h"
 #include "core/lru_cache.h"
 
 class FontCache {
@@ -29,9 +30,11 @@ class FontCache {
   // The font with these attributes (wxFont's family, style and weight values;
   // point size, not pixels). The unknown family counts as the default one.
   // A face fontconfig does not know counts as the empty face, the default
-  // one; known faces are compared exactly, case included, and drawn in the
-  // installed family fontconfig resolves them to.
-  wxFont GetFont(int pointSize, int family, int style, int weight, bool underline, const wxString& faceName);
+  // one (logged when the tracker named it); known faces are compared exactly,
+  // case included, and drawn in the installed family fontconfig resolves
+  // them to.
+  wxFont GetFont(int pointSize, int family, int style, int weight, bool underline, const wxString& faceName,
+                 font_faces::FaceOrigin faceOrigin);
 
   // Drops every font.
   void Clear();

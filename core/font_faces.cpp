@@ -58,8 +58,9 @@ Resolved Resolve(const wxString& face) {
 
 }  // namespace
 
-wxString CanonicalFace(const wxString& face) {
+wxString CanonicalFace(const wxString& face, FaceOrigin origin) {
   if (face.empty() || Resolve(face).known) return face;
+  if (origin == FaceOrigin::kHud) return wxString();
   // Once per doubling: a tracker may send thousands of names.
   if (const std::size_t count = ++gFacesReplaced; std::has_single_bit(count)) {
     Log("FontCache", wxString::Format("Font face \"%s\" is not known to fontconfig; the default face is used (%zu such "

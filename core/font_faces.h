@@ -23,10 +23,17 @@ inline constexpr std::size_t kMaxFaceChars = 256;
 // Names whose answers are kept (each at most kMaxFaceChars characters).
 inline constexpr std::size_t kKeptFaces = 256;
 
+// Who named a face. Only a face the tracker named is worth a log line: a
+// tracker author who reads of a face they never sent looks for a fault of
+// their own. The HUD's own faces (the "Tahoma" of its buttons, separators and
+// messages) become the default face without a word where fontconfig lacks
+// them.
+enum class FaceOrigin { kTracker, kHud };
+
 // The face an item keeps: `face` itself when fontconfig knows it (case and
-// spelling as sent), else the empty face. Names made the default face are
-// logged under "FontCache" once per doubling of their count.
-wxString CanonicalFace(const wxString& face);
+// spelling as sent), else the empty face. Names from the tracker made the
+// default face are logged under "FontCache" once per doubling of their count.
+wxString CanonicalFace(const wxString& face, FaceOrigin origin);
 
 // The installed family `face` is drawn in, spelled as fontconfig spells it;
 // empty for the default face.

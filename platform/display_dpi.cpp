@@ -10,11 +10,6 @@
 namespace platform {
 namespace {
 
-// Xft itself accepts any positive number; values outside this range are typing
-// errors and would make every item unusable.
-constexpr double kMinDpi = 24.0;
-constexpr double kMaxDpi = 960.0;
-
 std::optional<double> ParseDpi(const char* text, size_t size) {
   std::string value(text, size);
   while (!value.empty() && (value.back() == '\0' || value.back() == ' ' || value.back() == '\t')) {
@@ -24,7 +19,7 @@ std::optional<double> ParseDpi(const char* text, size_t size) {
   char* end = nullptr;
   double dpi = std::strtod(value.c_str(), &end);
   if (end == value.c_str() || *end != '\0' || !std::isfinite(dpi)) return std::nullopt;
-  if (dpi < kMinDpi || dpi > kMaxDpi) return std::nullopt;
+  if (dpi < kMinXftDpi || dpi > kMaxXftDpi) return std::nullopt;
   return dpi;
 }
 

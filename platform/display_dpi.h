@@ -12,9 +12,14 @@ namespace platform {
 // The dots per inch that the standard 1.0 scale stands for.
 constexpr double kBaseDpi = 96.0;
 
+// The "Xft.dpi" values believed: Xft itself takes any positive number, but one
+// outside these is a typing error and would make every item unusable.
+constexpr double kMinXftDpi = 24.0;
+constexpr double kMaxXftDpi = 960.0;
+
 // The "Xft.dpi" value of a resource database text (the RESOURCE_MANAGER
-// string, "name: value" lines); nothing when it is unset, not a number, or not
-// a plausible resolution. Needs no display.
+// string, "name: value" lines); nothing when it is unset, not a number, or
+// outside kMinXftDpi to kMaxXftDpi. Needs no display.
 std::optional<double> XftDpiFromResources(const std::string& resources);
 
 struct DisplayDpiProbe {

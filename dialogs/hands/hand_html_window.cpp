@@ -10,7 +10,12 @@
 
 HandHtmlWindow::HandHtmlWindow(wxWindow* parent)
     : wxHtmlWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                   wxHW_SCROLLBAR_AUTO | wxHW_NO_SELECTION | wxBORDER_SUNKEN, "htmlWindow") {}
+                   wxHW_SCROLLBAR_AUTO | wxHW_NO_SELECTION | wxBORDER_SUNKEN, "htmlWindow") {
+  // Room for the scrollbars at their least length, which GTK gives in pixels
+  // whatever the resolution: given less, it reports an error on standard
+  // error at every frame.
+  SetMinSize(wxSize(kLeastSide, kLeastSide));
+}
 
 wxString HandHtmlWindow::AllowedImagePath(const wxString& url) {
   wxString path = url;

@@ -9,6 +9,9 @@
 
 class HandHtmlWindow : public wxHtmlWindow {
  public:
+  // The page's least width and height in pixels.
+  static constexpr int kLeastSide = 100;
+
   explicit HandHtmlWindow(wxWindow* parent);
 
   wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const override;

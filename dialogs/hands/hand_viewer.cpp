@@ -85,6 +85,10 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   column->Add(panel_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
   column->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
   SetSizer(column);
+  // Never smaller than its controls: a stored size or the user's drag
+  // would give GTK's widgets less than their least size, which GTK reports
+  // on standard error at every frame.
+  SetMinClientSize(column->GetMinSize());
 
   Bind(wxEVT_CLOSE_WINDOW, &wdShowHand::OnClose, this);
   opacity_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { SetTransparent(static_cast<wxByte>(opacity_->GetValue())); });
@@ -101,6 +105,11 @@ wdShowHand::wdShowHand(const HandViewerRequest& request, platform::DialogStackin
   // the screen's resolution.
   SetSize(ScaledByDpi(GetSize().x), GetSize().y);
   SetTransparent(255);  // before the window is realized below
+  // Realizing the window sizes GTK's widgets as the controls are sized then:
+  // unplaced, the page's scrollbar would be given less than its least size,
+  // which GTK reports on standard error. A size that did not change (the
+  // default width at 96 dpi) sent no size event to place them.
+  Layout();
   if (request_.tableWindow != 0 && !stacking.SetOwner(GetHandle(), request_.tableWindow))
     Log("HandViewer", wxString::Format("Could not keep the viewer above table window %08X", request_.tableWindow));
   PlaceViewer(request_.tableRect);

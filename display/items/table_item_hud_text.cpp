@@ -26,7 +26,7 @@ const wxString kTagEnd = "}";
 // cache, and a made-up or overlong one would be kept many times over.
 FontSpec SanitiseFontRequest(FontSpec f) {
   f.pointSize = std::clamp(f.pointSize, 0, kMaxFontPointSize);
-  f.face = font_faces::CanonicalFace(f.face);
+  f.face = font_faces::CanonicalFace(f.face, f.faceOrigin);
   return f;
 }
 

@@ -12,5 +12,6 @@ FontSpec HudBoldFontSpec(double scale) {
   f.weight = kFontWeightBold;
   f.underlined = false;
   f.face = "Tahoma";
+  f.faceOrigin = font_faces::FaceOrigin::kHud;
   return f;
 }

@@ -246,8 +246,8 @@ wxFont GcPainter::FontFor(const FontSpec& font) {
       gui.SetNumericWeight(wxFont::ConvertFromLegacyWeightIfNecessary(font.weight));
     return gui;
   }
-  return FontCache::Instance().GetFont(font.pointSize, font.family, font.style, font.weight, font.underlined,
-                                       font.face);
+  return FontCache::Instance().GetFont(font.pointSize, font.family, font.style, font.weight, font.underlined, font.face,
+                                       font.faceOrigin);
 }
 
 void GcPainter::ApplyFontOptions(bool subpixel) {

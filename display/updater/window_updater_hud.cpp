@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/config.h"
+#include "core/font_faces.h"
 #include "core/log.h"
 #include "display/items/item_table.h"
 #include "display/items/table_item_hud_group.h"
@@ -64,6 +65,7 @@ WindowUpdaterHud::WindowUpdaterHud(uint32_t key, uint32_t tableWindow, const wxS
   message.font.pointSize = 10;
   message.font.weight = kFontWeightBold;
   message.font.face = "Tahoma";
+  message.font.faceOrigin = font_faces::FaceOrigin::kHud;
   message.columnSpan = 0;
   message.name = "[Msg]";
   messageItem_ = MakeItem<TableItemHudText>(-1, message);

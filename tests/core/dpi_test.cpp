@@ -16,14 +16,14 @@ TEST(Dpi, ProbeTable) {
     const char* status;
     double scale;
   };
-  const char* kAware = "Windows 8.1: DPI Aware (System Aware)";
   const Row rows[] = {
-      {true, std::nullopt, true, kDpiAware, kAware, 1.0},
-      {true, 96.0, true, kDpiAware, kAware, 1.0},
-      {true, 144.0, true, kDpiAware, kAware, 1.5},
-      {true, 192.0, true, kDpiAware, kAware, 2.0},
-      {true, 120.0, true, kDpiAware, kAware, 1.25},
-      {false, std::nullopt, false, kDpiNotAware, "NOT DPI Aware", 1.0},
+      {true, std::nullopt, true, kDpiAware, "96 dpi (the X server sets no Xft.dpi from 24 to 960), scale 1.00", 1.0},
+      {true, 96.0, true, kDpiAware, "96 dpi from the X server's Xft.dpi resource, scale 1.00", 1.0},
+      {true, 144.0, true, kDpiAware, "144 dpi from the X server's Xft.dpi resource, scale 1.50", 1.5},
+      {true, 192.0, true, kDpiAware, "192 dpi from the X server's Xft.dpi resource, scale 2.00", 2.0},
+      {true, 120.0, true, kDpiAware, "120 dpi from the X server's Xft.dpi resource, scale 1.25", 1.25},
+      {true, 120.5, true, kDpiAware, "120.5 dpi from the X server's Xft.dpi resource, scale 1.26", 120.5 / 96},
+      {false, std::nullopt, false, kDpiNotAware, "96 dpi (no X display could be opened), scale 1.00", 1.0},
   };
   for (const Row& r : rows) {
     ApplyDpiProbe({r.displayReached, r.xftDpi});
@@ -80,7 +80,7 @@ TEST(Dpi, StartUpLinesWaitForTheLogFile) {
   StartLogging(wxString::FromUTF8(tree.Path("hud.log")), "1.0");
   const std::string log = tree.Read("hud.log");
   ResetLoggingForTests();
-  const size_t status = log.find("[System] DPI Status: Windows 8.1: DPI Aware (System Aware)\r\n");
+  const size_t status = log.find("[System] DPI Status: 144 dpi from the X server's Xft.dpi resource, scale 1.50\r\n");
   const size_t scale = log.find("[System] DPI Scale: 1.50\r\n");
   ASSERT_NE(status, std::string::npos) << log;
   ASSERT_NE(scale, std::string::npos) << log;
@@ -93,7 +93,9 @@ TEST(Dpi, StartUpLinesWaitForTheLogFile) {
   LogDpiState();
   const std::string second = tree.Read("second.log");
   ResetLoggingForTests();
-  EXPECT_NE(second.find("[System] DPI Status: NOT DPI Aware\r\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("[System] DPI Status: 96 dpi (no X display could be opened), scale 1.00\r\n"),
+            std::string::npos)
+      << second;
   EXPECT_NE(second.find("[System] DPI Scale: 1.00\r\n"), std::string::npos) << second;
 }
 

@@ -8,13 +8,15 @@
 
 namespace {
 
+constexpr font_faces::FaceOrigin kTracker = font_faces::FaceOrigin::kTracker;
+
 class FontCacheTest : public ::testing::Test {
  protected:
   void SetUp() override { FontCache::Instance().Clear(); }
   void TearDown() override { FontCache::Instance().Clear(); }
 
   static wxFont Get(int size, int family, const char* face, bool underline = false, int weight = wxFONTWEIGHT_NORMAL) {
-    return FontCache::Instance().GetFont(size, family, wxFONTSTYLE_NORMAL, weight, underline, face);
+    return FontCache::Instance().GetFont(size, family, wxFONTSTYLE_NORMAL, weight, underline, face, kTracker);
   }
 };
 
@@ -49,7 +51,7 @@ TEST_F(FontCacheTest, EachAttributeMakesItsOwnFont) {
       Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans", true),
       Get(10, wxFONTFAMILY_SWISS, "DejaVu Sans", false, wxFONTWEIGHT_BOLD),
       FontCache::Instance().GetFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL, false,
-                                    "DejaVu Sans"),
+                                    "DejaVu Sans", kTracker),
   };
   for (const wxFont& f : others) EXPECT_NE(f.GetRefData(), base.GetRefData());
   EXPECT_EQ(FontCache::Instance().Count(), 7u);
@@ -86,8 +88,8 @@ TEST_F(FontCacheTest, FaceIsTheFamilyFontconfigResolvesItTo) {
   for (const fctest::FaceCase& c : fctest::kFaceCases) {
     SCOPED_TRACE(c.face);
     const wxString face = wxString::FromUTF8(c.face);
-    const wxFont font =
-        FontCache::Instance().GetFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
+    const wxFont font = FontCache::Instance().GetFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                                                      false, face, kTracker);
     ASSERT_TRUE(font.IsOk());
     EXPECT_EQ(font.GetRefData() == standard.GetRefData(), !c.known);
     if (c.known) {

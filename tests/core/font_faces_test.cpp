@@ -20,7 +20,7 @@ TEST(FontFacesThreaded, ThreadsAskingAtOnceGetTheSameAnswers) {
   faces.push_back(wxString('A', font_faces::kMaxFaceChars + 1));
   std::vector<wxString> canonical, drawn;
   for (const wxString& face : faces) {
-    canonical.push_back(font_faces::CanonicalFace(face));
+    canonical.push_back(font_faces::CanonicalFace(face, font_faces::FaceOrigin::kTracker));
     drawn.push_back(font_faces::DrawnFamily(face));
   }
   std::vector<std::thread> threads;
@@ -29,7 +29,8 @@ TEST(FontFacesThreaded, ThreadsAskingAtOnceGetTheSameAnswers) {
     threads.emplace_back([&, t] {
       for (size_t i = 0; i < faces.size(); ++i) {
         const size_t k = (i + size_t(t) * 7) % faces.size();
-        if (font_faces::CanonicalFace(faces[k]) != canonical[k] || font_faces::DrawnFamily(faces[k]) != drawn[k])
+        if (font_faces::CanonicalFace(faces[k], font_faces::FaceOrigin::kTracker) != canonical[k] ||
+            font_faces::DrawnFamily(faces[k]) != drawn[k])
           ++wrong[size_t(t)];
       }
     });

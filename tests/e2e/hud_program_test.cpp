@@ -120,7 +120,7 @@ TEST(HudProgram, StartsLogsAndStopsCleanly) {
   EXPECT_EQ(dump, 2u) << Dump(log);
   // A fresh X server sets no "Xft.dpi": 96 dots per inch, scale 1.
   ASSERT_NE(scale, std::string::npos) << Dump(log);
-  EXPECT_EQ(log[dpiStatus], "[System] DPI Status: Windows 8.1: DPI Aware (System Aware)");
+  EXPECT_EQ(log[dpiStatus], "[System] DPI Status: 96 dpi (the X server sets no Xft.dpi from 24 to 960), scale 1.00");
   EXPECT_EQ(log[scale], "[System] DPI Scale: 1.00");
   EXPECT_NE(complete, std::string::npos) << Dump(log);
   ASSERT_GE(log.size(), 2u);

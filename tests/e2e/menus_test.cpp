@@ -22,6 +22,7 @@
 #include "tracker/command_builder.h"
 // Last: Xlib defines Bool, which the command arguments use as a name.
 #include "table_hud_test.h"
+#include "user_actions.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -30,29 +31,9 @@ namespace e2e {
 namespace {
 
 constexpr uint32_t kKey = 1;
-// The icon's centre: menu position (0, -0.5) on the 600 x 400 table.
-constexpr int kIconX = kTableX + 300, kIconY = kTableY + 100;
+constexpr int kIconX = kMenuIconX, kIconY = kMenuIconY;
 // Updater flags: fitted cover (3), "Display Last Hand" (0x10), tags (0x20).
 constexpr uint32_t kFlags = 0x33;
-
-// Mapped override-redirect windows that are not the HUD's own: the open menus.
-int MenuWindows() {
-  int menus = 0;
-  for (const TopWindow& w : TopWindows()) {
-    // Covers, popups and tooltips are ours (window class "avTable..."); the
-    // rest are the toolkit's menus.
-    const bool ours = w.className.rfind("avTable", 0) == 0;
-    if (w.mapped && w.overrideRedirect && !ours && w.width > 8 && w.height > 8) ++menus;
-  }
-  return menus;
-}
-
-// Presses Down `downs` times, then Return.
-bool ChooseBy(int downs, const std::string& before = "") {
-  std::string keys = before;
-  for (int i = 0; i < downs; ++i) keys += " Down";
-  return Xdotool("key --delay 40" + keys + " Return");
-}
 
 class MenusEndToEnd : public TableHudTest {
  protected:
@@ -65,27 +46,11 @@ class MenusEndToEnd : public TableHudTest {
     TableHudTest::SetUp();
     if (SetUpFailed()) return;
     CreateFittedHud(kKey, flags_);
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_PROFILE, "Default", uint32_t{kIconMain}));
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_MENUPOS, 0.0, -0.5));
-    tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
-    ASSERT_TRUE(xtest::PumpUntil([] { return xtest::ScreenPixel(kIconX, kIconY) != kTableColour; }, 10000))
-        << "no menu icon";
+    ShowMenuIcon(*tracker_, kKey);
   }
   void TearDown() override {
     Xdotool("key Escape");
     TableHudTest::TearDown();
-  }
-
-  // Clicks (button 1, or 3) at the point and waits for a menu on the screen.
-  void OpenMenuAt(int x, int y, int button = 1) {
-    // Away first: a synchronous move to where the pointer already is would
-    // wait for a motion that never comes.
-    ASSERT_TRUE(Xdotool("mousemove 1 1"));
-    ASSERT_TRUE(xtest::Click(x, y, button));
-    ASSERT_TRUE(xtest::PumpUntil([] { return MenuWindows() > 0; }, 5000)) << "no menu on the screen";
-    // GTK takes the keyboard a moment after the menu maps: a key pressed
-    // before that goes elsewhere.
-    xtest::Pump(250);
   }
 
   std::optional<HudCommand> NextTableAction() { return tracker_->WaitFor(HUD_CMD_TABLE_ACTION, 5s); }
@@ -102,23 +67,7 @@ class MenusWithViewerEndToEnd : public MenusEndToEnd {
     MenusEndToEnd::WriteData(data);
     WriteSolidImage(data / "Images" / "Hud" / "notes-n.png", 12, 12, 0.8, 0.8, 0.8);
   }
-  // Three hands of "Corvina II", and the viewer opened from the flag menu.
-  std::string OpenViewer() {
-    for (int hand = 101; hand <= 103; ++hand) {
-      const std::string number = std::to_string(hand);
-      const std::string record = "<AV3Hand Site=\"S\">\n<HandInfo TableType=\"Cash\" Limit=\"$1/$2\" HandNo=\"" +
-                                 number +
-                                 "\" TableName=\"Corvina II\"/>\n<Player name=\"Ann\" seat=\"1\" chips=\"50\" "
-                                 "position=\"0\" winner=\"true\"/>\n<Winner player=\"Ann\" amount=\"3\"/>\n</AV3Hand>";
-      tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_LASTHAND, number, "", "", "Ann:3", record));
-    }
-    OpenMenuAt(kIconX - 6, kIconY);
-    if (HasFatalFailure() || !ChooseBy(1)) return {};  // "Hand History Viewer"
-    std::string viewer;
-    xtest::PumpUntil([&] { return !(viewer = VisibleWindowIds(kViewerTitle)).empty(); }, 10000);
-    return viewer;
-  }
-  static constexpr const char* kViewerTitle = "Hands for Corvina II";
+  std::string OpenViewer() { return OpenViewerFromFlagMenu(*tracker_, kKey); }
 };
 
 // The same table with its layout unlocked in the settings file.
@@ -257,18 +206,8 @@ TEST_F(MenusWithViewerEndToEnd, HandHistoryViewerEntryOpensTheViewerBesideTheTab
 // tracker's destroy then closes the viewer, not the notes.
 TEST_F(MenusWithViewerEndToEnd, AClosedTableTakesItsCoverButNotItsDialogsAndTheTrackerHearsNothing) {
   // A note icon in a panel low on the table.
-  tracker_->Send(ItemCommand(30, ITEM_CMD_CREATE, kItemNoteEditor));
-  tracker_->Send(ItemCommand(30, ITEM_CMD_NOTE_DATA, 5, "Ann", "", 1, "old note", false, 0));
-  tracker_->Send(CreateGroup{.id = 31, .backgroundColour = 0xFF203040, .members = {30}});
-  tracker_->Send(ItemCommand(31, ITEM_CMD_POSITION, 0.0, 0.5));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_ADDITEM, 31u));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_SHOWITEM, 31u));
-  tracker_->Send(UpdaterCommand(kKey, HCMD_WUP_REDRAW));
-  const int noteX = kTableX + kTableW / 2, noteY = kTableY + kTableH * 3 / 4;
-  ASSERT_TRUE(xtest::PumpUntil([&] { return xtest::ScreenPixel(noteX, noteY) != kTableColour; }, 10000)) << "no note";
-  ASSERT_TRUE(Xdotool("mousemove 1 1"));
-  ASSERT_TRUE(xtest::Click(noteX, noteY));
-  ASSERT_TRUE(xtest::PumpUntil([] { return !VisibleWindowIds("Notes for Ann").empty(); }, 5000)) << "no notes dialog";
+  ShowNoteIcon(*tracker_, kKey);
+  ASSERT_TRUE(OpenNotesFromIcon()) << "no notes dialog";
   ASSERT_FALSE(OpenViewer().empty()) << "no hand history viewer";
 
   ASSERT_TRUE(table_->Command("close"));

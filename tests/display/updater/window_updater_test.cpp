@@ -530,6 +530,45 @@ TEST_F(WindowUpdaterTest, MessageFontSizeReachesTheMessageText) {
   EXPECT_TRUE(face == "Tahoma" || face.empty()) << face;
 }
 
+// A face fontconfig lacks is logged when the tracker named it, never when the
+// HUD picked it: the "Tahoma" of the message, of buttons and of separators
+// would send a tracker author looking for a face they never sent. Such
+// requests are logged at 1, 2, 4, ... of them, counted for the whole process:
+// the test learns the count N from a line of its own, and after the HUD's
+// own fonts are made and drawn, the next line comes after exactly N more
+// requests from the tracker, as none of the HUD's counted.
+TEST_F(WindowUpdaterTest, OnlyFacesTheTrackerNamedAreLoggedAsUnknown) {
+  if (!wxtest::StartWxLibraryOnTestServer()) GTEST_SKIP() << "no X display";
+  LogCapture log;
+  const std::string face = "No Face Of This Name";
+  const auto lines = [&] { return log.Lines("Font face \"" + face + "\" is not known to fontconfig"); };
+  const auto trackerNamesTheFace = [&] { TableItemHud::command(CreateText{.id = 90, .face = face}); };
+  for (int i = 0; i < 1 << 16 && lines().empty(); ++i) trackerNamesTheFace();
+  ASSERT_EQ(lines().size(), 1u);
+  const std::string first = lines()[0];
+  const size_t count = std::stoul(first.substr(first.rfind('(') + 1));
+
+  WindowUpdaterHud::Ref u = Ready();
+  WindowUpdaterHud::command(UpdaterCommand(kKey, HCMD_WUP_MSGTEXT, "Waiting for hands"));
+  TableItemHud::command(CreateText{.id = 91, .text = "VPIP 23"});
+  TableItemHud::command(ItemCommand(92, ITEM_CMD_CREATE, kItemButton, "Next", "Next"));
+  // A separator after a button is in the buttons' bold face.
+  TableItemHud::command(CreateGroup{.id = 93, .separator = " | ", .members = {92, 91}});
+  TableItemHud::command(ItemCommand(93, ITEM_CMD_POSITION, 0.0, 0.5));
+  u->AddItem(GetItemRef(93));
+  u->ShowItem(GetItemRef(93));
+  u->RequestRedraw();
+  WindowUpdaterHud::UpdateAll();
+  ASSERT_GT(GetItemRef(93)->GetWidth(), 0) << "the panel was not drawn";
+  EXPECT_EQ(log.Count("Tahoma"), 0);
+
+  for (size_t i = 1; i < count; ++i) trackerNamesTheFace();
+  EXPECT_EQ(lines().size(), 1u) << "the HUD's own faces were counted as unknown faces the tracker named";
+  trackerNamesTheFace();
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_NE(lines()[1].find("(" + std::to_string(2 * count) + " such requests)"), std::string::npos) << lines()[1];
+}
+
 TEST_F(WindowUpdaterTest, ProfileMenuPositionAndLastHandReachTheMenuIcon) {
   WindowUpdaterHud::Ref u = Ready();
   // The create's profile names the table, but the icon's tooltip comes only with sub-command 8.
