@@ -1,15 +1,24 @@
 #include "dialogs/notes/note_editor.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 
+#include "core/dpi.h"
 #include "core/hud_codes.h"
 #include "dialogs/notes/note_editor_auto.h"
 #include "dialogs/notes/note_editor_bar.h"
 #include "dialogs/notes/note_editor_info.h"
 #include "dialogs/notes/split_panel.h"
 #include "display/items/note_text.h"
+
+namespace {
+
+constexpr int kLeastTextHeight = 40;
+
+}  // namespace
 
 bool IsBoldWeight(int weight) { return weight == kFontWeightBold || weight >= 600; }
 
@@ -49,6 +58,19 @@ avNoteEditor::avNoteEditor(wxWindow* parent)
   lastCaret_ = text_->GetCaretPosition();
   Bind(wxEVT_TIMER, &avNoteEditor::OnStyleTimer, this, kStyleTimerId);
   styleTimer_.Start(kStylePollMs, wxTIMER_CONTINUOUS);
+}
+
+wxSize avNoteEditor::LeastSize() const {
+  // A rich text control shorter than this squeezes its scroll bar below
+  // GTK's minimum.
+  const int leastText = ScaledByDpi(kLeastTextHeight);
+  const wxSize autoNotes = autoNotes_->GetSizer()->GetMinSize();
+  const int pane = std::max(autoNotes.GetHeight() + leastText, split_rules::kMinPane);
+  const wxSize others = GetSizer()->GetMinSize() - GetSizer()->GetItem(split_)->GetMinSizeWithBorder();
+  // The bars' buttons at their least are narrower than GTK draws them.
+  const int width = std::max(
+      {others.GetWidth(), autoNotes.GetWidth(), header_->GetBestSize().GetWidth(), bar_->GetBestSize().GetWidth()});
+  return wxSize(width, others.GetHeight() + 2 * pane + split_rules::kSashThickness) + GetWindowBorderSize();
 }
 
 avNoteEditor::~avNoteEditor() {

@@ -44,6 +44,11 @@ class avNoteEditor : public wxPanel {
   void PollCaretStyle();
   void FocusText();
 
+  // The least size at which every control keeps the room GTK needs for it:
+  // the splitter asks for none of its own, so its two panes are added, each
+  // as tall as the auto notes' pane needs at the first, even split.
+  wxSize LeastSize() const;
+
   avNoteEditorInfo* Header() const { return header_; }
   avNoteEditorBar* Bar() const { return bar_; }
   wxRichTextCtrl* Text() const { return text_; }

@@ -55,6 +55,7 @@ wdHudNotes::wdHudNotes(const wxString& title)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(editor_, 1, wxEXPAND | wxALL, 3);
   SetSizerAndFit(sizer);
+  SetMinSize(GetSize() - GetClientSize() + editor_->LeastSize() + wxSize(6, 6));
   // Ctrl+Enter reaches a GTK dialog as a menu event, the button as a button event.
   Bind(wxEVT_BUTTON, &wdHudNotes::OnSave, this, wxID_OK);
   Bind(wxEVT_MENU, &wdHudNotes::OnSave, this, wxID_OK);
@@ -128,6 +129,7 @@ void wdHudNotes::RestoreWindowSize() {
   if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide)
     size = wxSize(ConfigIntDefault(kIniNotesWindowX), ConfigIntDefault(kIniNotesWindowY));
   size = wxSize(ScaledByDpi(size.GetWidth()), ScaledByDpi(size.GetHeight()));
+  size.IncTo(GetMinSize());
   // A size from a bigger screen, or a hand-edited one, must still fit.
   wxPoint position = GetPosition();
   KeepDialogOnDisplay(position, this, size);

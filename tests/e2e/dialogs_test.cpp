@@ -90,12 +90,12 @@ TEST_P(DialogsEndToEnd, TheNotesDialogAndTheViewerOpenAndCloseWithoutToolkitWarn
 }
 
 // Kept sizes: one taller than the screen at 144 dpi, and one smaller than
-// the viewer's controls need.
+// either dialog's controls need.
 constexpr KeptSize kNone{}, kTall{540, 925}, kSmall{100, 100};
 INSTANTIATE_TEST_SUITE_P(Dpis, DialogsEndToEnd,
                          testing::Values(DialogCase{96, kNone, kNone}, DialogCase{96, kTall, kTall},
-                                         DialogCase{96, kSmall, kNone}, DialogCase{144, kNone, kNone},
-                                         DialogCase{144, kTall, kTall}, DialogCase{144, kSmall, kNone}),
+                                         DialogCase{96, kSmall, kSmall}, DialogCase{144, kNone, kNone},
+                                         DialogCase{144, kTall, kTall}, DialogCase{144, kSmall, kSmall}),
                          [](const testing::TestParamInfo<DialogCase>& info) {
                            const DialogCase& c = info.param;
                            return std::to_string(c.dpi) + "DpiViewer" + Describe(c.viewer) + "Notes" +
