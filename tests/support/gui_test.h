@@ -14,6 +14,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/fake_gui_executor.h"
+#include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "support/wx_pump.h"
 #include "support/wx_start.h"
@@ -38,7 +40,11 @@ inline bool StartGui() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     static wxEvtHandler executorHandler;
     executorHandler.Bind(HUD_EVT_EXECUTE, RunGuiExecutorEvent);
-    static Connection queue = ConnectGuiExecutorQueue(&executorHandler);
+    // A test's FakeGuiExecutor takes its executors alone while it lives:
+    // queued here too, each would be deleted twice.
+    static Connection queue = GuiExecutorSignal.connect([](GuiThreadExecutor* executor) {
+      if (!FakeGuiExecutor::AnyAlive()) QueueGuiExecutor(&executorHandler, executor);
+    });
     return true;
   }();
   return started;
