@@ -55,7 +55,10 @@ wdHudNotes::wdHudNotes(const wxString& title)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(editor_, 1, wxEXPAND | wxALL, 3);
   SetSizerAndFit(sizer);
-  SetMinSize(GetSize() - GetClientSize() + editor_->LeastSize() + wxSize(6, 6));
+  // Set on the dialog, not the editor: the splitter's first even split is
+  // taken at the fitted size, which the editor's least size would change.
+  const int border = 2 * sizer->GetItem(editor_)->GetBorder();
+  SetMinSize(GetSize() - GetClientSize() + editor_->LeastSize() + wxSize(border, border));
   // Ctrl+Enter reaches a GTK dialog as a menu event, the button as a button event.
   Bind(wxEVT_BUTTON, &wdHudNotes::OnSave, this, wxID_OK);
   Bind(wxEVT_MENU, &wdHudNotes::OnSave, this, wxID_OK);
