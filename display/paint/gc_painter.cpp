@@ -7,6 +7,7 @@
 #include "core/bitmap_manager.h"
 #include "core/font_cache.h"
 #include "core/lru_cache.h"
+#include "core/utf8.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -177,25 +178,9 @@ std::string_view Utf8Of(const wxString& text) {
   static std::string buffer;
   buffer.clear();
   for (const wxUniChar c : text) {
-    const std::uint32_t u = c.GetValue();
-    if (u < 0x80) {
-      buffer.push_back(char(u));
-    } else if (u < 0x800) {
-      buffer.push_back(char(0xC0 | (u >> 6)));
-      buffer.push_back(char(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-      const std::uint32_t v = (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u;
-      buffer.push_back(char(0xE0 | (v >> 12)));
-      buffer.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-      buffer.push_back(char(0x80 | (v & 0x3F)));
-    } else if (u < 0x110000) {
-      buffer.push_back(char(0xF0 | (u >> 18)));
-      buffer.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-      buffer.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-      buffer.push_back(char(0x80 | (u & 0x3F)));
-    } else {
-      buffer.append("\xEF\xBF\xBD");
-    }
+    const char32_t u = c.GetValue();
+    const bool encodable = u < 0x110000 && !(u >= 0xD800 && u < 0xE000);
+    AppendUtf8(buffer, encodable ? u : U'\uFFFD');
   }
   return buffer;
 }
