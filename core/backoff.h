@@ -20,7 +20,6 @@ class Backoff {
   // Succeeded, or not worth trying again: nothing is due.
   void Reset() { due_.reset(); }
   bool Due(int64_t nowMs) const { return due_ && nowMs >= *due_; }
-  bool Waiting() const { return due_.has_value(); }
 
  private:
   int64_t firstMs_;

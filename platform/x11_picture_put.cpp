@@ -44,11 +44,9 @@ void X11PicturePut::Reserve(const uint8_t* pixels, int width, int height, int st
 }
 
 void X11PicturePut::Put(Window window) {
-  const bool inPlace = inPlace_ != nullptr;
-  const bool room = room_ != nullptr;
   if (pixels_ == nullptr || rects_.empty()) return;
   if (gc_ == nullptr) gc_ = XCreateGC(display_, window, 0, nullptr);
-  if (!(inPlace && PutInPlace(window)) && !(room && PutShared(window))) PutOverConnection(window);
+  if (!(inPlace_ && PutInPlace(window)) && !(room_ && PutShared(window))) PutOverConnection(window);
   // One Put per reservation.
   pixels_ = nullptr;
   rects_ = {};

@@ -18,7 +18,6 @@ void ItemDrag::Start(const ItemRef& item, int index, wxPoint point, const wxRect
   grab_ = point - rect.GetTopLeft();
   press_ = point;
   last_ = point;
-  moved_ = false;
   reach_ = 0;
 }
 
@@ -30,7 +29,6 @@ bool ItemDrag::MoveTo(wxPoint point, const CoverLayout& layout) {
   // would then report one the tracker never gave and the panel would creep.
   if (point == last_) return false;
   last_ = point;
-  moved_ = true;
   reach_ = std::max({reach_, std::abs(point.x - press_.x), std::abs(point.y - press_.y)});
   const NormalizedPos target = DragTarget(point, grab_, wxSize(item_->GetWidth(), item_->GetHeight()), layout);
   item_->SetPosition(target.x, target.y);
@@ -41,7 +39,6 @@ ItemRef ItemDrag::Finish() {
   ItemRef item = item_;
   item_.reset();
   index_ = -1;
-  moved_ = false;
   reach_ = 0;
   return item;
 }

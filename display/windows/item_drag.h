@@ -38,7 +38,7 @@ class ItemDrag {
 
   bool Active() const { return index_ >= 0; }
   // The pointer left the press point: the item was moved.
-  bool Moved() const { return moved_; }
+  bool Moved() const { return reach_ > 0; }
   // The pointer went farther than a wobble from the press, at any time of
   // the drag.
   bool WentFar() const { return reach_ > kWobblePx; }
@@ -50,7 +50,6 @@ class ItemDrag {
   int index_ = -1;
   wxPoint grab_;
   wxPoint press_;
-  wxPoint last_;  // where the pointer last placed the item; the press at first
-  bool moved_ = false;
+  wxPoint last_;   // where the pointer last placed the item; the press at first
   int reach_ = 0;  // farthest the pointer went from the press, in x or in y
 };

@@ -1,6 +1,6 @@
 // The pixels the open popups of every cover hold, in one budget. The X
-// server keeps each popup window's picture (about twice over: a copy of each
-// window of ours), and a popup may be as large as its display: a tracker
+// server keeps a picture of each popup window, and a popup may be as large as
+// its display: a tracker
 // that opens display-sized image popups over many tables must not fill the
 // server, and twelve tables must not hold twelve times what one holds.
 //
@@ -46,7 +46,6 @@ class PopupPixelBudget {
     // smaller one always does). Logged as a refusal is.
     bool Resize(wxSize size);
     void Release();
-    int64_t pixels() const { return pixels_; }
 
    private:
     friend class PopupPixelBudget;

@@ -51,9 +51,6 @@ class WindowPopup final : public CoverChildWindow, private platform::OwnWindowLi
   void CoverShown(bool shown) override;
   void MoveBy(int dx, int dy) override;
   bool Covers(wxPoint screen) const override;
-  // The pixels its window holds of the budget (0 once closed, or without a window).
-  int64_t Pixels() const { return share_.pixels(); }
-
   bool HasWindow() const { return window_ != nullptr; }
   bool IsClosed() const { return closed_; }
   wxRect Rect() const { return wxRect(position_, size_); }
