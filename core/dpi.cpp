@@ -78,6 +78,10 @@ int UnscaledByDpi(int pixels) {
   return SaturatedInt(std::ceil(pixels / GetDpiScale() - 1e-9));
 }
 
+wxSize ScaledByDpi(wxSize size) { return wxSize(ScaledByDpi(size.x), ScaledByDpi(size.y)); }
+
+wxSize UnscaledByDpi(wxSize size) { return wxSize(UnscaledByDpi(size.x), UnscaledByDpi(size.y)); }
+
 void LogDpiState() {
   Log("System", "DPI Status: " + GetDpiStatusText());
   Log("System", wxString::Format("DPI Scale: %.2f", GetDpiScale(0, true)));

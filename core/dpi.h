@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "platform/display_dpi.h"
@@ -53,6 +54,9 @@ int ScaledByDpi(int pixels);
 // stored in: divided by GetDpiScale and rounded up, so that ScaledByDpi gives
 // at least the same length back and a second round trip changes nothing.
 int UnscaledByDpi(int pixels);
+// The same for both sides of a size.
+wxSize ScaledByDpi(wxSize size);
+wxSize UnscaledByDpi(wxSize size);
 
 // Logs under "System" "DPI Status: <status text>" and "DPI Scale: <scale, two
 // decimals>" (start-up, after DetectDpiAwareness).

@@ -229,8 +229,8 @@ void wdShowHand::OnClose(wxCloseEvent&) {
   // The inside, not the outer size: a viewer is first sized before the
   // window manager's frame is known, and would grow by the frame each time.
   // In pixels at 96 dpi, as its controls are meant (PlaceViewer).
-  const wxSize size = GetClientSize();
-  WriteConfigString(kIniHandViewerSize, wxString::Format("%d,%d", UnscaledByDpi(size.x), UnscaledByDpi(size.y)));
+  const wxSize size = UnscaledByDpi(GetClientSize());
+  WriteConfigString(kIniHandViewerSize, wxString::Format("%d,%d", size.x, size.y));
   {
     std::lock_guard<std::mutex> lock(closeLock_);
     closed_ = true;
@@ -257,7 +257,7 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
     // the same at another (a file gives no resolution: one written by an
     // earlier program is read as one at 96 dpi too). The frame, as far as it
     // is known yet (nothing before the first viewer is framed), comes around it.
-    if (width > 0 && height > 0) size = wxSize(ScaledByDpi(width), ScaledByDpi(height)) + (GetSize() - GetClientSize());
+    if (width > 0 && height > 0) size = ScaledByDpi(wxSize(width, height)) + (GetSize() - GetClientSize());
   }
 
   // The display the table is on (the first one when it is on none), less

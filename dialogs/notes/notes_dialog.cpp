@@ -120,9 +120,9 @@ void wdHudNotes::OnCancel(wxCommandEvent&) { CancelNote(); }
 // resolution must fit them at another. A file gives no resolution, so one
 // written at another by an earlier program is read as one at 96 dpi too.
 void wdHudNotes::SaveWindowSize() {
-  const wxSize size = GetSize();
-  WriteConfigInt(kIniNotesWindowX, UnscaledByDpi(size.GetWidth()));
-  WriteConfigInt(kIniNotesWindowY, UnscaledByDpi(size.GetHeight()));
+  const wxSize size = UnscaledByDpi(GetSize());
+  WriteConfigInt(kIniNotesWindowX, size.GetWidth());
+  WriteConfigInt(kIniNotesWindowY, size.GetHeight());
 }
 
 void wdHudNotes::RestoreWindowSize() {
@@ -131,7 +131,7 @@ void wdHudNotes::RestoreWindowSize() {
               ReadConfigInt(kIniNotesWindowY.section, kIniNotesWindowY.key, 0));
   if (size.GetWidth() < kMinSide || size.GetHeight() < kMinSide)
     size = wxSize(ConfigIntDefault(kIniNotesWindowX), ConfigIntDefault(kIniNotesWindowY));
-  size = wxSize(ScaledByDpi(size.GetWidth()), ScaledByDpi(size.GetHeight()));
+  size = ScaledByDpi(size);
   size.IncTo(GetMinSize());
   // A size from a bigger screen, or a hand-edited one, must still fit.
   wxPoint position = GetPosition();
