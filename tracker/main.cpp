@@ -51,11 +51,11 @@ Options:
   --help               this text
   --version            print the name and version and exit
 
-A line that fails (a bad line, or a wait, ping or attach that timed out) is
-reported on standard error as "hud-tracker: line N: REASON". Read from
-standard input, the next line runs as usual, "stop" included. In a SCRIPT
-file it ends the script: the stand-in asks a HUD it started to stop and
-ends, without lingering.
+A line that fails (a bad line, or a wait, ping, attach or fork that did not
+succeed) is reported on standard error as "hud-tracker: line N: REASON".
+Read from standard input, the next line runs as usual, "stop" included. In
+a SCRIPT file it ends the script: the stand-in asks a HUD it started to stop
+and ends, without lingering.
 
 Exit status: 0 when every line ran, 1 when a line failed, 2 for a bad
 command line, 3 when the channels could not be created.
