@@ -1,29 +1,15 @@
 #include "core/fake_gui_executor.h"
 
-#include <atomic>
-
 #include "core/global_signals.h"
 
-namespace {
-
-std::atomic<int> gAlive{0};
-
-}  // namespace
-
-bool FakeGuiExecutor::AnyAlive() { return gAlive.load() > 0; }
-
 FakeGuiExecutor::FakeGuiExecutor() {
-  ++gAlive;
   connection_ = GuiExecutorSignal.connect([this](GuiThreadExecutor* executor) {
     std::lock_guard<std::mutex> lock(lock_);
     pending_.emplace_back(executor);
   });
 }
 
-FakeGuiExecutor::~FakeGuiExecutor() {
-  connection_.release();
-  --gAlive;
-}
+FakeGuiExecutor::~FakeGuiExecutor() { connection_.release(); }
 
 void FakeGuiExecutor::RunAll() {
   std::vector<std::unique_ptr<GuiThreadExecutor>> work;

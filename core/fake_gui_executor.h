@@ -26,10 +26,6 @@ class FakeGuiExecutor {
   void RunAll();
   // Executors posted and not yet run.
   size_t Pending();
-  // True while one lives: another hand-off connected for the whole program
-  // (a test program's event queue) must then leave the executors to it, as
-  // an executor has one owner.
-  static bool AnyAlive();
 
  private:
   Connection connection_;

@@ -31,7 +31,8 @@ class GuiExecutorEvent : public wxThreadEvent {
 
 void PostGuiExecutor(GuiThreadExecutor* executor) {
   if (executor == nullptr) return;
-  if (GuiExecutorSignal.emit(executor) == 0) delete executor;  // nobody to run it
+  // One owner: the newest hand-off (a test's fake over the program's queue).
+  if (GuiExecutorSignal.emit_newest(executor) == 0) delete executor;  // nobody to run it
 }
 
 void QueueGuiExecutor(wxEvtHandler* handler, GuiThreadExecutor* executor) {

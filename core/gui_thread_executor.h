@@ -9,13 +9,11 @@
 // A call on one object that may be gone by the time it runs (a window) is
 // posted with PostGuiCall on a weak pointer instead (see below).
 //
-// Posting emits GuiExecutorSignal; the main frame's slot (made with
-// ConnectGuiExecutorQueue) queues a HUD_EVT_EXECUTE event that owns the
-// executor; the GUI thread's handler (RunGuiExecutorEvent) runs it once and
-// deletes it. Executors run in posting order, always later from the event
-// loop, even when posted on the GUI thread. An executor whose event is
-// destroyed unprocessed, or posted while no slot is connected, is deleted
-// without running.
+// Posting hands the executor to the newest slot of GuiExecutorSignal alone
+// (it owns it); the main frame's slot (made with ConnectGuiExecutorQueue)
+// queues a HUD_EVT_EXECUTE event that owns the executor; the GUI thread's handler (RunGuiExecutorEvent) runs it once
+// and deletes it. Executors run in posting order, always later from the event loop, even when posted on the GUI thread.
+// An executor whose event is destroyed unprocessed, or posted while no slot is connected, is deleted without running.
 
 #include <memory>
 #include <utility>

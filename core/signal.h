@@ -164,9 +164,16 @@ class Signal : public SignalBase {
     return connect_callable(std::function<void(Args...)>(std::forward<F>(fn)));
   }
 
+  // Call only the newest connected slot, with the signal locked: for
+  // arguments one slot may own. Returns the number of slots called (0 or 1).
+  int emit_newest(Args... args) { return Call(true, args...); }
+
   // Call every connected slot, newest first, with the signal locked.
   // Returns the number of slots called.
-  int emit(Args... args) {
+  int emit(Args... args) { return Call(false, args...); }
+
+ private:
+  int Call(bool newestOnly, Args... args) {
     signal_detail::SignalCore& core = *core_;
     std::unique_lock<std::recursive_mutex> guard(core.lock);
     const std::shared_ptr<const std::vector<SlotBase*>> list = core.slots;
@@ -178,6 +185,7 @@ class Signal : public SignalBase {
           if (!slot->connected_) continue;  // released by an earlier slot of this emit
           static_cast<Slot<Args...>*>(slot)->call(args...);
           ++called;
+          if (newestOnly) break;
         }
       }
     }
@@ -188,7 +196,6 @@ class Signal : public SignalBase {
     return called;
   }
 
- private:
   Connection connect_callable(std::function<void(Args...)> fn) {
     return connect_slot(new FunctionSlot<Args...>(std::move(fn)));
   }

@@ -47,4 +47,26 @@ TEST(FakeGuiExecutor, RunsPostedWorkLaterInPostingOrderAndDropsWhatIsLeftUnrun) 
   EXPECT_EQ(record.deleted, 5);
 }
 
+// An executor has one owner: with two hand-offs connected (a test's fake over
+// a program's queue), the newest takes it alone, and the older one again once
+// the newest goes.
+TEST(FakeGuiExecutor, TheNewestHandOffAloneTakesEachExecutor) {
+  Record record;
+  {
+    FakeGuiExecutor older;
+    {
+      FakeGuiExecutor newest;
+      PostGuiExecutor(new Step(record, 1));
+      EXPECT_EQ(newest.Pending(), 1u);
+      EXPECT_EQ(older.Pending(), 0u);
+    }
+    EXPECT_EQ(record.deleted, 1);
+    PostGuiExecutor(new Step(record, 2));
+    EXPECT_EQ(older.Pending(), 1u);
+    older.RunAll();
+  }
+  EXPECT_EQ(record.ran, std::vector<int>{2});
+  EXPECT_EQ(record.deleted, 2);
+}
+
 }  // namespace

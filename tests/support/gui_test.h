@@ -14,8 +14,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "core/fake_gui_executor.h"
-#include "core/global_signals.h"
 #include "core/gui_thread_executor.h"
 #include "support/wx_pump.h"
 #include "support/wx_start.h"
@@ -30,8 +28,8 @@ inline bool StartWxLibraryOnTestServer() { return ::xtest::Server::Get().error()
 // A GUI application started once per program on the private X server, with
 // the image handlers, log lines on stderr (never a modal message box) and the
 // GUI-thread hand-off connected as the program's main frame connects it.
-// False when there is no X server. Not for tests whose main frame connects
-// the hand-off itself: each executor would be queued twice.
+// False when there is no X server. A hand-off connected later (a test's
+// main frame, a FakeGuiExecutor) takes the executors while it lives.
 inline bool StartGui() {
   if (!::xtest::Server::Get().error().empty()) return false;
   static const bool started = [] {
@@ -40,11 +38,7 @@ inline bool StartGui() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     static wxEvtHandler executorHandler;
     executorHandler.Bind(HUD_EVT_EXECUTE, RunGuiExecutorEvent);
-    // A test's FakeGuiExecutor takes its executors alone while it lives:
-    // queued here too, each would be deleted twice.
-    static Connection queue = GuiExecutorSignal.connect([](GuiThreadExecutor* executor) {
-      if (!FakeGuiExecutor::AnyAlive()) QueueGuiExecutor(&executorHandler, executor);
-    });
+    static Connection queue = ConnectGuiExecutorQueue(&executorHandler);
     return true;
   }();
   return started;
