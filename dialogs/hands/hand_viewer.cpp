@@ -259,6 +259,8 @@ void wdShowHand::PlaceViewer(const platform::ScreenRect& table) {
     // is known yet (nothing before the first viewer is framed), comes around it.
     if (width > 0 && height > 0) size = ScaledByDpi(wxSize(width, height)) + (GetSize() - GetClientSize());
   }
+  // The side is chosen for the size the viewer will have.
+  size.IncTo(GetMinSize());
 
   // The display the table is on (the first one when it is on none), less
   // the window manager's panels.
